@@ -1,0 +1,108 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) &&
+           width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: stravo [options]\n"
+           "\n"
+           "  --help               show this text\n"
+           "  --headless           run without a window, sound device or display\n"
+           "  --frames N           run N frames, then exit (headless: at a fixed 1/60 s step)\n"
+           "  --seed S             seed of the random source (default 5489)\n"
+           "  --log FILE           also write the log to FILE\n"
+           "  --scene NAME         start in the scene NAME instead of the first one\n"
+           "  --size WxH           window size in pixels (default 540x960, portrait)\n"
+           "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/stravo)\n"
+           "  --content-dir DIR    packaged content folder (default: content/ of the source tree)\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    Options& o = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                result.error = a + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            int frames = 0;
+            if (!value(text)) {
+                break;
+            }
+            if (!parseNumber(text, frames) || frames < 0) {
+                result.error = "--frames takes a whole number of frames, not \"" + text + "\"";
+                break;
+            }
+            o.frames = frames;
+        } else if (a == "--seed") {
+            if (!value(text)) {
+                break;
+            }
+            if (!parseNumber(text, o.seed)) {
+                result.error = "--seed takes a whole number, not \"" + text + "\"";
+                break;
+            }
+        } else if (a == "--log") {
+            if (!value(o.logFile)) {
+                break;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) {
+                break;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) {
+                break;
+            }
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir)) {
+                break;
+            }
+        } else if (a == "--size") {
+            if (!value(text)) {
+                break;
+            }
+            if (!parseSize(text, o.width, o.height)) {
+                result.error = "--size takes WIDTHxHEIGHT in pixels, not \"" + text + "\"";
+                break;
+            }
+        } else {
+            result.error = "unknown option \"" + a + "\" (see --help)";
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace app

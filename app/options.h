@@ -1,0 +1,32 @@
+// The command line of the `stravo` executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;
+    std::uint64_t seed = 5489u;
+    std::string logFile;
+    std::string scene;
+    std::string dataDir;
+    std::string contentDir;
+    int width = 540;
+    int height = 960;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is fine
+};
+
+ParseResult parseOptions(const std::vector<std::string>& arguments);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,465 @@
+#include "engine/content/field_codec.h"
+
+#include "engine/scene/transform.h"
+#include "engine/scene/type_registry.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+const char* jsonKind(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "a whole number";
+        default: return "a value";
+    }
+}
+
+void wrongType(const json& value, const std::string& expected, FieldReadContext& context) {
+    context.error("expected " + expected + ", found " + jsonKind(value));
+}
+
+// Floats: numbers, or the strings "Infinity", "-Infinity" (JSON has no infinities).
+bool readFloat(const json& value, float& out, FieldReadContext& context) {
+    if (value.is_number()) {
+        out = value.get<float>();
+        return true;
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == "Infinity" || text == "inf") {
+            out = std::numeric_limits<float>::infinity();
+            return true;
+        }
+        if (text == "-Infinity" || text == "-inf") {
+            out = -std::numeric_limits<float>::infinity();
+            return true;
+        }
+    }
+    wrongType(value, "a number", context);
+    return false;
+}
+
+json writeFloat(float value) {
+    if (std::isinf(value)) {
+        return value > 0 ? "Infinity" : "-Infinity";
+    }
+    return value;
+}
+
+// [x, y, ...] of `count` numbers.
+bool readFloats(const json& value, float* out, std::size_t count, const char* name,
+                FieldReadContext& context) {
+    if (!value.is_array() || value.size() != count) {
+        context.error(std::string("expected ") + name + " as an array of " + std::to_string(count) +
+                      " numbers");
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        context.push(i);
+        ok = readFloat(value[i], out[i], context) && ok;
+        context.pop();
+    }
+    return ok;
+}
+
+json writeFloats(const float* in, std::size_t count) {
+    json out = json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(writeFloat(in[i]));
+    }
+    return out;
+}
+
+template <class T, class Read, class Write>
+class SimpleCodec : public FieldCodec {
+public:
+    SimpleCodec(std::string name, Read read, Write write)
+        : name_(std::move(name)), read_(read), write_(write) {}
+    std::string typeName() const override { return name_; }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        return read_(value, *static_cast<T*>(target), context);
+    }
+    json write(const void* source, FieldWriteContext&) const override {
+        return write_(*static_cast<const T*>(source));
+    }
+
+private:
+    std::string name_;
+    Read read_;
+    Write write_;
+};
+
+template <class T, class Read, class Write>
+const FieldCodec& makeCodec(std::string name, Read read, Write write) {
+    static const SimpleCodec<T, Read, Write> codec(std::move(name), read, write);
+    return codec;
+}
+
+struct EnumInfo {
+    std::string typeName;
+    std::vector<std::pair<std::string, int>> names;
+};
+
+std::map<std::type_index, EnumInfo>& enumTable() {
+    static std::map<std::type_index, EnumInfo> table;
+    return table;
+}
+
+}  // namespace
+
+template <>
+const FieldCodec& codecFor<bool>() {
+    return makeCodec<bool>(
+        "bool",
+        [](const json& v, bool& out, FieldReadContext& c) {
+            if (!v.is_boolean()) {
+                wrongType(v, "true or false", c);
+                return false;
+            }
+            out = v.get<bool>();
+            return true;
+        },
+        [](const bool& v) { return json(v); });
+}
+
+template <>
+const FieldCodec& codecFor<std::int32_t>() {
+    return makeCodec<std::int32_t>(
+        "int",
+        [](const json& v, std::int32_t& out, FieldReadContext& c) {
+            if (!v.is_number_integer()) {
+                wrongType(v, "a whole number", c);
+                return false;
+            }
+            const std::int64_t wide = v.get<std::int64_t>();
+            if (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) {
+                c.error("the number is out of the range of a 32-bit integer");
+                return false;
+            }
+            if (wide < INT32_MIN || wide > INT32_MAX) {
+                c.error("the number is out of the range of a 32-bit integer");
+                return false;
+            }
+            out = static_cast<std::int32_t>(wide);
+            return true;
+        },
+        [](const std::int32_t& v) { return json(v); });
+}
+
+template <>
+const FieldCodec& codecFor<std::uint32_t>() {
+    return makeCodec<std::uint32_t>(
+        "unsigned int",
+        [](const json& v, std::uint32_t& out, FieldReadContext& c) {
+            if (!v.is_number_integer()) {
+                wrongType(v, "a whole number", c);
+                return false;
+            }
+            if (!v.is_number_unsigned() || v.get<std::uint64_t>() > UINT32_MAX) {
+                c.error("the number is out of the range of an unsigned 32-bit integer");
+                return false;
+            }
+            out = static_cast<std::uint32_t>(v.get<std::uint64_t>());
+            return true;
+        },
+        [](const std::uint32_t& v) { return json(v); });
+}
+
+template <>
+const FieldCodec& codecFor<float>() {
+    return makeCodec<float>(
+        "float", [](const json& v, float& out, FieldReadContext& c) { return readFloat(v, out, c); },
+        [](const float& v) { return writeFloat(v); });
+}
+
+template <>
+const FieldCodec& codecFor<std::string>() {
+    return makeCodec<std::string>(
+        "string",
+        [](const json& v, std::string& out, FieldReadContext& c) {
+            if (!v.is_string()) {
+                wrongType(v, "a string", c);
+                return false;
+            }
+            out = v.get<std::string>();
+            return true;
+        },
+        [](const std::string& v) { return json(v); });
+}
+
+template <>
+const FieldCodec& codecFor<glm::vec2>() {
+    return makeCodec<glm::vec2>(
+        "vec2",
+        [](const json& v, glm::vec2& out, FieldReadContext& c) {
+            return readFloats(v, &out.x, 2, "a 2D vector", c);
+        },
+        [](const glm::vec2& v) { return writeFloats(&v.x, 2); });
+}
+
+template <>
+const FieldCodec& codecFor<glm::vec3>() {
+    return makeCodec<glm::vec3>(
+        "vec3",
+        [](const json& v, glm::vec3& out, FieldReadContext& c) {
+            return readFloats(v, &out.x, 3, "a 3D vector", c);
+        },
+        [](const glm::vec3& v) { return writeFloats(&v.x, 3); });
+}
+
+template <>
+const FieldCodec& codecFor<glm::vec4>() {
+    return makeCodec<glm::vec4>(
+        "vec4",
+        [](const json& v, glm::vec4& out, FieldReadContext& c) {
+            return readFloats(v, &out.x, 4, "a 4D vector", c);
+        },
+        [](const glm::vec4& v) { return writeFloats(&v.x, 4); });
+}
+
+// Rotations: [x, y, z] Euler degrees, or {"quaternion": [x, y, z, w]}; written as Euler.
+template <>
+const FieldCodec& codecFor<glm::quat>() {
+    return makeCodec<glm::quat>(
+        "rotation",
+        [](const json& v, glm::quat& out, FieldReadContext& c) {
+            if (v.is_object() && v.contains("quaternion")) {
+                float q[4];
+                c.push("quaternion");
+                const bool ok = readFloats(v["quaternion"], q, 4, "a quaternion [x, y, z, w]", c);
+                c.pop();
+                if (ok) {
+                    out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+                }
+                return ok;
+            }
+            glm::vec3 degrees;
+            if (!v.is_array()) {
+                c.error("expected a rotation as [x, y, z] degrees or {\"quaternion\": [x, y, z, w]}");
+                return false;
+            }
+            if (!readFloats(v, &degrees.x, 3, "Euler angles [x, y, z] in degrees", c)) {
+                return false;
+            }
+            out = eulerDegreesToQuat(degrees);
+            return true;
+        },
+        [](const glm::quat& q) {
+            const glm::vec3 degrees = quatToEulerDegrees(q);
+            return writeFloats(&degrees.x, 3);
+        });
+}
+
+// Colours: [r, g, b] or [r, g, b, a] from 0 to 1, or "#rrggbb" / "#rrggbbaa".
+template <>
+const FieldCodec& codecFor<Color>() {
+    return makeCodec<Color>(
+        "colour",
+        [](const json& v, Color& out, FieldReadContext& c) {
+            if (v.is_string()) {
+                const std::string& text = v.get_ref<const std::string&>();
+                auto hex = [&](std::size_t at) {
+                    return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+                };
+                const bool digits = text.size() > 1 && text.find_first_not_of(
+                                                           "0123456789abcdefABCDEF", 1) == std::string::npos;
+                if (text[0] != '#' || !digits || (text.size() != 7 && text.size() != 9)) {
+                    c.error("expected a colour as \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+                    return false;
+                }
+                out = {hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : 1.0f};
+                return true;
+            }
+            if (v.is_array() && v.size() == 3) {
+                out.a = 1.0f;
+                return readFloats(v, &out.r, 3, "a colour [r, g, b]", c);
+            }
+            return readFloats(v, &out.r, 4, "a colour [r, g, b, a]", c);
+        },
+        [](const Color& v) { return writeFloats(&v.r, 4); });
+}
+
+void registerEnumNames(std::type_index type, std::string typeName,
+                       std::vector<std::pair<std::string, int>> names) {
+    enumTable()[type] = EnumInfo{std::move(typeName), std::move(names)};
+}
+
+namespace detail {
+
+std::string describeType(std::type_index type) {
+    if (type == typeid(SceneObject)) {
+        return "an object";
+    }
+    if (const TypeInfo* info = TypeRegistry::instance().find(type)) {
+        return info->name;
+    }
+    if (const auto it = enumTable().find(type); it != enumTable().end()) {
+        return it->second.typeName;
+    }
+    return type.name();
+}
+
+std::string EnumCodecBase::typeName() const { return describeType(type_); }
+
+bool EnumCodecBase::readInt(const json& value, int& out, FieldReadContext& context) const {
+    const auto it = enumTable().find(type_);
+    if (it == enumTable().end()) {
+        context.error("the enumeration " + typeName() + " has no registered names");
+        return false;
+    }
+    const auto& names = it->second.names;
+    std::string choices;
+    for (const auto& [name, number] : names) {
+        choices += (choices.empty() ? "" : ", ") + name;
+    }
+    if (value.is_string()) {
+        for (const auto& [name, number] : names) {
+            if (name == value.get_ref<const std::string&>()) {
+                out = number;
+                return true;
+            }
+        }
+        context.error("\"" + value.get<std::string>() + "\" is not a value of " + typeName() +
+                      " (one of: " + choices + ")");
+        return false;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        for (const auto& [name, each] : names) {
+            if (each == number) {
+                out = each;
+                return true;
+            }
+        }
+        context.error(std::to_string(number) + " is not a value of " + typeName() + " (one of: " +
+                      choices + ")");
+        return false;
+    }
+    wrongType(value, "a name of " + typeName(), context);
+    return false;
+}
+
+json EnumCodecBase::writeInt(int value) const {
+    const auto it = enumTable().find(type_);
+    if (it != enumTable().end()) {
+        for (const auto& [name, number] : it->second.names) {
+            if (number == value) {
+                return name;
+            }
+        }
+    }
+    return value;
+}
+
+bool ArrayCodecBase::isArray(const json& value, FieldReadContext& context) const {
+    if (!value.is_array()) {
+        wrongType(value, typeName(), context);
+        return false;
+    }
+    return true;
+}
+
+bool ReferenceCodecBase::readReference(const json& value, std::function<bool(SceneObject&)> assign,
+                                       FieldReadContext& context) const {
+    if (value.is_null()) {
+        return true;  // no reference
+    }
+    if (!value.is_string()) {
+        wrongType(value, "a reference (an object path or \"#id\")", context);
+        return false;
+    }
+    context.resolveLater(value, std::move(assign), expected_);
+    return true;
+}
+
+json ReferenceCodecBase::writeReference(const SceneObject* object, FieldWriteContext& context) const {
+    return object ? json(context.referenceTo(*object)) : json(nullptr);
+}
+
+std::shared_ptr<const void> AssetCodecBase::readAsset(const json& value, bool& ok,
+                                                     FieldReadContext& context) const {
+    ok = true;
+    if (value.is_null()) {
+        return nullptr;
+    }
+    if (!value.is_string()) {
+        wrongType(value, "an asset path relative to content/", context);
+        ok = false;
+        return nullptr;
+    }
+    auto asset = context.loadAsset(value.get_ref<const std::string&>(), type_);
+    ok = asset != nullptr;
+    return asset;
+}
+
+json AssetCodecBase::writeAsset(const void* asset, FieldWriteContext& context) const {
+    if (!asset) {
+        return nullptr;
+    }
+    const std::string path = context.assetPath(asset);
+    return path.empty() ? json(nullptr) : json(path);
+}
+
+std::string RecordCodecBase::typeName() const { return describeType(type_); }
+
+bool RecordCodecBase::read(const json& value, void* target, FieldReadContext& context) const {
+    const TypeInfo* info = TypeRegistry::instance().find(type_);
+    if (!info) {
+        context.error("the record type " + typeName() + " is not registered");
+        return false;
+    }
+    return readFields(*info, target, value, context);
+}
+
+json RecordCodecBase::write(const void* source, FieldWriteContext& context) const {
+    const TypeInfo* info = TypeRegistry::instance().find(type_);
+    return info ? writeFields(*info, const_cast<void*>(source), context) : json(nullptr);
+}
+
+}  // namespace detail
+
+bool readFields(const TypeInfo& type, void* instance, const json& object, FieldReadContext& context) {
+    if (!object.is_object()) {
+        wrongType(object, "an object of the fields of " + type.name, context);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : object.items()) {
+        const FieldInfo* field = type.findField(key);
+        context.push(key);
+        if (!field) {
+            context.error("\"" + key + "\" is not a field of " + type.name);
+            ok = false;
+        } else {
+            ok = field->codec->read(value, field->address(instance), context) && ok;
+        }
+        context.pop();
+    }
+    if (ok) {
+        type.validate(instance);
+    }
+    return ok;
+}
+
+json writeFields(const TypeInfo& type, void* instance, FieldWriteContext& context) {
+    json out = json::object();
+    for (const FieldInfo& field : type.fields) {
+        out[field.name] = field.codec->write(field.address(instance), context);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// How a component or record type registers itself, once, in its own source file:
+//
+//   static const auto registered =
+//       engine::registerComponent<PathChooser>("PathChooser")
+//           .field("m_pathChoosingApproximationAmount", &PathChooser::m_pathChoosingApproximationAmount)
+//           .field("m_zoneOfPathChoosing", &PathChooser::m_zoneOfPathChoosing)
+//           .operation("StartChoosingPath", &PathChooser::StartChoosingPath)
+//           .validate(&PathChooser::OnValidate);
+//
+// Fields are named as the content files name them; operations are what messages, delayed
+// calls and buttons bound in layouts can call by name (no argument, or one int, float,
+// string or object argument). `inherits<Base>()` takes the base type's fields, operations
+// and validation rule first.
+#pragma once
+
+#include "engine/content/field_codec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/type_registry.h"
+
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+template <class T>
+class Registration {
+public:
+    static constexpr bool kIsComponent = std::is_base_of_v<Component, T>;
+
+    explicit Registration(std::string name)
+        : info_(&TypeRegistry::instance().add(std::move(name), typeid(T), kIsComponent)) {
+        if constexpr (kIsComponent) {
+            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+                info_->factory = [] { return std::unique_ptr<Component>(new T()); };
+            }
+        }
+    }
+
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    Registration& field(std::string name, M C::*member) {
+        const FieldCodec* codec = &codecFor<M>();
+        info_->fields.push_back(
+            {std::move(name), codec, [member](void* instance) -> void* {
+                 return &(self(instance).*member);
+             }});
+        return *this;
+    }
+
+    template <class Base>
+    Registration& inherits() {
+        static_assert(std::is_base_of_v<Base, T>);
+        info_->base = typeid(Base);
+        return *this;
+    }
+
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Registration& operation(std::string name, void (C::*method)()) {
+        return add(std::move(name), ArgumentKind::None,
+                   [method](T& target, const OperationArgument&) {
+                       (target.*method)();
+                       return true;
+                   });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Registration& operation(std::string name, void (C::*method)(int)) {
+        return add(std::move(name), ArgumentKind::Int, [method](T& target, const OperationArgument& a) {
+            if (const int* v = std::get_if<int>(&a.value)) {
+                (target.*method)(*v);
+                return true;
+            }
+            return false;
+        });
+    }
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Registration& operation(std::string name, void (C::*method)(float)) {
+        return add(std::move(name), ArgumentKind::Float, [method](T& target, const OperationArgument& a) {
+            if (const float* v = std::get_if<float>(&a.value)) {
+                (target.*method)(*v);
+                return true;
+            }
+            if (const int* v = std::get_if<int>(&a.value)) {
+                (target.*method)(static_cast<float>(*v));
+                return true;
+            }
+            return false;
+        });
+    }
+    template <class C, class S>
+        requires std::is_base_of_v<C, T> && std::is_same_v<std::decay_t<S>, std::string>
+    Registration& operation(std::string name, void (C::*method)(S)) {
+        return add(std::move(name), ArgumentKind::String, [method](T& target, const OperationArgument& a) {
+            if (const std::string* v = std::get_if<std::string>(&a.value)) {
+                (target.*method)(*v);
+                return true;
+            }
+            return false;
+        });
+    }
+    // An object argument: the method receives the argument cast to its parameter type, or
+    // nullptr when the argument is none or of another type.
+    template <class C, class O>
+        requires std::is_base_of_v<C, T> && std::is_polymorphic_v<O>
+    Registration& operation(std::string name, void (C::*method)(O*)) {
+        return add(std::move(name), ArgumentKind::Object, [method](T& target, const OperationArgument& a) {
+            O* object = nullptr;
+            if (const auto* handle = std::get_if<Handle<Trackable>>(&a.value)) {
+                object = dynamic_cast<O*>(handle->get());
+            }
+            (target.*method)(object);
+            return true;
+        });
+    }
+
+    // The rule run after the fields are loaded.
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Registration& validate(void (C::*method)()) {
+        info_->validators.push_back([method](void* instance) { (self(instance).*method)(); });
+        return *this;
+    }
+
+    const TypeInfo& info() const { return *info_; }
+
+private:
+    static T& self(void* instance) {
+        if constexpr (kIsComponent) {
+            return *static_cast<T*>(static_cast<Component*>(instance));
+        } else {
+            return *static_cast<T*>(instance);
+        }
+    }
+
+    template <class Call>
+    Registration& add(std::string name, ArgumentKind kind, Call call) {
+        info_->operations[std::move(name)] =
+            Operation{kind, [call](void* instance, const OperationArgument& argument) {
+                          return call(self(instance), argument);
+                      }};
+        return *this;
+    }
+
+    TypeInfo* info_;
+};
+
+template <class T>
+Registration<T> registerComponent(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>, "registerComponent takes a component type");
+    return Registration<T>(std::move(name));
+}
+
+template <class T>
+Registration<T> registerRecord(std::string name) {
+    static_assert(!std::is_base_of_v<Component, T>, "records are plain values, not components");
+    return Registration<T>(std::move(name));
+}
+
+}  // namespace engine

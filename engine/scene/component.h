@@ -1,0 +1,102 @@
+// Components: the behaviour attached to scene objects, and their life cycle.
+//
+// Life cycle of a component (the runtime calls these, in this order):
+//   onCreated      once, when its object is first active in the hierarchy: at once for a
+//                  component added at run time to an active object; after the whole tree is
+//                  built for a loaded scene or an instantiated template
+//   onEnabled      each time it becomes enabled while its object is active in the hierarchy
+//   onFirstActive  once, before its first onFrame: at the start of the next frame stage
+//                  (never inside the call that created it), only while enabled
+//   onPhysicsStep  each fixed physics step, onFrame each frame, onLateFrame late in the frame
+//   onDisabled     each time it stops being enabled-and-active (disabled, object deactivated,
+//                  or about to be destroyed)
+//   onDestroyed    once, at the end of the frame in which its destruction was asked, if it
+//                  was ever created
+// An inactive object's components and disabled components get no frame callbacks. Every
+// component can be enabled and disabled; the flag is kept while the object is inactive.
+#pragma once
+
+#include "engine/scene/handle.h"
+#include "engine/time/routine.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Collider;
+class Runtime;
+class SceneObject;
+class Transform;
+struct OperationArgument;
+struct PointerEvent;
+struct TypeInfo;
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and created.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // The registered type of this component, or nullptr for a type that never registered.
+    const TypeInfo* typeInfo() const;
+
+    // Routines and delayed calls owned by this component (see routine.h).
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineId id) const;
+    // Calls the operation `name` declared by this component's type after `seconds` of game
+    // time; cancelled when the component is destroyed.
+    void invoke(std::string_view operation, double seconds);
+    void cancelInvoke(std::string_view operation = {});
+    bool isInvoking(std::string_view operation = {}) const;
+
+    // Calls the operation `name` declared by this component's type; false when it has none
+    // or the argument does not fit.
+    bool callOperation(std::string_view operation, const OperationArgument& argument);
+
+    // Asks the destruction of this component (deferred to the end of the frame).
+    void destroy();
+
+    // ---- life cycle (see the top of this file) ----
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onFirstActive() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onLateFrame() {}
+    virtual void onDisabled() {}
+    virtual void onDestroyed() {}
+
+    // ---- physics and input, called by those layers on the object's components ----
+    // A trigger contact between a collider of this object and `other` began or ended.
+    virtual void onContactBegin(Collider& /*other*/) {}
+    virtual void onContactEnd(Collider& /*other*/) {}
+    // A pointer pressed a collider of this object (before the interface sees the pointer).
+    virtual void onPressed(const PointerEvent& /*event*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;          // onEnabled called and onDisabled not yet
+    bool started_ = false;       // onFirstActive called
+    bool startQueued_ = false;
+    bool destroyAsked_ = false;
+    int frameSlot_ = -1;         // index in the runtime's frame list, or -1
+};
+
+}  // namespace engine

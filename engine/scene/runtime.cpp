@@ -1,0 +1,469 @@
+// The runtime's frame and the whole life cycle of objects and components.
+//
+// What this file guarantees (see runtime.h and component.h for the order of a frame and of
+// a component's calls):
+// - A component is created when its object is first active in the hierarchy and not being
+//   built; enabled while it is enabled on such an object; started (onFirstActive) by the
+//   next start stage, before its first frame callback.
+// - A tree built from a scene file or a template runs no call until it is complete; then
+//   every component of it is created (and enabled where active), in hierarchy order, before
+//   any of them starts.
+// - Destruction is asked at once (handles read none) and carried out at the end of the frame.
+// - Structural changes made by a callback (new objects, destruction, activation) never
+//   invalidate the iteration in progress: lists are walked by index and holes are compacted
+//   between stages.
+#include "engine/scene/runtime.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/type_registry.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace engine {
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)),
+      timeSource_(options_.timeSource ? std::move(options_.timeSource)
+                                      : std::make_unique<ManualTimeSource>()),
+      random_(options_.seed),
+      routines_(clock_),
+      current_(std::make_unique<Scene>(*this, "", -1)),
+      survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {}
+
+Runtime::~Runtime() { teardown(); }
+
+void Runtime::teardown() {
+    tearingDown_ = true;
+    for (Scene* scene : {current_.get(), survivors_.get()}) {
+        for (const auto& root : scene->roots()) {
+            destroy(*root);
+        }
+    }
+    processDestruction();
+    for (const auto& each : systems_) {
+        each->onTeardown();
+    }
+    while (!systems_.empty()) {
+        systems_.pop_back();  // the last created goes first: it may use earlier ones
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames
+
+void Runtime::runFrame() {
+    inFrame_ = true;
+    const int steps = clock_.beginFrame(timeSource_->nextFrameSeconds());
+    runStarts();
+    for (const auto& each : systems_) {
+        each->onInput();
+    }
+    for (int step = 0; step < steps; ++step) {
+        runStarts();
+        clock_.beginPhysicsStep();
+        const std::size_t count = frameList_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+                component->onPhysicsStep();
+            }
+        }
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->onPhysicsStep();
+        }
+        clock_.endPhysicsStep();
+        compactFrameList();
+    }
+    runStarts();
+    {
+        const std::size_t count = frameList_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+                component->onFrame();
+            }
+        }
+    }
+    compactFrameList();
+    routines_.runFramePass();
+    {
+        const std::size_t count = frameList_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+                component->onLateFrame();
+            }
+        }
+    }
+    compactFrameList();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->onLateWork();
+    }
+    routines_.runEndOfFramePass();
+    processDestruction();
+    runPendingLoad();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->onDraw();
+    }
+    inFrame_ = false;
+}
+
+void Runtime::runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        runFrame();
+    }
+}
+
+void Runtime::runFor(double seconds) {
+    const double end = clock_.realTime() + seconds - 1e-9;
+    while (clock_.realTime() < end) {
+        runFrame();
+    }
+}
+
+std::size_t Runtime::frameComponentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(frameList_.begin(), frameList_.end(), [](Component* c) { return c; }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects and the life cycle
+
+SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
+    Scene& scene = parent ? parent->scene() : *current_;
+    return scene.createObject(std::move(name), parent);
+}
+
+SceneObject& Runtime::createBuildingObject(std::string name, SceneObject* parent) {
+    Scene& scene = parent ? parent->scene() : *current_;
+    const bool wasLoading = scene.loading_;
+    scene.loading_ = true;
+    SceneObject& object = scene.createObject(std::move(name), parent);
+    scene.loading_ = wasLoading;
+    return object;
+}
+
+void Runtime::finishBuilding(SceneObject& root) {
+    std::function<void(SceneObject&)> clear = [&](SceneObject& object) {
+        object.building_ = false;
+        for (const auto& child : object.children_) {
+            clear(*child);
+        }
+    };
+    clear(root);
+    wake(root);
+}
+
+void Runtime::wake(SceneObject& root) {
+    if (!root.isAlive() || root.building_) {
+        return;
+    }
+    if (root.activeInHierarchy_) {
+        for (std::size_t i = 0; i < root.components_.size(); ++i) {
+            refresh(*root.components_[i], false);
+        }
+    }
+    for (std::size_t i = 0; i < root.children_.size(); ++i) {
+        wake(*root.children_[i]);
+    }
+}
+
+void Runtime::attachComponent(SceneObject& object, Component& component) {
+    component.object_ = &object;
+    if (!object.building_ && object.activeInHierarchy_) {
+        refresh(component, false);
+    }
+}
+
+// Brings one component's state in line with its object and its enabled flag, making the
+// calls that the change implies.
+void Runtime::refresh(Component& component, bool deactivatingObject) {
+    SceneObject& object = *component.object_;
+    const bool objectLive = object.activeInHierarchy_ && !object.building_ && object.isAlive();
+    if (objectLive && !component.created_ && component.isAlive()) {
+        component.created_ = true;
+        component.onCreated();
+    }
+    const bool shouldBeLive = object.activeInHierarchy_ && !object.building_ &&
+                              object.isAlive() && component.isAlive() && component.enabled_ &&
+                              component.created_;
+    if (shouldBeLive && !component.live_) {
+        component.live_ = true;
+        component.onEnabled();
+        if (component.live_) {
+            if (!component.started_) {
+                if (!component.startQueued_) {
+                    component.startQueued_ = true;
+                    startQueue_.emplace_back(&component);
+                }
+            } else if (component.frameSlot_ < 0) {
+                component.frameSlot_ = static_cast<int>(frameList_.size());
+                frameList_.push_back(&component);
+            }
+        }
+    } else if (!shouldBeLive && component.live_) {
+        component.live_ = false;
+        leaveFrameList(component);
+        component.onDisabled();
+    }
+    if (deactivatingObject) {
+        routines_.stopAll(component, false);
+    }
+}
+
+void Runtime::onActivityChanged(SceneObject& object) {
+    const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
+    const bool active = object.activeSelf_ && parentActive;
+    if (active == object.activeInHierarchy_) {
+        return;
+    }
+    object.activeInHierarchy_ = active;
+    if (!object.building_ && object.isAlive()) {
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {
+            refresh(*object.components_[i], !active);
+        }
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        onActivityChanged(*object.children_[i]);
+    }
+}
+
+void Runtime::onEnabledChanged(Component& component) {
+    if (component.object_ && !component.object_->building_) {
+        refresh(component, false);
+    }
+}
+
+void Runtime::runStarts() {
+    // Components started here may activate others: keep going until none waits.
+    for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
+        std::vector<Handle<Component>> queue;
+        queue.swap(startQueue_);
+        for (const auto& handle : queue) {
+            Component* component = handle.get();
+            if (!component) {
+                continue;
+            }
+            component->startQueued_ = false;
+            if (!component->live_ || component->started_) {
+                continue;  // disabled meanwhile: it queues again when enabled
+            }
+            component->started_ = true;
+            component->onFirstActive();
+            if (component->live_ && component->frameSlot_ < 0) {
+                component->frameSlot_ = static_cast<int>(frameList_.size());
+                frameList_.push_back(component);
+            }
+        }
+    }
+}
+
+void Runtime::leaveFrameList(Component& component) {
+    if (component.frameSlot_ >= 0) {
+        frameList_[static_cast<std::size_t>(component.frameSlot_)] = nullptr;
+        component.frameSlot_ = -1;
+        frameListHoles_ = true;
+    }
+}
+
+void Runtime::compactFrameList() {
+    if (!frameListHoles_) {
+        return;
+    }
+    frameListHoles_ = false;
+    std::size_t kept = 0;
+    for (Component* component : frameList_) {
+        if (component) {
+            component->frameSlot_ = static_cast<int>(kept);
+            frameList_[kept++] = component;
+        }
+    }
+    frameList_.resize(kept);
+}
+
+// ---------------------------------------------------------------------------------------
+// Destruction
+
+void Runtime::destroy(SceneObject& object) {
+    if (!object.isAlive()) {
+        return;
+    }
+    markDestroyed(object);
+    destroyedObjects_.push_back(&object);
+}
+
+void Runtime::destroy(Component& component) {
+    if (!component.isAlive()) {
+        return;
+    }
+    component.markDead();
+    component.destroyAsked_ = true;
+    destroyedComponents_.push_back(&component);
+}
+
+void Runtime::markDestroyed(SceneObject& object) {
+    object.markDead();
+    object.destroyAsked_ = true;
+    for (const auto& component : object.components_) {
+        component->markDead();
+    }
+    for (const auto& child : object.children_) {
+        markDestroyed(*child);
+    }
+}
+
+void Runtime::runDisableSteps(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        if (component.live_) {
+            component.live_ = false;
+            leaveFrameList(component);
+            component.onDisabled();
+        }
+        routines_.stopAll(component, true);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        runDisableSteps(*object.children_[i]);
+    }
+}
+
+void Runtime::runDestroySteps(SceneObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        if (component.created_) {
+            component.created_ = false;
+            component.onDestroyed();
+        }
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        runDestroySteps(*object.children_[i]);
+    }
+}
+
+void Runtime::processDestruction() {
+    // Destroy steps may ask for more destruction: repeat until nothing is left.
+    for (int round = 0; round < 64; ++round) {
+        if (destroyedObjects_.empty() && destroyedComponents_.empty()) {
+            break;
+        }
+        std::vector<Component*> components;
+        components.swap(destroyedComponents_);
+        std::vector<SceneObject*> objects;
+        objects.swap(destroyedObjects_);
+
+        for (Component* component : components) {
+            SceneObject& owner = *component->object_;
+            if (owner.destroyAsked_) {
+                continue;  // goes with its object
+            }
+            if (component->live_) {
+                component->live_ = false;
+                leaveFrameList(*component);
+                component->onDisabled();
+            }
+            routines_.stopAll(*component, true);
+            if (component->created_) {
+                component->created_ = false;
+                component->onDestroyed();
+            }
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const auto& each) { return each.get() == component; }),
+                       list.end());
+        }
+
+        // Only the topmost of the destroyed trees are freed; their subtrees go with them.
+        std::vector<SceneObject*> tops;
+        for (SceneObject* object : objects) {
+            bool underAnother = false;
+            for (SceneObject* up = object->parent_; up; up = up->parent_) {
+                if (up->destroyAsked_) {
+                    underAnother = true;
+                    break;
+                }
+            }
+            if (!underAnother && std::find(tops.begin(), tops.end(), object) == tops.end()) {
+                tops.push_back(object);
+            }
+        }
+        for (SceneObject* top : tops) {
+            runDisableSteps(*top);
+        }
+        for (SceneObject* top : tops) {
+            runDestroySteps(*top);
+        }
+        for (SceneObject* top : tops) {
+            if (top->parent_) {
+                auto& siblings = top->parent_->children_;
+                siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                              [&](const auto& each) { return each.get() == top; }),
+                               siblings.end());
+            } else {
+                top->scene_->takeRoot(*top);  // the returned pointer frees it
+            }
+        }
+    }
+    compactFrameList();
+}
+
+// ---------------------------------------------------------------------------------------
+// Scenes
+
+void Runtime::keepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) {
+        root = root->parent_;
+    }
+    if (&root->scene() == survivors_.get()) {
+        return;
+    }
+    auto owned = root->scene_->takeRoot(*root);
+    survivors_->adoptRoot(std::move(owned));
+}
+
+bool Runtime::loadScene(std::string_view name) {
+    const SceneCatalog::Entry* entry = catalog_.find(name);
+    if (!entry) {
+        log::error("scene \"{}\" is not in the build", name);
+        return false;
+    }
+    pendingLoad_ = entry;
+    return true;
+}
+
+bool Runtime::loadScene(int buildIndex) {
+    const SceneCatalog::Entry* entry = catalog_.find(buildIndex);
+    if (!entry) {
+        log::error("scene number {} is not in the build", buildIndex);
+        return false;
+    }
+    pendingLoad_ = entry;
+    return true;
+}
+
+void Runtime::runPendingLoad() {
+    if (!pendingLoad_) {
+        return;
+    }
+    const SceneCatalog::Entry* entry = *pendingLoad_;
+    pendingLoad_.reset();
+
+    // Build the new scene beside the current one, so that a failure leaves it untouched.
+    auto next = std::make_unique<Scene>(*this, entry->name, entry->buildIndex);
+    next->loading_ = true;
+    const bool built = entry->build ? entry->build(*next) : true;
+    if (!built) {
+        log::error("scene \"{}\" could not be loaded; the current scene stays", entry->name);
+        return;  // its objects never woke: they are freed without any call
+    }
+    for (const auto& root : current_->roots()) {
+        destroy(*root);
+    }
+    processDestruction();
+    current_ = std::move(next);
+    current_->loading_ = false;
+    for (std::size_t i = 0; i < current_->roots_.size(); ++i) {
+        finishBuilding(*current_->roots_[i]);
+    }
+    processDestruction();
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "tests/support/runtime_fixture.h"
+
+namespace testing_support {
+
+std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
+    engine::RuntimeOptions options;
+    options.timeSource = std::make_unique<engine::ManualTimeSource>(step);
+    options.seed = seed;
+    options.headless = true;
+    if (const char* content = std::getenv("STRAVO_CONTENT_DIR")) {
+        options.contentDirectory = content;
+    }
+    return std::make_unique<engine::Runtime>(std::move(options));
+}
+
+engine::ManualTimeSource& manualTime(engine::Runtime& runtime) {
+    return dynamic_cast<engine::ManualTimeSource&>(runtime.timeSource());
+}
+
+std::string heldHandlers() {
+    std::string text;
+    for (const auto& held : engine::liveNotificationHandlers()) {
+        text += held.name + " (" + std::to_string(held.handlers) + ") ";
+    }
+    return text;
+}
+
+void tearDownAndExpectNoHandlers(std::unique_ptr<engine::Runtime>& runtime) {
+    runtime.reset();
+    EXPECT_EQ(heldHandlers(), "") << "notification lists still hold handlers after teardown";
+}
+
+}  // namespace testing_support
