@@ -1,0 +1,70 @@
+#include "engine/physics/camera.h"
+
+#include "engine/content/registration.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene_object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<Camera>("Camera")
+                            .field("m_fieldOfView", &Camera::m_fieldOfView)
+                            .field("m_near", &Camera::m_near)
+                            .field("m_far", &Camera::m_far)
+                            .field("m_isMain", &Camera::m_isMain)
+                            .field("m_backgroundBottom", &Camera::m_backgroundBottom)
+                            .field("m_backgroundTop", &Camera::m_backgroundTop)
+                            .validate(&Camera::validate);
+
+}  // namespace
+
+void Camera::validate() {
+    m_fieldOfView = glm::clamp(m_fieldOfView, 1.0f, 179.0f);
+    m_near = glm::max(m_near, 0.001f);
+    m_far = glm::max(m_far, m_near + 0.001f);
+}
+
+void Camera::setViewportSize(int width, int height) {
+    viewport_ = {glm::max(width, 1), glm::max(height, 1)};
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    const glm::vec3 eye = t.position();
+    return glm::lookAtLH(eye, eye + t.forward(), t.up());
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    return glm::perspectiveLH_NO(glm::radians(m_fieldOfView), aspect(), m_near, m_far);
+}
+
+Ray Camera::screenPointToRay(const glm::vec2& pixel) const {
+    const glm::vec2 ndc = pixel / glm::vec2(viewport_) * 2.0f - 1.0f;
+    const glm::mat4 inverse = glm::inverse(projectionMatrix() * viewMatrix());
+    glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    return Ray{glm::vec3(nearPoint), glm::normalize(glm::vec3(farPoint - nearPoint))};
+}
+
+glm::vec3 Camera::worldToScreen(const glm::vec3& world) const {
+    const glm::vec4 view = viewMatrix() * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projectionMatrix() * view;
+    const glm::vec2 ndc = glm::abs(clip.w) > 1e-6f ? glm::vec2(clip) / clip.w : glm::vec2(0.0f);
+    const glm::vec2 pixel = (ndc + 1.0f) * 0.5f * glm::vec2(viewport_);
+    return {pixel, view.z};
+}
+
+Camera* Camera::main(const Runtime& runtime) {
+    for (Camera* camera : runtime.findAll<Camera>()) {
+        if (camera->m_isMain && camera->isActiveAndEnabled()) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine

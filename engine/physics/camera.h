@@ -1,0 +1,53 @@
+// The camera: a perspective view of the scene from its object's transform.
+//
+// Screen positions are in pixels with the origin at the bottom-left corner of the viewport,
+// x to the right and y up (the input layer turns window coordinates into this). The camera
+// looks along its object's +Z with +Y up. The scene's main camera is the first active one
+// whose `m_isMain` is set.
+#pragma once
+
+#include "engine/physics/ray.h"
+#include "engine/scene/color.h"
+#include "engine/scene/component.h"
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Runtime;
+
+class Camera : public Component {
+public:
+    // Vertical field of view in degrees, and the clip distances.
+    float m_fieldOfView = 60.0f;
+    float m_near = 0.3f;
+    float m_far = 1000.0f;
+    bool m_isMain = true;
+    // What the renderer clears to: a vertical gradient from bottom to top (equal for a plain colour).
+    Color m_backgroundBottom{0.53f, 0.78f, 0.96f, 1.0f};
+    Color m_backgroundTop{0.80f, 0.91f, 1.0f, 1.0f};
+
+    // The viewport in pixels; the window sets it each frame, headless runs keep 540x960.
+    void setViewportSize(int width, int height);
+    glm::ivec2 viewportSize() const { return viewport_; }
+    float aspect() const { return static_cast<float>(viewport_.x) / static_cast<float>(viewport_.y); }
+
+    glm::mat4 viewMatrix() const;
+    glm::mat4 projectionMatrix() const;
+
+    // A ray from the near plane through the screen point (pixels, bottom-left origin).
+    Ray screenPointToRay(const glm::vec2& pixel) const;
+    // The screen point of a world point: x, y in pixels, z its depth in world units along
+    // the camera's forward axis (negative behind the camera).
+    glm::vec3 worldToScreen(const glm::vec3& world) const;
+
+    // The main camera of the loaded scenes, or nullptr.
+    static Camera* main(const Runtime& runtime);
+
+    void validate();
+
+private:
+    glm::ivec2 viewport_{540, 960};
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Camera rays, world-to-screen and the plane intersection the path is drawn on.
+#include "engine/physics/camera.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Camera, TheRayThroughTheScreenCentreHitsThePointStraightAhead) {
+    auto runtime = testing_support::makeRuntime();
+    engine::SceneObject& object = runtime->createObject("Camera");
+    object.transform().setLocalPosition({0, 10, -10});
+    object.transform().setLocalEulerAngles({45, 0, 0});  // looking down at 45 degrees
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.setViewportSize(540, 960);
+    EXPECT_EQ(engine::Camera::main(*runtime), &camera);
+
+    const engine::Ray ray = camera.screenPointToRay({270, 480});
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(ray.direction, object.transform().forward(), 1e-4f)));
+    const engine::Plane ground = engine::Plane::fromPoints({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    const float along = ground.intersect(ray);
+    const glm::vec3 hit = ray.pointAt(along);
+    EXPECT_NEAR(hit.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.z, 0.0f, 1e-3f);
+
+    // And back: the ground point straight ahead is the centre of the screen.
+    const glm::vec3 screen = camera.worldToScreen({0, 0, 0});
+    EXPECT_NEAR(screen.x, 270.0f, 1e-2f);
+    EXPECT_NEAR(screen.y, 480.0f, 1e-2f);
+    EXPECT_NEAR(screen.z, std::sqrt(200.0f), 1e-3f);
+    // A point up and to the right on screen is up and to the right in the world.
+    const glm::vec3 corner = camera.screenPointToRay({540, 960}).direction;
+    EXPECT_GT(corner.x, 0.0f);
+    EXPECT_GT(corner.y, ray.direction.y);
+}
+
+TEST(Plane, IntersectionIsTheSignedDistanceAlongTheRay) {
+    const engine::Plane plane = engine::Plane::fromPoints({0, 2, 0}, {0, 2, 1}, {1, 2, 0});
+    EXPECT_EQ(plane.normal, glm::vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(plane.distance, -2.0f);
+    const struct {
+        engine::Ray ray;
+        float expected;
+    } cases[] = {
+        {{{0, 5, 0}, {0, -1, 0}}, 3.0f},    // in front
+        {{{0, 5, 0}, {0, 1, 0}}, -3.0f},    // behind: still the signed distance
+        {{{0, 5, 0}, {1, 0, 0}}, 0.0f},     // parallel
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(plane.intersect(c.ray), c.expected);
+    }
+}
+
+}  // namespace
