@@ -1,5 +1,6 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
 #include "app/options.h"
+#include "app/window_mode.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
 
@@ -48,6 +49,5 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return runHeadless(options);
     }
-    std::fprintf(stderr, "stravo: the window is not built yet; run with --headless\n");
-    return 1;
+    return app::runWindow(options);
 }

@@ -29,6 +29,8 @@ std::string usage() {
            "  --help               show this text\n"
            "  --headless           run without a window, sound device or display\n"
            "  --frames N           run N frames, then exit (headless: at a fixed 1/60 s step)\n"
+           "  --screenshot FILE    open the window, run the frames (default 60) at a fixed\n"
+           "                       1/60 s step, write what it shows to FILE (PNG) and exit\n"
            "  --seed S             seed of the random source (default 5489)\n"
            "  --log FILE           also write the log to FILE\n"
            "  --scene NAME         start in the scene NAME instead of the first one\n"
@@ -81,6 +83,10 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             if (!value(o.scene)) {
                 break;
             }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) {
+                break;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) {
                 break;
@@ -101,6 +107,9 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             result.error = "unknown option \"" + a + "\" (see --help)";
             break;
         }
+    }
+    if (result.error.empty() && o.headless && !o.screenshot.empty()) {
+        result.error = "--screenshot draws in a window: it cannot run with --headless";
     }
     return result;
 }

@@ -17,6 +17,7 @@ struct Options {
     std::string scene;
     std::string dataDir;
     std::string contentDir;
+    std::string screenshot;  // a PNG to write after the frames (window mode)
     int width = 540;
     int height = 960;
 };

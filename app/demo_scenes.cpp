@@ -1,0 +1,127 @@
+// RenderDemo: a small level laid out in code. Ground, obstacles, a hero and enemies made of
+// limbs, a glass shield, a bullet flying a loop with its trail, another one fading in and
+// out with its own material, under a sun that casts shadows.
+#include "app/demo_scenes.h"
+
+#include "engine/physics/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene_object.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::PrimitiveMesh;
+using engine::SceneObject;
+
+// Flies its object along a figure of eight at a constant height.
+class DemoLoop : public engine::Component {
+public:
+    void onFrame() override {
+        const float t = static_cast<float>(runtime().clock().time()) * 1.4f + 0.6f;
+        transform().setLocalPosition({2.6f * std::sin(t), 1.0f, 0.6f + 1.6f * std::sin(2.0f * t)});
+    }
+};
+
+// Fades its renderer in and out through the renderer's own material.
+class DemoFade : public engine::Component {
+public:
+    void onFrame() override {
+        if (auto* renderer = object().getComponent<engine::MeshRenderer>()) {
+            const float t = static_cast<float>(runtime().clock().time());
+            renderer->ownMaterial().m_color.a = 0.55f + 0.45f * std::cos(t * 2.0f);
+        }
+    }
+};
+
+SceneObject& shape(engine::Scene& scene, SceneObject* parent, const char* name, PrimitiveMesh mesh,
+                   glm::vec3 position, glm::vec3 scale, Color color, glm::vec3 degrees = glm::vec3(0)) {
+    SceneObject& object = scene.createObject(name, parent);
+    object.transform().setLocalPosition(position);
+    object.transform().setLocalScale(scale);
+    object.transform().setLocalEulerAngles(degrees);
+    auto& renderer = object.addComponent<engine::MeshRenderer>();
+    renderer.m_mesh = mesh;
+    renderer.m_color = color;
+    return object;
+}
+
+// A character of limbs standing on the ground at `feet`, facing `yaw` degrees.
+void character(engine::Scene& scene, const char* name, glm::vec3 feet, float yaw, Color body) {
+    SceneObject& root = scene.createObject(name);
+    root.transform().setLocalPosition(feet);
+    root.transform().setLocalEulerAngles({0, yaw, 0});
+    const Color skin{1.0f, 0.84f, 0.68f, 1.0f};
+    const Color legs{body.r * 0.55f, body.g * 0.55f, body.b * 0.55f, 1.0f};
+    shape(scene, &root, "Body", PrimitiveMesh::Capsule, {0, 1.25f, 0}, {0.5f, 0.36f, 0.36f}, body);
+    shape(scene, &root, "Head", PrimitiveMesh::Sphere, {0, 1.88f, 0}, glm::vec3(0.42f), skin);
+    for (const float side : {-1.0f, 1.0f}) {
+        shape(scene, &root, "Arm", PrimitiveMesh::Capsule, {0.34f * side, 1.22f, 0.05f},
+              {0.15f, 0.3f, 0.15f}, body, {0, 0, 12.0f * side});
+        shape(scene, &root, "Leg", PrimitiveMesh::Capsule, {0.13f * side, 0.42f, 0},
+              {0.18f, 0.34f, 0.18f}, legs);
+    }
+}
+
+bool buildRenderDemo(engine::Scene& scene) {
+    SceneObject& cameraObject = scene.createObject("Camera");
+    cameraObject.transform().setLocalPosition({0, 10.5f, -9.5f});
+    cameraObject.transform().setLocalEulerAngles({43, 0, 0});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.m_fieldOfView = 55.0f;
+
+    SceneObject& sun = scene.createObject("Sun");
+    sun.transform().setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f)),
+                                                  glm::vec3(0, 1, 0)));
+    sun.addComponent<engine::DirectionalLight>();
+
+    SceneObject& ground = shape(scene, nullptr, "Ground", PrimitiveMesh::Plane, {0, 0, 2},
+                                {1.4f, 1, 2.4f}, {0.66f, 0.85f, 0.56f, 1});
+    ground.getComponent<engine::MeshRenderer>()->m_castShadow = false;
+
+    const Color wood{0.93f, 0.66f, 0.38f, 1}, stone{0.78f, 0.8f, 0.86f, 1};
+    shape(scene, nullptr, "Crate", PrimitiveMesh::Box, {-2.6f, 0.6f, 2.6f}, glm::vec3(1.2f), wood,
+          {0, 20, 0});
+    shape(scene, nullptr, "Crate", PrimitiveMesh::Box, {2.9f, 0.45f, 4.6f}, glm::vec3(0.9f), wood,
+          {0, -15, 0});
+    shape(scene, nullptr, "Wall", PrimitiveMesh::Box, {0.6f, 0.5f, 3.2f}, {2.6f, 1.0f, 0.5f}, stone);
+    shape(scene, nullptr, "Pillar", PrimitiveMesh::Cylinder, {-3.2f, 1.0f, 6.6f}, {0.8f, 1.0f, 0.8f},
+          stone);
+    shape(scene, nullptr, "Ball", PrimitiveMesh::Sphere, {3.3f, 0.5f, 0.6f}, glm::vec3(1.0f),
+          {0.98f, 0.82f, 0.3f, 1});
+
+    character(scene, "Hero", {0, 0, -2.6f}, 0, {0.25f, 0.55f, 0.98f, 1});
+    character(scene, "Enemy", {-1.4f, 0, 5.6f}, 180, {0.95f, 0.32f, 0.3f, 1});
+    character(scene, "Enemy", {1.8f, 0, 6.8f}, 200, {0.95f, 0.32f, 0.3f, 1});
+    shape(scene, nullptr, "Shield", PrimitiveMesh::Sphere, {1.8f, 1.1f, 6.8f}, glm::vec3(2.4f),
+          {0.55f, 0.85f, 1.0f, 0.3f});
+
+    SceneObject& bullet = shape(scene, nullptr, "Bullet", PrimitiveMesh::Sphere, {0, 1, 0},
+                                glm::vec3(0.3f), {1.0f, 0.95f, 0.55f, 1});
+    bullet.getComponent<engine::MeshRenderer>()->m_lit = false;
+    bullet.addComponent<DemoLoop>();
+    auto& trail = bullet.addComponent<engine::TrailRenderer>();
+    trail.m_time = 0.9f;
+    trail.m_widthStart = 0.3f;
+    trail.m_widthEnd = 0.02f;
+    trail.m_colorGradient = {{1.0f, 0.9f, 0.4f, 0.95f}, {1.0f, 0.45f, 0.2f, 0.0f}};
+    trail.m_minVertexDistance = 0.05f;
+
+    SceneObject& fading = shape(scene, nullptr, "FadingBullet", PrimitiveMesh::Sphere,
+                                {-1.0f, 1.2f, 1.0f}, glm::vec3(0.35f), {1.0f, 0.5f, 0.75f, 1});
+    fading.addComponent<DemoFade>();
+    return true;
+}
+
+}  // namespace
+
+void addDemoScenes(engine::SceneCatalog& catalog) { catalog.add("RenderDemo", buildRenderDemo); }
+
+}  // namespace app

@@ -1,0 +1,11 @@
+// Scenes built in code, for the window mode and its screenshots while no scene is authored
+// as content: "RenderDemo" shows what the renderer draws.
+#pragma once
+
+#include "engine/scene/scene.h"
+
+namespace app {
+
+void addDemoScenes(engine::SceneCatalog& catalog);
+
+}  // namespace app

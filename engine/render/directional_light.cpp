@@ -1,0 +1,25 @@
+#include "engine/render/directional_light.h"
+
+#include "engine/content/registration.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<DirectionalLight>("DirectionalLight")
+                            .field("m_color", &DirectionalLight::m_color)
+                            .field("m_intensity", &DirectionalLight::m_intensity)
+                            .field("m_ambient", &DirectionalLight::m_ambient)
+                            .field("m_shadows", &DirectionalLight::m_shadows)
+                            .field("m_shadowStrength", &DirectionalLight::m_shadowStrength)
+                            .validate(&DirectionalLight::validate);
+
+}  // namespace
+
+void DirectionalLight::validate() {
+    m_intensity = std::max(m_intensity, 0.0f);
+    m_shadowStrength = std::clamp(m_shadowStrength, 0.0f, 1.0f);
+}
+
+}  // namespace engine

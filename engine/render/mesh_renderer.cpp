@@ -1,0 +1,34 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/content/registration.h"
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<MeshRenderer>("MeshRenderer")
+                            .field("m_mesh", &MeshRenderer::m_mesh)
+                            .field("m_material", &MeshRenderer::m_material)
+                            .field("m_color", &MeshRenderer::m_color)
+                            .field("m_lit", &MeshRenderer::m_lit)
+                            .field("m_castShadow", &MeshRenderer::m_castShadow);
+
+}  // namespace
+
+Material MeshRenderer::material() const {
+    if (own_) {
+        return *own_;
+    }
+    if (m_material) {
+        return *m_material;
+    }
+    return Material{m_color, m_lit};
+}
+
+Material& MeshRenderer::ownMaterial() {
+    if (!own_) {
+        own_ = std::make_unique<Material>(material());
+    }
+    return *own_;
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/render/window.h"
+
+#include "engine/log/log.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// SDL's video is started once and left running until the process ends. Stopping it unloads
+// the OpenGL driver, and what the driver still holds then shows up in leak reports with no
+// name to tell it from ours.
+//
+// Only drivers that show something to a person count as a display: left to itself, SDL
+// falls back to drawing off screen, and the game would run unseen. A driver named in
+// SDL_VIDEODRIVER is taken as asked (off-screen screenshots, for one).
+bool startVideo() {
+    static bool started = false;
+    if (started) {
+        return true;
+    }
+    // Our own loop decides when the program ends; SDL must not install signal handlers.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string drivers = asked && *asked ? asked : "";
+    if (drivers.empty()) {
+        for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+            if (const char* value = std::getenv(variable); value && *value) {
+                drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+            }
+        }
+        if (drivers.empty()) {
+            SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return started;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+    if (!startVideo()) {
+        log::info("SDL video: {}", SDL_GetError());
+        error = kNoDisplay;
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own target
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (!window->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (!window->context_) {
+        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
+        log::info("vertical sync is not available: {}", SDL_GetError());
+    }
+    return window;
+}
+
+Window::~Window() {
+    if (context_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+}
+
+glm::ivec2 Window::size() const {
+    glm::ivec2 out(0);
+    SDL_GetWindowSize(window_, &out.x, &out.y);
+    return out;
+}
+
+glm::ivec2 Window::drawableSize() const {
+    glm::ivec2 out(0);
+    SDL_GL_GetDrawableSize(window_, &out.x, &out.y);
+    return out;
+}
+
+void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::emit(const std::vector<PointerEvent>& events) {
+    if (pointerHandler_) {
+        for (const PointerEvent& event : events) {
+            pointerHandler_(event);
+        }
+    }
+}
+
+bool Window::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            closeRequested_ = true;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            emit(pointers_.releaseAll());
+        } else {
+            emit(pointers_.translate(event, size(), drawableSize()));
+        }
+    }
+    return !closeRequested_;
+}
+
+}  // namespace engine

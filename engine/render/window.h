@@ -1,0 +1,68 @@
+// The game's window: an SDL window with an OpenGL 3.3 core context.
+//
+// Resizable, aware of high-density displays (the drawable area may have more pixels than
+// the window has units), with vertical sync unless asked otherwise. Opening fails cleanly
+// where there is no display: the caller gets the reason and nothing else is touched.
+// The window's events are handled by `pumpEvents`: pointer input goes to the pointer
+// handler (see pointer_translator.h for the conversion), a close request ends the run.
+#pragma once
+
+#include "engine/input/pointer.h"
+#include "engine/render/pointer_translator.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    std::string title = "Stravo";
+    int width = 540;  // window units; portrait by default
+    int height = 960;
+    bool vsync = true;
+    bool visible = true;
+};
+
+class Window {
+public:
+    // What a missing display is reported as.
+    static constexpr const char* kNoDisplay = "no display: run with --headless, or under Xvfb";
+
+    // Opens a window with a current OpenGL 3.3 core context; none, with `error` set, when it
+    // cannot (kNoDisplay when there is no display to open it on).
+    static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    glm::ivec2 size() const;          // window units
+    glm::ivec2 drawableSize() const;  // pixels
+    // Makes its OpenGL context current on this thread.
+    void makeCurrent();
+    // Shows the frame just drawn.
+    void swap();
+
+    // Where pointer events go (none: they are dropped).
+    using PointerHandler = std::function<void(const PointerEvent&)>;
+    void setPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
+    // Handles the pending events; false once the window was asked to close.
+    bool pumpEvents();
+    bool closeRequested() const { return closeRequested_; }
+
+private:
+    Window() = default;
+    void emit(const std::vector<PointerEvent>& events);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    PointerTranslator pointers_;
+    PointerHandler pointerHandler_;
+    bool closeRequested_ = false;
+};
+
+}  // namespace engine
