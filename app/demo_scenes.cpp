@@ -42,7 +42,8 @@ public:
 };
 
 SceneObject& shape(engine::Scene& scene, SceneObject* parent, const char* name, PrimitiveMesh mesh,
-                   glm::vec3 position, glm::vec3 scale, Color color, glm::vec3 degrees = glm::vec3(0)) {
+                   glm::vec3 position, glm::vec3 scale, Color color,
+                   glm::vec3 degrees = glm::vec3(0)) {
     SceneObject& object = scene.createObject(name, parent);
     object.transform().setLocalPosition(position);
     object.transform().setLocalScale(scale);
@@ -78,8 +79,8 @@ bool buildRenderDemo(engine::Scene& scene) {
     camera.m_fieldOfView = 55.0f;
 
     SceneObject& sun = scene.createObject("Sun");
-    sun.transform().setRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f)),
-                                                  glm::vec3(0, 1, 0)));
+    sun.transform().setRotation(
+        glm::quatLookAtLH(glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f)), glm::vec3(0, 1, 0)));
     sun.addComponent<engine::DirectionalLight>();
 
     SceneObject& ground = shape(scene, nullptr, "Ground", PrimitiveMesh::Plane, {0, 0, 2},
@@ -91,9 +92,10 @@ bool buildRenderDemo(engine::Scene& scene) {
           {0, 20, 0});
     shape(scene, nullptr, "Crate", PrimitiveMesh::Box, {2.9f, 0.45f, 4.6f}, glm::vec3(0.9f), wood,
           {0, -15, 0});
-    shape(scene, nullptr, "Wall", PrimitiveMesh::Box, {0.6f, 0.5f, 3.2f}, {2.6f, 1.0f, 0.5f}, stone);
-    shape(scene, nullptr, "Pillar", PrimitiveMesh::Cylinder, {-3.2f, 1.0f, 6.6f}, {0.8f, 1.0f, 0.8f},
+    shape(scene, nullptr, "Wall", PrimitiveMesh::Box, {0.6f, 0.5f, 3.2f}, {2.6f, 1.0f, 0.5f},
           stone);
+    shape(scene, nullptr, "Pillar", PrimitiveMesh::Cylinder, {-3.2f, 1.0f, 6.6f},
+          {0.8f, 1.0f, 0.8f}, stone);
     shape(scene, nullptr, "Ball", PrimitiveMesh::Sphere, {3.3f, 0.5f, 0.6f}, glm::vec3(1.0f),
           {0.98f, 0.82f, 0.3f, 1});
 
@@ -122,6 +124,8 @@ bool buildRenderDemo(engine::Scene& scene) {
 
 }  // namespace
 
-void addDemoScenes(engine::SceneCatalog& catalog) { catalog.add("RenderDemo", buildRenderDemo); }
+void addDemoScenes(engine::SceneCatalog& catalog) {
+    catalog.add("RenderDemo", buildRenderDemo);
+}
 
 }  // namespace app

@@ -11,7 +11,8 @@ bool writePng(const std::filesystem::path& file, const CapturedFrame& frame, std
         error = "the picture to write is empty";
         return false;
     }
-    if (!stbi_write_png(file.c_str(), frame.width, frame.height, 4, frame.rgba.data(), frame.width * 4)) {
+    if (!stbi_write_png(file.c_str(), frame.width, frame.height, 4, frame.rgba.data(),
+                        frame.width * 4)) {
         error = "cannot write \"" + file.string() + "\"";
         return false;
     }

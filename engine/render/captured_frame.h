@@ -17,7 +17,8 @@ struct CapturedFrame {
     // The pixel at (x, y) counted from the top-left corner.
     const std::uint8_t* pixel(int x, int y) const {
         return rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                              static_cast<std::size_t>(x)) * 4;
+                              static_cast<std::size_t>(x)) *
+                                 4;
     }
 };
 

@@ -19,7 +19,7 @@ class MeshRenderer;
 class TrailRenderer;
 
 struct DrawItem {
-    const MeshRenderer* mesh = nullptr;    // one of these two is set
+    const MeshRenderer* mesh = nullptr;  // one of these two is set
     const TrailRenderer* trail = nullptr;
     PrimitiveMesh shape = PrimitiveMesh::Box;
     glm::mat4 model{1.0f};

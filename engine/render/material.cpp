@@ -30,7 +30,8 @@ public:
     void push(std::string_view member) override { path_.push_back("/" + std::string(member)); }
     void push(std::size_t index) override { path_.push_back("/" + std::to_string(index)); }
     void pop() override { path_.pop_back(); }
-    void resolveLater(const nlohmann::json&, std::function<bool(SceneObject&)>, std::string) override {
+    void resolveLater(const nlohmann::json&, std::function<bool(SceneObject&)>,
+                      std::string) override {
         error("a material cannot refer to objects");
     }
     std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override {
@@ -44,7 +45,8 @@ private:
     std::string error_;
 };
 
-std::shared_ptr<const Material> loadMaterial(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const Material> loadMaterial(const std::filesystem::path& file,
+                                             std::string& error) {
     std::ifstream in(file);
     if (!in) {
         error = "cannot be read";

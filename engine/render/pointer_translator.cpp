@@ -8,7 +8,8 @@ namespace engine {
 
 glm::vec2 windowToDrawable(const glm::vec2& windowPoint, const glm::ivec2& windowSize,
                            const glm::ivec2& drawableSize) {
-    const glm::vec2 scale = glm::vec2(drawableSize) / glm::vec2(glm::max(windowSize, glm::ivec2(1)));
+    const glm::vec2 scale =
+        glm::vec2(drawableSize) / glm::vec2(glm::max(windowSize, glm::ivec2(1)));
     return {windowPoint.x * scale.x, static_cast<float>(drawableSize.y) - windowPoint.y * scale.y};
 }
 

@@ -18,6 +18,12 @@
 namespace engine {
 
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
+inline constexpr std::size_t kPrimitiveMeshCount = 5;
+
+// Round shapes come in two levels of detail: full for what the camera sees, coarse for the
+// shadow map, where a few facets do not show (and each vertex costs time on a software
+// rasteriser).
+enum class MeshDetail { Full, Coarse };
 
 struct MeshVertex {
     glm::vec3 position;
@@ -32,6 +38,6 @@ struct MeshData {
 };
 
 // The geometry of a primitive, built once and kept.
-const MeshData& primitiveMesh(PrimitiveMesh kind);
+const MeshData& primitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

@@ -28,12 +28,12 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kShapeCount = 5;
-
 // Where the light travels when a scene has none: down, away from the viewer and to the right.
 const glm::vec3 kDefaultLightTravel = glm::normalize(glm::vec3(0.35f, -1.0f, 0.5f));
 
-glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -181,7 +181,8 @@ struct RenderSystem::Gpu {
             toLight, lightColor, ambient, shadows, shadowStrength, shadowTexel, shadowMap;
     } meshUniforms{};
     GLint depthMatrix = -1, backgroundBottom = -1, backgroundTop = -1, trailViewProjection = -1;
-    std::array<GpuMesh, kShapeCount> shapes;
+    std::array<GpuMesh, kPrimitiveMeshCount> shapes;        // full detail
+    std::array<GpuMesh, kPrimitiveMeshCount> shadowShapes;  // coarse, for the shadow map
     GLuint emptyVao = 0;
     GLuint trailVao = 0, trailBuffer = 0;
     Target frame;    // what the scene is drawn into (maybe multisampled)
@@ -191,9 +192,11 @@ struct RenderSystem::Gpu {
     bool reportedError = false;
 
     ~Gpu() {
-        for (GpuMesh& shape : shapes) {
-            glDeleteVertexArrays(1, &shape.vao);
-            glDeleteBuffers(2, shape.buffers);
+        for (auto* set : {&shapes, &shadowShapes}) {
+            for (GpuMesh& shape : *set) {
+                glDeleteVertexArrays(1, &shape.vao);
+                glDeleteBuffers(2, shape.buffers);
+            }
         }
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteVertexArrays(1, &trailVao);
@@ -206,43 +209,34 @@ struct RenderSystem::Gpu {
     bool build(std::string& error) {
         if (!mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
             !depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-            !background.build("background", shaders::kBackgroundVertex, shaders::kBackgroundFragment,
-                              error) ||
+            !background.build("background", shaders::kBackgroundVertex,
+                              shaders::kBackgroundFragment, error) ||
             !trail.build("trail", shaders::kTrailVertex, shaders::kTrailFragment, error)) {
             return false;
         }
-        meshUniforms = {mesh.uniform("u_model"),        mesh.uniform("u_normalMatrix"),
-                        mesh.uniform("u_viewProjection"), mesh.uniform("u_shadowMatrix"),
-                        mesh.uniform("u_shadowNormalOffset"), mesh.uniform("u_color"),
-                        mesh.uniform("u_lit"),          mesh.uniform("u_toLight"),
-                        mesh.uniform("u_lightColor"),   mesh.uniform("u_ambient"),
-                        mesh.uniform("u_shadows"),      mesh.uniform("u_shadowStrength"),
-                        mesh.uniform("u_shadowTexel"),  mesh.uniform("u_shadowMap")};
+        meshUniforms = {mesh.uniform("u_model"),
+                        mesh.uniform("u_normalMatrix"),
+                        mesh.uniform("u_viewProjection"),
+                        mesh.uniform("u_shadowMatrix"),
+                        mesh.uniform("u_shadowNormalOffset"),
+                        mesh.uniform("u_color"),
+                        mesh.uniform("u_lit"),
+                        mesh.uniform("u_toLight"),
+                        mesh.uniform("u_lightColor"),
+                        mesh.uniform("u_ambient"),
+                        mesh.uniform("u_shadows"),
+                        mesh.uniform("u_shadowStrength"),
+                        mesh.uniform("u_shadowTexel"),
+                        mesh.uniform("u_shadowMap")};
         depthMatrix = depth.uniform("u_matrix");
         backgroundBottom = background.uniform("u_bottom");
         backgroundTop = background.uniform("u_top");
         trailViewProjection = trail.uniform("u_viewProjection");
 
-        for (std::size_t i = 0; i < kShapeCount; ++i) {
-            const MeshData& data = primitiveMesh(static_cast<PrimitiveMesh>(i));
-            GpuMesh& shape = shapes[i];
-            glGenVertexArrays(1, &shape.vao);
-            glBindVertexArray(shape.vao);
-            glGenBuffers(2, shape.buffers);
-            glBindBuffer(GL_ARRAY_BUFFER, shape.buffers[0]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                         data.vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.buffers[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                         data.indices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-            shape.indexCount = static_cast<GLsizei>(data.indices.size());
+        for (std::size_t i = 0; i < kPrimitiveMeshCount; ++i) {
+            const auto kind = static_cast<PrimitiveMesh>(i);
+            upload(primitiveMesh(kind, MeshDetail::Full), shapes[i]);
+            upload(primitiveMesh(kind, MeshDetail::Coarse), shadowShapes[i]);
         }
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &trailVao);
@@ -265,8 +259,29 @@ struct RenderSystem::Gpu {
         return true;
     }
 
-    void drawShape(PrimitiveMesh kind) const {
-        const GpuMesh& shape = shapes[static_cast<std::size_t>(kind)];
+    static void upload(const MeshData& data, GpuMesh& shape) {
+        glGenVertexArrays(1, &shape.vao);
+        glBindVertexArray(shape.vao);
+        glGenBuffers(2, shape.buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, shape.buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        shape.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+
+    void drawShape(PrimitiveMesh kind, bool forShadow = false) const {
+        const GpuMesh& shape = (forShadow ? shadowShapes : shapes)[static_cast<std::size_t>(kind)];
         glBindVertexArray(shape.vao);
         glDrawElements(GL_TRIANGLES, shape.indexCount, GL_UNSIGNED_INT, nullptr);
     }
@@ -286,32 +301,44 @@ struct RenderSystem::Gpu {
             if (item.castShadow) {
                 const glm::mat4 matrix = light.lightViewProjection * item.model;
                 glUniformMatrix4fv(depthMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
-                drawShape(item.shape);
+                drawShape(item.shape, true);
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
     void drawMesh(const DrawItem& item) {
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        const glm::mat3 linear(item.model);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        // A mirroring scale turns the winding over: the outside then runs the other way.
+        const bool mirrored = glm::determinant(linear) < 0.0f;
         glUniformMatrix4fv(meshUniforms.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(meshUniforms.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const Color& c = item.material.m_color;
         glUniform4f(meshUniforms.color, c.r, c.g, c.b, c.a);
         glUniform1i(meshUniforms.lit, item.material.m_lit ? 1 : 0);
+        if (mirrored) {
+            glFrontFace(GL_CCW);
+        }
         drawShape(item.shape);
+        if (mirrored) {
+            glFrontFace(GL_CW);
+        }
     }
 
     void useMeshProgram(const glm::mat4& viewProjection, const FrameLight& light) {
         mesh.use();
-        glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(meshUniforms.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
+        glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(meshUniforms.shadowMatrix, 1, GL_FALSE,
+                           glm::value_ptr(light.shadowMatrix));
         glUniform3fv(meshUniforms.toLight, 1, glm::value_ptr(light.toLight));
         glUniform3fv(meshUniforms.lightColor, 1, glm::value_ptr(light.color));
         glUniform3fv(meshUniforms.ambient, 1, glm::value_ptr(light.ambient));
         glUniform1i(meshUniforms.shadows, light.shadows ? 1 : 0);
         glUniform1f(meshUniforms.shadowStrength, light.shadowStrength);
-        const float texel = shadow.resolution > 0 ? 1.0f / static_cast<float>(shadow.resolution) : 0.0f;
+        const float texel =
+            shadow.resolution > 0 ? 1.0f / static_cast<float>(shadow.resolution) : 0.0f;
         glUniform2f(meshUniforms.shadowTexel, texel, texel);
         glUniform1f(meshUniforms.shadowNormalOffset, light.shadowExtent * texel * 1.5f);
         glUniform1i(meshUniforms.shadowMap, 0);
@@ -337,7 +364,9 @@ struct RenderSystem::Gpu {
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
-RenderSystem::~RenderSystem() { onTeardown(); }
+RenderSystem::~RenderSystem() {
+    onTeardown();
+}
 
 bool RenderSystem::attach(Window& window) {
     window.makeCurrent();
@@ -397,8 +426,9 @@ void RenderSystem::onDraw() {
     const glm::ivec2 size = glm::max(window_->drawableSize(), glm::ivec2(1));
     const int samples = std::min(samples_ > 1 ? samples_ : 0, static_cast<int>(gpu.maxSamples));
     if (gpu.frame.size != size || gpu.frame.samples != samples) {
-        const bool ok = gpu.frame.make(size, samples, true) &&
-                        (samples == 0 ? (gpu.resolve.release(), true) : gpu.resolve.make(size, 0, false));
+        const bool ok =
+            gpu.frame.make(size, samples, true) &&
+            (samples == 0 ? (gpu.resolve.release(), true) : gpu.resolve.make(size, 0, false));
         if (!ok) {
             log::error("the renderer cannot make a {}x{} frame target", size.x, size.y);
             gpu_.reset();
@@ -417,7 +447,8 @@ void RenderSystem::onDraw() {
         const glm::mat4 view = camera->viewMatrix();
         viewProjection = camera->projectionMatrix() * view;
         viewer = camera->transform().position();
-        list = buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(), view);
+        list = buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(),
+                             view);
 
         // The first active light, or a stand-in with the default settings.
         static const DirectionalLight standIn;
@@ -524,7 +555,8 @@ void RenderSystem::onDraw() {
     if (samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.frame.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu.resolve.framebuffer);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         finished = gpu.resolve.framebuffer;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, finished);
@@ -532,7 +564,8 @@ void RenderSystem::onDraw() {
         CapturedFrame picture;
         picture.width = size.x;
         picture.height = size.y;
-        picture.rgba.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+        picture.rgba.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) *
+                            4);
         std::vector<std::uint8_t> rows(picture.rgba.size());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -39,7 +39,9 @@ void TrailRenderer::validate() {
     m_minVertexDistance = std::max(m_minVertexDistance, 0.0f);
 }
 
-void TrailRenderer::onLateFrame() { advance(transform().position(), runtime().clock().time()); }
+void TrailRenderer::onLateFrame() {
+    advance(transform().position(), runtime().clock().time());
+}
 
 void TrailRenderer::advance(const glm::vec3& position, double now) {
     // `!(age < m_time)` rather than `age >= m_time`: a lifetime of NaN keeps nothing.
@@ -50,7 +52,8 @@ void TrailRenderer::advance(const glm::vec3& position, double now) {
     if (!(lifetime > 0.0)) {
         return;
     }
-    if (points_.empty() || glm::distance(points_.back().position, position) >= m_minVertexDistance) {
+    if (points_.empty() ||
+        glm::distance(points_.back().position, position) >= m_minVertexDistance) {
         points_.push_back({position, now});
     }
 }

@@ -28,7 +28,8 @@ bool startVideo() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     std::string drivers = asked && *asked ? asked : "";
     if (drivers.empty()) {
-        for (const auto& [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+        for (const auto& [variable, driver] :
+             {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
             if (const char* value = std::getenv(variable); value && *value) {
                 drivers += (drivers.empty() ? "" : ",") + std::string(driver);
             }
@@ -63,8 +64,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    window->window_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
     if (!window->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -101,9 +103,13 @@ glm::ivec2 Window::drawableSize() const {
     return out;
 }
 
-void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void Window::emit(const std::vector<PointerEvent>& events) {
     if (pointerHandler_) {
@@ -118,7 +124,8 @@ bool Window::pumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             closeRequested_ = true;
-        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             emit(pointers_.releaseAll());
         } else {
             emit(pointers_.translate(event, size(), drawableSize()));

@@ -28,7 +28,8 @@ protected:
     }
     engine::DrawList build() const {
         // A camera at z = -10 looking along +Z.
-        const glm::mat4 view = glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        const glm::mat4 view =
+            glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
         return engine::buildDrawList(meshes_, trails_, view);
     }
 

@@ -12,8 +12,8 @@ namespace {
 
 TEST(MeshRendererMaterial, AnOwnCopyChangesThatRendererAlone) {
     auto runtime = testing_support::makeRuntime();
-    const auto shared = std::make_shared<const engine::Material>(
-        engine::Material{{0.9f, 0.8f, 0.1f, 1.0f}, true});
+    const auto shared =
+        std::make_shared<const engine::Material>(engine::Material{{0.9f, 0.8f, 0.1f, 1.0f}, true});
     auto& fading = runtime->createObject("Bullet").addComponent<engine::MeshRenderer>();
     auto& other = runtime->createObject("OtherBullet").addComponent<engine::MeshRenderer>();
     fading.m_material = shared;
@@ -54,8 +54,9 @@ protected:
         return type ? std::static_pointer_cast<const engine::Material>(type->load(path_, error))
                     : nullptr;
     }
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() /
-                                  ("stravo-material-test-" + std::to_string(::getpid()) + ".material");
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() /
+        ("stravo-material-test-" + std::to_string(::getpid()) + ".material");
 };
 
 TEST_F(MaterialFile, ReadsItsFields) {

@@ -10,8 +10,7 @@ namespace {
 const glm::ivec2 kWindow(540, 960);
 const glm::ivec2 kDrawable(1080, 1920);  // a display of twice the density
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                      Uint32 which = 0) {
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event event{};
     event.type = type;
     event.button.button = button;
@@ -48,7 +47,10 @@ TEST(PointerTranslator, WindowPointsBecomeBottomLeftDrawablePixels) {
 TEST(PointerTranslator, TheMouseIsOneFingerThatMovesOnlyWhilePressed) {
     engine::PointerTranslator pointers;
     EXPECT_TRUE(pointers.translate(mouseMotion(10, 10), kWindow, kDrawable).empty()) << "hovering";
-    EXPECT_TRUE(pointers.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), kWindow, kDrawable).empty());
+    EXPECT_TRUE(
+        pointers
+            .translate(mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), kWindow, kDrawable)
+            .empty());
 
     auto events = pointers.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 959), kWindow, kDrawable);
     ASSERT_EQ(events.size(), 1u);
@@ -61,12 +63,14 @@ TEST(PointerTranslator, TheMouseIsOneFingerThatMovesOnlyWhilePressed) {
     EXPECT_EQ(events[0].phase, engine::PointerPhase::Move);
     EXPECT_EQ(events[0].position, glm::vec2(539, 961));
 
-    EXPECT_TRUE(pointers.translate(mouseMotion(1, 1, SDL_TOUCH_MOUSEID), kWindow, kDrawable).empty())
+    EXPECT_TRUE(
+        pointers.translate(mouseMotion(1, 1, SDL_TOUCH_MOUSEID), kWindow, kDrawable).empty())
         << "mouse events made up from touches are dropped";
     events = pointers.translate(mouseButton(SDL_MOUSEBUTTONUP, 269, 479), kWindow, kDrawable);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].phase, engine::PointerPhase::Release);
-    EXPECT_TRUE(pointers.translate(mouseButton(SDL_MOUSEBUTTONUP, 269, 479), kWindow, kDrawable).empty())
+    EXPECT_TRUE(
+        pointers.translate(mouseButton(SDL_MOUSEBUTTONUP, 269, 479), kWindow, kDrawable).empty())
         << "a release without a press";
     EXPECT_TRUE(pointers.translate(mouseMotion(20, 20), kWindow, kDrawable).empty());
 }
@@ -85,7 +89,8 @@ TEST(PointerTranslator, FingersGetTheSmallestFreeIdAndKeepIt) {
     EXPECT_EQ(moved.phase, engine::PointerPhase::Move);
     EXPECT_EQ(moved.position, glm::vec2(540, 480));
     EXPECT_EQ(one(finger(SDL_FINGERUP, 77, 0.5f, 0.75f)).phase, engine::PointerPhase::Release);
-    EXPECT_EQ(one(finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f)).pointerId, 1) << "the lifted finger's id is free again";
+    EXPECT_EQ(one(finger(SDL_FINGERDOWN, 12, 0.1f, 0.1f)).pointerId, 1)
+        << "the lifted finger's id is free again";
     EXPECT_TRUE(pointers.translate(finger(SDL_FINGERMOTION, 77, 0, 0), kWindow, kDrawable).empty());
 
     // Losing the focus lifts every finger still down, where it was last seen.

@@ -10,8 +10,8 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <glm/gtx/component_wise.hpp>
 #include <stb/stb_image.h>
+#include <glm/gtx/component_wise.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -35,7 +35,8 @@ protected:
         settings.visible = false;
         std::string error;
         window_ = engine::Window::open(settings, error);
-        ASSERT_NE(window_, nullptr) << error << " (these tests need a display: run them under xvfb-run)";
+        ASSERT_NE(window_, nullptr)
+            << error << " (these tests need a display: run them under xvfb-run)";
         engine::RuntimeOptions options;
         options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
         options.headless = false;
@@ -74,16 +75,17 @@ protected:
     }
     engine::DirectionalLight& light(glm::vec3 travel) {
         engine::SceneObject& object = runtime_->createObject("Sun");
-        object.transform().setRotation(glm::quatLookAtLH(glm::normalize(travel),
-                                                         std::abs(travel.y) > 0.9f ? glm::vec3(0, 0, 1)
-                                                                                   : glm::vec3(0, 1, 0)));
+        object.transform().setRotation(
+            glm::quatLookAtLH(glm::normalize(travel),
+                              std::abs(travel.y) > 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0)));
         return object.addComponent<engine::DirectionalLight>();
     }
     // Runs `frames` frames and captures the last one.
     engine::CapturedFrame capture(int frames = 1) {
         std::optional<engine::CapturedFrame> picture;
         runtime_->runFrames(frames - 1);
-        render_->captureNextFrame([&picture](engine::CapturedFrame frame) { picture = std::move(frame); });
+        render_->captureNextFrame(
+            [&picture](engine::CapturedFrame frame) { picture = std::move(frame); });
         runtime_->runFrame();
         EXPECT_TRUE(picture.has_value());
         return picture.value_or(engine::CapturedFrame{});
@@ -91,11 +93,13 @@ protected:
     // The pixel at a point of the camera's screen (bottom-left origin).
     static glm::ivec3 at(const engine::CapturedFrame& frame, glm::vec2 screen) {
         const int x = glm::clamp(static_cast<int>(screen.x), 0, frame.width - 1);
-        const int y = glm::clamp(frame.height - 1 - static_cast<int>(screen.y), 0, frame.height - 1);
+        const int y =
+            glm::clamp(frame.height - 1 - static_cast<int>(screen.y), 0, frame.height - 1);
         const std::uint8_t* p = frame.pixel(x, y);
         return {p[0], p[1], p[2]};
     }
-    static void expectNear(glm::ivec3 actual, glm::ivec3 expected, int tolerance, const char* what) {
+    static void expectNear(glm::ivec3 actual, glm::ivec3 expected, int tolerance,
+                           const char* what) {
         EXPECT_LE(glm::compMax(glm::abs(actual - expected)), tolerance)
             << what << ": (" << actual.r << ", " << actual.g << ", " << actual.b << ") instead of ("
             << expected.r << ", " << expected.g << ", " << expected.b << ")";
@@ -124,7 +128,8 @@ TEST_F(RenderWindow, ABoxInFrontOfTheCameraShowsItsColourOverTheBackground) {
     stbi_uc* png = stbi_load(file.c_str(), &width, &height, &channels, 4);
     std::filesystem::remove(file);
     ASSERT_NE(png, nullptr);
-    engine::CapturedFrame read{width, height, std::vector<std::uint8_t>(png, png + width * height * 4)};
+    engine::CapturedFrame read{width, height,
+                               std::vector<std::uint8_t>(png, png + width * height * 4)};
     stbi_image_free(png);
     ASSERT_EQ(read.rgba, frame.rgba);
 
@@ -143,17 +148,22 @@ TEST_F(RenderWindow, TheFaceTowardsTheCameraIsTheOneDrawnAndLit) {
     sun.m_ambient = {0.2f, 0.2f, 0.2f, 1};
     sun.m_intensity = 0.8f;
     sun.m_color = {1, 1, 1, 1};
-    mesh(engine::PrimitiveMesh::Box, {0, 0, 5}, glm::vec3(1), {1, 1, 1, 1}, true);
-    const engine::CapturedFrame frame = capture();
+    auto& box = mesh(engine::PrimitiveMesh::Box, {0, 0, 5}, glm::vec3(1), {1, 1, 1, 1}, true);
     const float expected = 0.2f * 0.85f + 0.8f;
-    expectNear(at(frame, glm::vec2(frame.width, frame.height) * 0.5f),
-               bytes({expected, expected, expected, 1}), 2, "front face");
+    for (const glm::vec3 scale : {glm::vec3(1), glm::vec3(-1, 1, 1)}) {  // a mirrored box too
+        box.transform().setLocalScale(scale);
+        const engine::CapturedFrame frame = capture();
+        expectNear(at(frame, glm::vec2(frame.width, frame.height) * 0.5f),
+                   bytes({expected, expected, expected, 1}), 2,
+                   scale.x > 0 ? "front face" : "mirrored");
+    }
 }
 
 TEST_F(RenderWindow, ACasterDarkensTheGroundOnTheFarSideFromTheLight) {
     engine::Camera& view = camera({0, 10, 0}, {90, 0, 0});  // straight down, +X to the right
     light({1, -1, 0});
-    mesh(engine::PrimitiveMesh::Plane, {0, 0, 0}, glm::vec3(1), {1, 1, 1, 1}, true).m_castShadow = false;
+    mesh(engine::PrimitiveMesh::Plane, {0, 0, 0}, glm::vec3(1), {1, 1, 1, 1}, true).m_castShadow =
+        false;
     mesh(engine::PrimitiveMesh::Box, {0, 1, 0}, glm::vec3(1), {1, 0.5f, 0.2f, 1}, true);
     const engine::CapturedFrame frame = capture();
     EXPECT_EQ(render_->lastFrame().shadowCasters, 1);
@@ -208,7 +218,8 @@ public:
 
 TEST_F(RenderWindow, OverlaysDrawOverTheSceneBeforeTheCapture) {
     camera();
-    mesh(engine::PrimitiveMesh::Box, {0, 0, 20}, glm::vec3(20), {1, 0, 0, 1}, false);  // fills the view
+    mesh(engine::PrimitiveMesh::Box, {0, 0, 20}, glm::vec3(20), {1, 0, 0, 1},
+         false);  // fills the view
     CornerOverlay overlay;
     render_->addOverlay(overlay);
     const engine::CapturedFrame frame = capture();

@@ -13,13 +13,16 @@ constexpr float kForever = std::numeric_limits<float>::infinity();
 
 class Trail : public ::testing::Test {
 protected:
-    Trail() : object_(runtime_->createObject("Trail")), trail_(object_.addComponent<engine::TrailRenderer>()) {
+    Trail()
+        : object_(runtime_->createObject("Trail")),
+          trail_(object_.addComponent<engine::TrailRenderer>()) {
         trail_.m_minVertexDistance = 0.1f;
     }
     // Moves the object by `step` along X each frame, for `frames` frames of 1/60 s.
     void move(int frames, float step = 0.5f) {
         for (int i = 0; i < frames; ++i) {
-            object_.transform().setLocalPosition(object_.transform().localPosition() + glm::vec3(step, 0, 0));
+            object_.transform().setLocalPosition(object_.transform().localPosition() +
+                                                 glm::vec3(step, 0, 0));
             runtime_->runFrame();
         }
     }
@@ -114,7 +117,8 @@ TEST_F(Trail, TheRibbonRunsFromTheHeadWithTheGradientAndWidths) {
     // Head first: full width (1 x 2) across the line, the start colour.
     EXPECT_NEAR(strip[0].position.x, 5.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(strip[0].position, strip[1].position), 2.0f, 1e-4f);
-    EXPECT_NEAR(std::abs(strip[0].position.z - strip[1].position.z), 2.0f, 1e-4f) << "across the line, facing up";
+    EXPECT_NEAR(std::abs(strip[0].position.z - strip[1].position.z), 2.0f, 1e-4f)
+        << "across the line, facing up";
     EXPECT_EQ(strip[0].color, (engine::Color{1, 0, 0, 1}));
     // Tail: no width, the end colour.
     EXPECT_NEAR(strip[8].position.x, 1.0f, 1e-5f);
