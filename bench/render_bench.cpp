@@ -2,6 +2,7 @@
 // there is no display). Each iteration runs one frame and waits for the driver to finish it.
 #include "engine/physics/camera.h"
 #include "engine/render/directional_light.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/trail_renderer.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/runtime.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -94,6 +96,29 @@ BENCHMARK(BM_Frame300Meshes)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+// The renderer's own CPU work for the same 300 meshes, without a window: finding the
+// renderers, their world matrices and bounds, and sorting them.
+void BM_DrawList300Meshes(benchmark::State& state) {
+    engine::Runtime runtime;
+    for (int i = 0; i < 300; ++i) {
+        engine::SceneObject& object = runtime.createObject("Mesh");
+        object.transform().setLocalPosition(
+            {static_cast<float>(i % 15), 0.4f, static_cast<float>(i / 15)});
+        auto& renderer = object.addComponent<engine::MeshRenderer>();
+        renderer.m_mesh = static_cast<engine::PrimitiveMesh>(i % 4);
+        renderer.m_color.a = i % 20 == 0 ? 0.5f : 1.0f;
+    }
+    const glm::mat4 view =
+        glm::lookAtLH(glm::vec3(0, 12, -11), glm::vec3(0, 0, 4), glm::vec3(0, 1, 0));
+    for (auto _ : state) {
+        const engine::DrawList list =
+            engine::buildDrawList(runtime.findAll<engine::MeshRenderer>(),
+                                  runtime.findAll<engine::TrailRenderer>(), view);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+}
+BENCHMARK(BM_DrawList300Meshes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
