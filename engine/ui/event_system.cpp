@@ -116,7 +116,9 @@ void EventSystem::move(const PointerEvent& event) {
             return;
         }
         state.dragging = true;
-        send<DragHandler>(target, [&](DragHandler& h) { h.onDragBegin(event); });
+        PointerEvent begin = event;
+        begin.position = state.pressPosition;
+        send<DragHandler>(target, [&](DragHandler& h) { h.onDragBegin(begin); });
     }
     send<DragHandler>(target, [&](DragHandler& h) { h.onDragMove(event); });
 }

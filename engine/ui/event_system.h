@@ -12,7 +12,8 @@
 //            target. The hit test runs at delivery, so an element enabled by a 3D press
 //            handler just before is hit by the same touch.
 //   move     once the pointer has moved `dragThreshold` pixels from its press, the drag
-//            target gets drag begin and then a move for this and every later move.
+//            target gets drag begin (at the press position, so what follows the finger
+//            follows it from where it went down) and then a move for this and every later move.
 //   release  drag end (when a drag began), the press object's release, then a click when
 //            the release hits the same press object again, unless a drag began on another
 //            object (scrolling a list does not click the entry under the finger).

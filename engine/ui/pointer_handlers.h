@@ -30,7 +30,8 @@ public:
 class DragHandler {
 public:
     virtual ~DragHandler() = default;
-    // The pointer moved past the drag threshold since its press; the first move follows at once.
+    // The pointer moved past the drag threshold since its press; the event's position is the
+    // press position, and the first move follows at once.
     virtual void onDragBegin(const PointerEvent& /*event*/) {}
     virtual void onDragMove(const PointerEvent& /*event*/) {}
     // The pointer was released (or the event system was reset) after a drag began.
