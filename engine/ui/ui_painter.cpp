@@ -44,17 +44,23 @@ void main() {
 }
 )";
 
+// Logs the driver's message when a compile or link step failed.
+void checkStep(GLuint name, GLenum status, void (*getStatus)(GLuint, GLenum, GLint*),
+               void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), const char* step) {
+    GLint ok = 0;
+    getStatus(name, status, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        getLog(name, sizeof text, nullptr, text);
+        log::error("The interface's shader does not {}: {}", step, text);
+    }
+}
+
 GLuint compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-        log::error("The interface's shader does not compile: {}", text);
-    }
+    checkStep(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile");
     return shader;
 }
 
@@ -82,13 +88,7 @@ UiPainter::UiPainter() {
     glLinkProgram(program_);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char text[1024] = {};
-        glGetProgramInfoLog(program_, sizeof text, nullptr, text);
-        log::error("The interface's shader does not link: {}", text);
-    }
+    checkStep(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "link");
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "picture"), 0);
     glUniform1i(glGetUniformLocation(program_, "atlas"), 1);
