@@ -89,7 +89,7 @@ public:
     // The tween starts from `value` rather than from what the getter reads at its start;
     // the target is set to it at once, so it shows the start while the delay runs.
     TweenBuilder& from(const V& value) {
-        if (auto* tween = static_cast<ValueTween<V>*>(find()); tween && !tween->started) {
+        if (auto* tween = dynamic_cast<ValueTween<V>*>(find()); tween && !tween->started) {
             tween->start = value;
             tween->hasFrom = true;
             tween->setter(value);

@@ -57,7 +57,8 @@ public:
     // The end value is a change added to the start value rather than a value to reach.
     // Set after the tween has started, it changes nothing.
     TweenHandle& relative(bool isRelative = true);
-    // Run once when the tween starts (after its delay) and once when it completes.
+    // Run once when the tween starts (after its delay) and once when it completes. A start
+    // callback given after the start never runs.
     TweenHandle& onStart(std::function<void()> callback);
     TweenHandle& onComplete(std::function<void()> callback);
 

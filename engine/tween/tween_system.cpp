@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstdint>
 
 namespace engine::tween {
 namespace {
@@ -21,8 +21,8 @@ float progressAt(const Tween& tween, double position) {
     switch (tween.loopType) {
         case LoopType::Restart: return evaluate(tween.ease, fraction);
         case LoopType::Yoyo:
-            return std::fmod(loop, 2.0) == 0.0 ? evaluate(tween.ease, fraction)
-                                               : evaluate(tween.ease, 1.0f - fraction);
+            return static_cast<std::int64_t>(loop) % 2 == 0 ? evaluate(tween.ease, fraction)
+                                                            : evaluate(tween.ease, 1.0f - fraction);
         case LoopType::Incremental: return static_cast<float>(loop) + evaluate(tween.ease, fraction);
     }
     return 0.0f;
@@ -205,15 +205,18 @@ void TweenSystem::end(Tween& tween, bool complete) {
 }
 
 void TweenSystem::compact() {
-    const auto kept = std::stable_partition(tweens_.begin(), tweens_.end(),
-                                            [](const auto& tween) { return !tween->finished; });
-    if (kept == tweens_.end()) {
-        return;
+    // Kept in order (ids stay ascending); the dropped ones are freed once the list is whole
+    // again, since a callback's captures may reach back into it.
+    std::vector<std::unique_ptr<Tween>> dropped;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->finished) {
+            dropped.push_back(std::move(tweens_[i]));
+        } else if (kept++ != i) {
+            tweens_[kept - 1] = std::move(tweens_[i]);
+        }
     }
-    // Freed once the list is whole again: a callback's captures may reach back into it.
-    std::vector<std::unique_ptr<Tween>> dropped(std::make_move_iterator(kept),
-                                                std::make_move_iterator(tweens_.end()));
-    tweens_.erase(kept, tweens_.end());
+    tweens_.resize(kept);
 }
 
 }  // namespace engine::tween

@@ -25,6 +25,7 @@
 //   the log.
 // - At time scale 0 game-time tweens stand still (their delay included); real-time tweens
 //   run on.
+// - A tween runs on while its target's object is inactive; its owner stops it if it must.
 // Callbacks may kill any tween (themselves too) and create new ones: the pass walks the
 // list by index, a killed tween is only marked and dropped after the pass, and a tween
 // created during the pass gets its first update in the next frame. A tween created
