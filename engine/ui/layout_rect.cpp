@@ -20,6 +20,10 @@ const auto registered = registerComponent<LayoutRect>("LayoutRect")
 
 // The rotation about z of a transform's local rotation, and its x and y scale.
 glm::mat3 localRotationScale(const Transform& transform) {
+    const glm::quat& q = transform.localRotation();
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+        return rotationScale2D(0.0f, glm::vec2(transform.localScale()));
+    }
     const glm::vec3 x = transform.localRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
     const float angle = std::atan2(x.y, x.x);
     return rotationScale2D(angle, glm::vec2(transform.localScale()));
@@ -40,8 +44,8 @@ glm::mat3 translation2D(const glm::vec2& offset) {
 }
 
 glm::mat3 rotationScale2D(float radians, const glm::vec2& scale) {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    const float c = radians == 0.0f ? 1.0f : std::cos(radians);
+    const float s = radians == 0.0f ? 0.0f : std::sin(radians);
     glm::mat3 m(1.0f);
     m[0] = glm::vec3(c * scale.x, s * scale.x, 0.0f);
     m[1] = glm::vec3(-s * scale.y, c * scale.y, 0.0f);

@@ -51,8 +51,11 @@ void TextLabel::validate() {
 }
 
 const TextLayout& TextLabel::layoutFor(const glm::vec2& box) {
-    CacheKey key{m_text, m_font, m_fontSize, m_alignment, m_wrap, m_lineSpacing, box};
-    if (!(key == cacheKey_)) {
+    const CacheKey& k = cacheKey_;
+    const bool same = k.text == m_text && k.font == m_font && k.size == m_fontSize && k.alignment == m_alignment &&
+                      k.wrap == m_wrap && k.lineSpacing == m_lineSpacing && k.box == box;
+    if (!same) {
+        CacheKey key{m_text, m_font, m_fontSize, m_alignment, m_wrap, m_lineSpacing, box};
         TextStyle style;
         style.font = FontLibrary::instance().face(m_font);
         style.size = m_fontSize;

@@ -47,7 +47,6 @@ private:
         bool wrap = true;
         float lineSpacing = 1.0f;
         glm::vec2 box{-1.0f};
-        bool operator==(const CacheKey&) const = default;
     };
     CacheKey cacheKey_;
     TextLayout cached_;

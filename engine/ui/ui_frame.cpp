@@ -60,49 +60,58 @@ private:
         if (!object.isAlive() || !object.activeInHierarchy()) {
             return;
         }
-        if (!isRoot) {
-            // A canvas inside another canvas's tree draws as a canvas of its own.
-            if (const Canvas* nested = object.getComponent<Canvas>(); nested && nested->enabled()) {
-                return;
+        // One look at each component: what kind of interface part it is.
+        const LayoutRect* rect = nullptr;
+        LayoutGroup* layout = nullptr;
+        Button* button = nullptr;
+        const ScrollView* scroll = nullptr;
+        visuals_.clear();
+        for (const auto& owned : object.components()) {
+            Component* component = owned.get();
+            if (!component->isAlive()) {
+                continue;
             }
-        }
-        for (const auto& component : object.components()) {
-            const auto* group = dynamic_cast<const GroupControl*>(component.get());
-            if (group && group->isAlive() && group->enabled()) {
-                state.alpha *= group->m_alpha;
-                state.blocksInput = state.blocksInput && group->m_blocksInput;
-                state.interactable = state.interactable && group->m_interactable;
+            if (auto* visual = dynamic_cast<Visual*>(component)) {
+                if (visual->isActiveAndEnabled()) {
+                    visuals_.push_back(visual);
+                }
+            } else if (auto* r = dynamic_cast<const LayoutRect*>(component)) {
+                rect = rect ? rect : r;
+            } else if (auto* group = dynamic_cast<const GroupControl*>(component)) {
+                if (group->enabled()) {
+                    state.alpha *= group->m_alpha;
+                    state.blocksInput = state.blocksInput && group->m_blocksInput;
+                    state.interactable = state.interactable && group->m_interactable;
+                }
+            } else if (auto* l = dynamic_cast<LayoutGroup*>(component)) {
+                layout = layout || !l->isActiveAndEnabled() ? layout : l;
+            } else if (auto* b = dynamic_cast<Button*>(component)) {
+                button = button || !b->isActiveAndEnabled() ? button : b;
+            } else if (auto* v = dynamic_cast<const ScrollView*>(component)) {
+                scroll = scroll || !v->isActiveAndEnabled() ? scroll : v;
+            } else if (auto* nested = dynamic_cast<const Canvas*>(component); nested && !isRoot && nested->enabled()) {
+                return;  // a canvas inside another canvas's tree draws as a canvas of its own
             }
         }
 
-        LayoutGroup* layout = object.getComponent<LayoutGroup>();
-        if (layout && !layout->isActiveAndEnabled()) {
-            layout = nullptr;
-        }
         RectGeometry geometry = parent;
-        if (!isRoot) {
-            if (const LayoutRect* rect = object.getComponent<LayoutRect>()) {
-                if (layout) {
-                    layout->fitContent();
-                }
-                geometry = childGeometry(parent, *rect);
+        if (!isRoot && rect) {
+            if (layout) {
+                layout->fitContent();
             }
+            geometry = childGeometry(parent, *rect);
         }
         if (layout) {
             layout->arrange(geometry.rect);
         }
-        if (Button* button = object.getComponent<Button>(); button && button->isActiveAndEnabled()) {
+        if (button) {
             button->updateLook(state.interactable);
         }
 
         const glm::vec2 unit = glm::vec2(geometry.toScreen[0]);
         const glm::vec2 unitY = glm::vec2(geometry.toScreen[1]);
         const float pixelsPerUnit = std::sqrt(std::abs(unit.x * unitY.y - unit.y * unitY.x));
-        for (const auto& component : object.components()) {
-            auto* visual = dynamic_cast<Visual*>(component.get());
-            if (!visual || !visual->isActiveAndEnabled()) {
-                continue;
-            }
+        for (Visual* visual : visuals_) {
             UiElement element;
             element.visual = visual;
             element.canvas = canvas_;
@@ -116,8 +125,7 @@ private:
             out_.push_back(element);
         }
 
-        if (const ScrollView* scroll = object.getComponent<ScrollView>();
-            scroll && scroll->isActiveAndEnabled() && scroll->m_clip) {
+        if (scroll && scroll->m_clip) {
             const Rect bounds = screenBounds(geometry);
             state.clip = state.clipped ? intersect(state.clip, bounds) : bounds;
             state.clipped = true;
@@ -132,6 +140,7 @@ private:
 
     std::vector<UiElement>& out_;
     const Canvas* canvas_ = nullptr;
+    std::vector<Visual*> visuals_;  // scratch, reused down the tree
 };
 
 }  // namespace

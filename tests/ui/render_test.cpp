@@ -43,7 +43,7 @@ constexpr int kHeight = 960;
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const LeakCheckPause pause;
+        [[maybe_unused]] const LeakCheckPause pause;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             GTEST_SKIP() << "no display: " << SDL_GetError();
         }
@@ -66,7 +66,7 @@ protected:
     }
 
     void TearDown() override {
-        const LeakCheckPause pause;
+        [[maybe_unused]] const LeakCheckPause pause;
         if (context_) {
             glDeleteFramebuffers(1, &framebuffer_);
             glDeleteRenderbuffers(1, &colour_);
@@ -109,7 +109,7 @@ TEST_F(RenderTest, TestLayoutDrawsPanelButtonSliderAndBothScripts) {
     auto& ui = runtime->system<engine::UiSystem>();
 
     const std::vector<std::uint8_t> pixels = [&] {
-        const LeakCheckPause pause;
+        [[maybe_unused]] const LeakCheckPause pause;
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ui.drawOverlay(kWidth, kHeight);
@@ -147,7 +147,7 @@ TEST_F(RenderTest, TestLayoutDrawsPanelButtonSliderAndBothScripts) {
 
     // Pressing the button darkens it in the next drawing.
     runtime->system<engine::EventSystem>().deliver({0, engine::PointerPhase::Press, glm::vec2(centre)});
-    const LeakCheckPause pause;
+    [[maybe_unused]] const LeakCheckPause pause;
     glClear(GL_COLOR_BUFFER_BIT);
     ui.drawOverlay(kWidth, kHeight);
     EXPECT_LT(at(readPixels(), centre.x - 130, centre.y).b, 200);
