@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -258,6 +259,51 @@ TEST(SoundClipAsset, TheLoaderIsRegisteredAndChoosesTheDecoderByEnding) {
         EXPECT_NE(message.find(f.message), std::string::npos) << message;
     }
     std::filesystem::remove_all(folder);
+}
+
+double decibelsOf(double level) {
+    return 20.0 * std::log10(level / 32768.0);
+}
+
+// The sounds the game ships, as tools/make_sounds.py makes them: they decode, last as long
+// as their use needs, are neither silent nor clipped, and start and end without a click.
+TEST(GameSounds, EveryShippedSoundDecodesWithItsLengthAndAnEvenLevel) {
+    const struct {
+        const char* file;
+        double minSeconds, maxSeconds;
+    } sounds[] = {
+        {"sounds/shot.wav", 0.2, 0.5},  {"sounds/click.wav", 0.02, 0.1},
+        {"sounds/death.wav", 0.4, 1.0}, {"sounds/win.wav", 1.0, 2.5},
+        {"sounds/lose.wav", 1.0, 2.5},  {"sounds/reward.wav", 0.8, 2.0},
+        {"sounds/spin.wav", 2.0, 5.5},  {"sounds/music.ogg", 16.0, 16.0},
+    };
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(s.file);
+        std::string error;
+        const auto clip = engine::loadSoundClip(testing_support::contentFile(s.file), error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->sampleRate(), 22050);
+        EXPECT_GE(clip->length(), s.minSeconds);
+        EXPECT_LE(clip->length(), s.maxSeconds);
+        const auto& samples = clip->samples();
+        double peak = 0.0, energy = 0.0;
+        for (const std::int16_t x : samples) {
+            peak = std::max(peak, std::abs(static_cast<double>(x)));
+            energy += static_cast<double>(x) * x;
+        }
+        EXPECT_LT(decibelsOf(peak), -0.5) << "clipped";
+        const double rms = decibelsOf(std::sqrt(energy / static_cast<double>(samples.size())));
+        EXPECT_GT(rms, -25.0);
+        EXPECT_LT(rms, -10.0);
+        if (std::string(s.file).ends_with(".ogg")) {
+            // A loop: its end runs into its start like any two neighbouring samples.
+            EXPECT_LT(std::abs(samples.back() - samples.front()), 2000);
+        } else {
+            EXPECT_EQ(samples.front(), 0);
+            EXPECT_LT(std::abs(samples.back()), 64);
+        }
+    }
 }
 
 }  // namespace
