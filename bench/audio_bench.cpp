@@ -35,7 +35,8 @@ void BM_FrameWithPlayingSources(benchmark::State& state) {
     engine::Runtime runtime(std::move(options));
     std::string error;
     const auto mixer = engine::AudioMixer::load(kContent + "/audio/mixer.json", error);
-    const auto clip = engine::SoundClip::fromSamples(std::vector<std::int16_t>(22050, 0), 1, 22050, error);
+    const auto clip =
+        engine::SoundClip::fromSamples(std::vector<std::int16_t>(22050, 0), 1, 22050, error);
     for (int64_t i = 0; i < state.range(0); ++i) {
         auto& source = runtime.createObject("Speaker").addComponent<engine::AudioSource>();
         source.m_clip = clip;
