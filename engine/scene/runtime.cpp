@@ -461,8 +461,14 @@ void Runtime::runPendingLoad() {
     processDestruction();
     current_ = std::move(next);
     current_->loading_ = false;
-    for (std::size_t i = 0; i < current_->roots_.size(); ++i) {
-        finishBuilding(*current_->roots_[i]);
+    // A component may move its root to the survivors as it is created (the hub does):
+    // walk a copy of the roots so that no root after it is passed over.
+    std::vector<SceneObject*> roots;
+    for (const auto& root : current_->roots_) {
+        roots.push_back(root.get());
+    }
+    for (SceneObject* root : roots) {
+        finishBuilding(*root);
     }
     processDestruction();
 }
