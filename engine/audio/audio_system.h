@@ -35,7 +35,7 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The sound device that audio systems created from now on open, by its OpenAL name; ""
-    // (the start) is the system's default device. For the command line and tests.
+    // (the start) is the system's default device. Process-wide; tests name missing devices.
     static void setDeviceName(std::string name);
     static std::string deviceName();
 
