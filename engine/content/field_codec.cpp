@@ -372,6 +372,8 @@ bool ArrayCodecBase::isArray(const json& value, FieldReadContext& context) const
     return true;
 }
 
+std::string ReferenceCodecBase::expected() const { return describeType(target_); }
+
 bool ReferenceCodecBase::readReference(const json& value, std::function<bool(SceneObject&)> assign,
                                        FieldReadContext& context) const {
     if (value.is_null()) {
@@ -381,7 +383,7 @@ bool ReferenceCodecBase::readReference(const json& value, std::function<bool(Sce
         wrongType(value, "a reference (an object path or \"#id\")", context);
         return false;
     }
-    context.resolveLater(value, std::move(assign), expected_);
+    context.resolveLater(value, std::move(assign), expected());
     return true;
 }
 

@@ -152,14 +152,17 @@ public:
 // References to an object, or to a component of type T on an object, of the same file.
 class ReferenceCodecBase : public FieldCodec {
 public:
-    explicit ReferenceCodecBase(std::string expected) : expected_(std::move(expected)) {}
-    std::string typeName() const override { return "reference to " + expected_; }
+    // The target's name is looked up when asked, never while the program's static
+    // registrations run (a lookup then would resolve types before all have registered).
+    explicit ReferenceCodecBase(std::type_index target) : target_(target) {}
+    std::string typeName() const override { return "reference to " + expected(); }
+    std::string expected() const;
     bool readReference(const nlohmann::json& value, std::function<bool(SceneObject&)> assign,
                        FieldReadContext& context) const;
     nlohmann::json writeReference(const SceneObject* object, FieldWriteContext& context) const;
 
 private:
-    std::string expected_;
+    std::type_index target_;
 };
 
 std::string describeType(std::type_index type);
@@ -167,7 +170,7 @@ std::string describeType(std::type_index type);
 template <class T>
 class ReferenceCodec : public ReferenceCodecBase {
 public:
-    ReferenceCodec() : ReferenceCodecBase(describeType(typeid(T))) {}
+    ReferenceCodec() : ReferenceCodecBase(typeid(T)) {}
     bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override {
         auto* handle = static_cast<Handle<T>*>(target);
         *handle = nullptr;
