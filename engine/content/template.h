@@ -1,0 +1,128 @@
+// Scene and template files, parsed, and the copies built from them.
+//
+// A content file is a tree of named objects, each with an active flag, a transform and
+// components with their configured fields (docs/content-format.md). A scene file has a list
+// of root objects ("objects"); a template file has one root ("object"). Parsing checks the
+// structure (keys, names, ids, component types); building reads every field into fresh
+// components, then resolves the references of the file against the objects just built, so
+// the references of a copy point into that copy.
+//
+// Nothing half-loads: a build that finds a fault leaves objects that never made a life-cycle
+// call and are thrown away (a scene load keeps the current scene; a failed copy reads as
+// none at once). A template is built once, into a scene of its own that never runs, when the
+// cache loads it, so its faults are reported when the file that names it loads, not when a
+// copy is first wanted.
+#pragma once
+
+#include "engine/content/content_fault.h"
+#include "engine/content/field_codec.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_object.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Scene;
+struct TypeInfo;
+class ContentReader;
+
+class Template {
+public:
+    struct ComponentEntry {
+        const TypeInfo* type = nullptr;
+        bool enabled = true;
+        Json fields = Json::object();
+    };
+    struct ObjectEntry {
+        std::string name;
+        std::string id;
+        bool active = true;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::vector<ComponentEntry> components;
+        std::vector<ObjectEntry> children;
+        std::size_t index = 0;  // position in the file, depth first
+    };
+
+    // Parses the text of a file named `path` (relative to content/); none, with the faults,
+    // when its structure is wrong.
+    static std::shared_ptr<const Template> parse(std::string_view text, std::string path,
+                                                 ContentFaults& faults);
+
+    const std::string& path() const { return path_; }
+    // A scene file ("objects") rather than a template ("object").
+    bool isScene() const { return scene_; }
+    const std::vector<ObjectEntry>& objects() const { return objects_; }
+    std::size_t objectCount() const { return count_; }
+
+    // ---- copies of a template ----
+    // A copy under `parent` (none: a root of the current scene) with the template's own
+    // local pose. Its components are created and enabled at once (when it lands in a scene
+    // that is not loading), and start at the next frame. None, with the faults logged, when
+    // it cannot be built.
+    SceneObject* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const;
+    // The same with the root placed at a world position and rotation.
+    SceneObject* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                             const glm::quat& rotation) const;
+    // The typed forms answer the component T of the copy's root; when the root has none
+    // the copy is thrown away and the answer is none.
+    template <class T>
+    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return rootComponent<T>(instantiate(runtime, parent));
+    }
+    template <class T>
+    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                   const glm::quat& rotation) const {
+        return rootComponent<T>(instantiate(runtime, parent, position, rotation));
+    }
+
+    // ---- scenes ----
+    // Builds every object of the file as roots of `scene` (a scene being loaded); false,
+    // with the faults, when any field or reference is wrong.
+    bool buildInto(Scene& scene, ContentFaults& faults) const;
+    // Builds the file into a scene of its own that never runs, to find all its faults.
+    bool check(Runtime& runtime, ContentFaults& faults) const;
+
+private:
+    bool build(Runtime& runtime, Scene* scene, SceneObject* parent, ContentFaults& faults,
+               std::vector<SceneObject*>& roots) const;
+    void buildObject(const ObjectEntry& entry, SceneObject& object, ContentReader& reader,
+                     std::vector<SceneObject*>& built) const;
+    // The object a reference names ("#id" or a path of names): its index, or -1 with why.
+    long resolve(const std::string& reference, std::string& why) const;
+    SceneObject* finish(Runtime& runtime, SceneObject* root, const ContentFaults& faults) const;
+    void discard(Runtime& runtime, SceneObject& root) const;
+
+    template <class T>
+    T* rootComponent(SceneObject* root) const {
+        if (!root) {
+            return nullptr;
+        }
+        if (T* found = root->getComponent<T>()) {
+            return found;
+        }
+        log::error("{}: $.object: the template has no {} on its root object \"{}\"", path_,
+                   detail::describeType(typeid(T)), root->name());
+        discard(root->runtime(), *root);
+        return nullptr;
+    }
+
+    friend class TemplateParser;
+    std::string path_;
+    bool scene_ = false;
+    std::vector<ObjectEntry> objects_;
+    std::map<std::string, std::size_t, std::less<>> ids_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace engine
