@@ -30,9 +30,22 @@ AssetCache::AssetCache(Runtime& runtime)
     : runtime_(&runtime), root_(runtime.options().contentDirectory) {}
 
 std::string AssetCache::normalize(std::string_view path) {
-    std::string text = std::filesystem::path(path).lexically_normal().generic_string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
+    // Drops "." and empty segments only: ".." stays, for resolve() to refuse.
+    std::string text;
+    if (!path.empty() && path.front() == '/') {
+        text = "/";
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") {
+            if (!text.empty() && text.back() != '/') {
+                text += '/';
+            }
+            text += part;
+        }
+        start = slash + 1;
     }
     return text;
 }

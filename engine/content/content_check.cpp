@@ -31,13 +31,19 @@ void loadAsFile(AssetCache& cache, const std::string& file, std::type_index type
 }
 
 void checkManifest(AssetCache& cache, ContentFaults& faults) {
-    const auto manifest = ContentManifest::load(cache.root(), faults);
-    if (!manifest) {
-        return;
-    }
+    const ContentManifest read = ContentManifest::read(cache.root(), faults);
+    const ContentManifest* manifest = &read;
     for (std::size_t i = 0; i < manifest->scenes.size(); ++i) {
         const std::string path = "$.scenes[" + std::to_string(i) + "].file";
         const std::string& file = manifest->scenes[i].file;
+        if (file.empty()) {
+            continue;  // already a fault of the manifest
+        }
+        std::string reason;
+        if (!cache.resolve(AssetCache::normalize(file), reason)) {
+            faults.add(ContentManifest::kFile, path, "the scene file \"" + file + "\" " + reason);
+            continue;
+        }
         ContentFaults inner;  // the scene file's own faults are reported when it is checked
         const AssetCache::Result result = cache.load(file, typeid(Template), inner);
         if (!result.asset) {

@@ -13,21 +13,31 @@ namespace engine {
 
 std::optional<ContentManifest> ContentManifest::load(const std::filesystem::path& contentDirectory,
                                                      ContentFaults& faults) {
+    const std::size_t before = faults.size();
+    ContentManifest manifest = read(contentDirectory, faults);
+    if (faults.size() != before) {
+        return std::nullopt;
+    }
+    return manifest;
+}
+
+ContentManifest ContentManifest::read(const std::filesystem::path& contentDirectory,
+                                      ContentFaults& faults) {
     const std::string file = kFile;
     std::string text;
     std::string error;
     if (!readWholeFile(contentDirectory / file, text, error)) {
         faults.add(file, "$", "the content manifest " + error + " (in " + contentDirectory.string() + ")");
-        return std::nullopt;
+        return {};
     }
     Json document;
     if (!parseContentJson(text, file, document, faults)) {
-        return std::nullopt;
+        return {};
     }
     ContentReader reader(file, faults, nullptr);
     if (!document.is_object()) {
         reader.error("the manifest is {\"scenes\": [{\"name\": ..., \"file\": ...}], \"firstScene\": ...}");
-        return std::nullopt;
+        return {};
     }
     ContentManifest manifest;
     std::set<std::string> names;
@@ -78,14 +88,16 @@ std::optional<ContentManifest> ContentManifest::load(const std::filesystem::path
         reader.error("\"" + manifest.firstScene + "\" is not one of the listed scenes");
         reader.pop();
     }
-    if (reader.errorCount() > 0) {
-        return std::nullopt;
-    }
     return manifest;
 }
 
 bool buildSceneFile(Scene& scene, const std::string& file) {
     AssetCache& cache = scene.runtime().system<AssetCache>();
+    std::string reason;
+    if (!cache.resolve(AssetCache::normalize(file), reason)) {
+        log::error("scene \"{}\": the scene file \"{}\" {}", scene.name(), file, reason);
+        return false;
+    }
     ContentFaults faults;
     const AssetCache::Result loaded = cache.load(file, typeid(Template), faults);
     faults.log();

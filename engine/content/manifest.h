@@ -31,6 +31,9 @@ struct ContentManifest {
     // Reads the manifest of a content folder; none, with the faults, when it is missing or wrong.
     static std::optional<ContentManifest> load(const std::filesystem::path& contentDirectory,
                                                ContentFaults& faults);
+    // The same, answering whatever could be read even when there are faults (the content
+    // check goes on to look at the scene files).
+    static ContentManifest read(const std::filesystem::path& contentDirectory, ContentFaults& faults);
 };
 
 // Adds every scene of the manifest to the runtime's scene list, in order, each built from

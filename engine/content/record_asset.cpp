@@ -63,7 +63,7 @@ std::shared_ptr<const void> loadRecord(std::type_index asked, const ContentFile&
     while (chain.back() != asked) {
         const TypeInfo* at = registry.find(chain.back());
         if (!at || !at->base) {
-            reader.error("a " + named->name + " is not a " + wantedName);
+            reader.error(named->name + " is not a kind of " + wantedName);
             return nullptr;
         }
         chain.push_back(*at->base);
