@@ -48,15 +48,10 @@ void ContentReader::error(std::string message) {
     faults_->add(file_, currentPath(), message + where());
 }
 
-void ContentReader::push(std::string_view member) {
-    if (isPlainName(member)) {
-        parts_.push_back("." + std::string(member));
-    } else {
-        parts_.push_back("[" + Json(std::string(member)).dump() + "]");
-    }
-}
+// Parts are kept raw and only formatted when a fault needs the path.
+void ContentReader::push(std::string_view member) { parts_.push_back({std::string(member), 0}); }
 
-void ContentReader::push(std::size_t index) { parts_.push_back("[" + std::to_string(index) + "]"); }
+void ContentReader::push(std::size_t index) { parts_.push_back({std::string(), index}); }
 
 void ContentReader::pop() {
     if (!parts_.empty()) {
@@ -64,10 +59,18 @@ void ContentReader::pop() {
     }
 }
 
-std::string ContentReader::currentPath() const {
+std::string ContentReader::currentPath() const { return format(parts_); }
+
+std::string ContentReader::format(const std::vector<Part>& parts) {
     std::string path = "$";
-    for (const std::string& part : parts_) {
-        path += part;
+    for (const Part& part : parts) {
+        if (part.member.empty()) {
+            path += "[" + std::to_string(part.index) + "]";
+        } else if (isPlainName(part.member)) {
+            path += "." + part.member;
+        } else {
+            path += "[" + Json(part.member).dump() + "]";
+        }
     }
     return path;
 }
@@ -96,7 +99,17 @@ void ContentReader::resolveLater(const Json& reference, std::function<bool(Scene
         return;
     }
     references_.push_back(Reference{reference.is_string() ? reference.get<std::string>() : reference.dump(),
-                                    currentPath(), where(), std::move(assign), std::move(expected)});
+                                    parts_, object_, component_, std::move(assign),
+                                    std::move(expected)});
+}
+
+std::string ContentReader::whereOf(const Reference& reference) {
+    if (!reference.object) {
+        return "";
+    }
+    const std::string path = reference.object->path();
+    return reference.component ? " (" + reference.component->name + " on \"" + path + "\")"
+                               : " (on \"" + path + "\")";
 }
 
 std::shared_ptr<const void> ContentReader::loadAsset(std::string_view path, std::type_index type) {

@@ -47,20 +47,30 @@ public:
     ContentFaults& faults() { return *faults_; }
     AssetCache* cache() const { return cache_; }
 
+    // One step of a JSON path: a member name, or (empty name) an element index.
+    struct Part {
+        std::string member;
+        std::size_t index = 0;
+    };
+    static std::string format(const std::vector<Part>& parts);
+
     struct Reference {
         std::string text;
-        std::string path;   // JSON path of the reference
-        std::string where;
+        std::vector<Part> path;  // where the reference was written (formatted on a fault)
+        const SceneObject* object = nullptr;  // what held it, for the message
+        const TypeInfo* component = nullptr;
         std::function<bool(SceneObject&)> assign;
         std::string expected;
     };
+    // "(Gun on \"Level/Hero\")" for a reference's fault.
+    static std::string whereOf(const Reference& reference);
     std::vector<Reference>& references() { return references_; }
 
 private:
     std::string file_;
     ContentFaults* faults_;
     AssetCache* cache_;
-    std::vector<std::string> parts_;
+    std::vector<Part> parts_;
     std::vector<Reference> references_;
     const SceneObject* object_ = nullptr;
     const TypeInfo* component_ = nullptr;

@@ -302,7 +302,9 @@ const FieldCodec& codecFor<Color>() {
             if (v.is_string()) {
                 const std::string& text = v.get_ref<const std::string&>();
                 auto hex = [&](std::size_t at) {
-                    return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+                    int byte = 0;
+                    std::from_chars(text.data() + at, text.data() + at + 2, byte, 16);
+                    return static_cast<float>(byte) / 255.0f;
                 };
                 const bool digits = text.size() > 1 && text.find_first_not_of(
                                                            "0123456789abcdefABCDEF", 1) == std::string::npos;

@@ -339,12 +339,13 @@ bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, Conten
         std::string why;
         const long index = resolve(reference.text, why);
         if (index < 0) {
-            faults.add(path_, reference.path, why + reference.where);
+            faults.add(path_, ContentReader::format(reference.path), why + ContentReader::whereOf(reference));
             ok = false;
         } else if (SceneObject* target = built[static_cast<std::size_t>(index)];
                    !reference.assign(*target)) {
-            faults.add(path_, reference.path,
-                       "\"" + reference.text + "\" has no " + reference.expected + reference.where);
+            faults.add(path_, ContentReader::format(reference.path),
+                       "\"" + reference.text + "\" has no " + reference.expected +
+                           ContentReader::whereOf(reference));
             ok = false;
         }
     }
