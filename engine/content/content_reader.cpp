@@ -148,9 +148,62 @@ bool readWholeFile(const std::filesystem::path& file, std::string& text, std::st
 
 bool parseContentJson(std::string_view text, const std::string& file, Json& out,
                       ContentFaults& faults) {
-    try {
-        out = Json::parse(text.begin(), text.end());
+    // A key written twice in one object would silently lose its first value: the parser's
+    // events are followed to find it and name its path.
+    struct Frame {
+        bool array = false;
+        std::size_t count = 0;          // elements done, in an array
+        std::vector<std::string> keys;  // members so far, in an object; the last is current
+    };
+    std::vector<Frame> frames;
+    std::vector<ContentFault> duplicates;
+    auto pathOf = [&frames](const std::string& last) {
+        std::vector<ContentReader::Part> parts;
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+            parts.push_back(frames[i].array ? ContentReader::Part{std::string(), frames[i].count}
+                                            : ContentReader::Part{frames[i].keys.back(), 0});
+        }
+        parts.push_back({last, 0});
+        return ContentReader::format(parts);
+    };
+    auto elementDone = [&frames] {
+        if (!frames.empty() && frames.back().array) {
+            ++frames.back().count;
+        }
+    };
+    const Json::parser_callback_t follow = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                frames.push_back(Frame{event == Json::parse_event_t::array_start, 0, {}});
+                break;
+            case Json::parse_event_t::key: {
+                Frame& frame = frames.back();
+                const std::string& key = parsed.get_ref<const std::string&>();
+                if (std::find(frame.keys.begin(), frame.keys.end(), key) != frame.keys.end()) {
+                    duplicates.push_back({file, pathOf(key),
+                                          "the key \"" + key + "\" is written twice in this object"});
+                }
+                frame.keys.push_back(key);
+                break;
+            }
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                frames.pop_back();
+                elementDone();
+                break;
+            case Json::parse_event_t::value:
+                elementDone();
+                break;
+        }
         return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), follow);
+        for (ContentFault& fault : duplicates) {
+            faults.add(std::move(fault));
+        }
+        return duplicates.empty();
     } catch (const Json::parse_error& failure) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> the part
         // a designer needs.

@@ -352,6 +352,29 @@ bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, Conten
     return ok;
 }
 
+bool Template::rootCarries(std::type_index type,
+                           const std::function<bool(const Component&)>& isA) const {
+    if (objects_.empty()) {
+        return false;
+    }
+    TypeRegistry& registry = TypeRegistry::instance();
+    for (const ComponentEntry& component : objects_.front().components) {
+        for (const TypeInfo* at = component.type; at;
+             at = at->base ? registry.find(*at->base) : nullptr) {
+            if (at->type == type) {
+                return true;
+            }
+        }
+    }
+    // The type asked for may be an interface the registry does not know: ask a sample.
+    for (const ComponentEntry& component : objects_.front().components) {
+        if (isA(*component.type->factory())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Template::buildInto(Scene& scene, ContentFaults& faults) const {
     std::vector<SceneObject*> roots;
     return build(scene.runtime(), &scene, nullptr, faults, roots);

@@ -22,7 +22,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +88,10 @@ public:
         return rootComponent<T>(instantiate(runtime, parent, position, rotation));
     }
 
+    // Whether the root object carries a component of `type` (or of a type derived from
+    // it); `isA` answers for a component made to test it when the registry cannot tell.
+    bool rootCarries(std::type_index type, const std::function<bool(const Component&)>& isA) const;
+
     // ---- scenes ----
     // Builds every object of the file as roots of `scene` (a scene being loaded); false,
     // with the faults, when any field or reference is wrong.
@@ -123,6 +129,57 @@ private:
     std::vector<ObjectEntry> objects_;
     std::map<std::string, std::size_t, std::less<>> ids_;
     std::size_t count_ = 0;
+};
+
+// A template whose copies are of a known kind, "a template of a PlayerBullet": the root of
+// the file must carry a T, which is checked when the file that names it loads.
+template <class T>
+class TemplateOf {
+public:
+    TemplateOf() = default;
+
+    const std::shared_ptr<const Template>& file() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
+
+    // A copy's T (see Template::instantiate); none when no template is set.
+    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return file_ ? file_->template instantiate<T>(runtime, parent) : nullptr;
+    }
+    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                   const glm::quat& rotation) const {
+        return file_ ? file_->template instantiate<T>(runtime, parent, position, rotation) : nullptr;
+    }
+
+    class ContentCodec : public FieldCodec {
+    public:
+        std::string typeName() const override { return "template of " + detail::describeType(typeid(T)); }
+        bool read(const Json& value, void* target, FieldReadContext& context) const override {
+            auto& out = static_cast<TemplateOf*>(target)->file_;
+            out = nullptr;
+            std::shared_ptr<const Template> loaded;
+            if (!files().read(value, &loaded, context)) {
+                return false;
+            }
+            if (loaded && !loaded->rootCarries(typeid(T), [](const Component& c) {
+                    return dynamic_cast<const T*>(&c) != nullptr;
+                })) {
+                context.error("the template \"" + loaded->path() + "\" has no " +
+                              detail::describeType(typeid(T)) + " on its root object");
+                return false;
+            }
+            out = std::move(loaded);
+            return true;
+        }
+        Json write(const void* source, FieldWriteContext& context) const override {
+            return files().write(&static_cast<const TemplateOf*>(source)->file_, context);
+        }
+
+    private:
+        static const FieldCodec& files() { return codecFor<std::shared_ptr<const Template>>(); }
+    };
+
+private:
+    std::shared_ptr<const Template> file_;
 };
 
 }  // namespace engine

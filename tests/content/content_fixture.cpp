@@ -46,6 +46,7 @@ const bool registered = [] {
         .field("m_object", &Probe::m_object)
         .field("m_mover", &Probe::m_mover)
         .field("m_template", &Probe::m_template)
+        .field("m_moverTemplate", &Probe::m_moverTemplate)
         .field("m_picture", &Probe::m_picture)
         .field("m_textFile", &Probe::m_textFile)
         .field("m_font", &Probe::m_font)

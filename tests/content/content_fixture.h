@@ -82,6 +82,7 @@ public:
     engine::Handle<engine::SceneObject> m_object;
     engine::Handle<Mover> m_mover;
     std::shared_ptr<const engine::Template> m_template;
+    engine::TemplateOf<Mover> m_moverTemplate;
     std::shared_ptr<const engine::Picture> m_picture;
     std::shared_ptr<const engine::TextAsset> m_textFile;
     std::shared_ptr<const engine::FontFile> m_font;

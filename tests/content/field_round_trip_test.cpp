@@ -36,6 +36,7 @@ const char* kProbeFields = R"({
   "m_object": "Target",
   "m_mover": "#target",
   "m_template": "templates/thing.json",
+  "m_moverTemplate": "templates/mover.json",
   "m_picture": "pictures/a.png",
   "m_textFile": "texts/note.txt",
   "m_font": "DejaVu Sans",
@@ -62,6 +63,8 @@ class FieldRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         content.write("templates/thing.json", R"({"object": {"name": "Thing"}})");
+        content.write("templates/mover.json",
+                      R"({"object": {"name": "M", "components": [{"type": "ContentMover"}]}})");
         content.writePng("pictures/a.png", 3, 2);
         content.writeJpeg("pictures/b.jpg", 16, 8);
         content.write("texts/note.txt", "\xEF\xBB\xBFnote: ünïcode\n");
@@ -119,6 +122,10 @@ TEST_F(FieldRoundTrip, EveryFieldTypeReadsWhatTheFileSays) {
 
     ASSERT_TRUE(probe->m_template);
     EXPECT_EQ(probe->m_template->objects().front().name, "Thing");
+    ASSERT_TRUE(probe->m_moverTemplate);
+    Mover* copy = probe->m_moverTemplate.instantiate(*runtime);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->object().name(), "M");
     ASSERT_TRUE(probe->m_picture);
     EXPECT_EQ(probe->m_picture->width, 3);
     EXPECT_EQ(probe->m_picture->height, 2);

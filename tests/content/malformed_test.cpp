@@ -29,6 +29,11 @@ const std::vector<Case> kCases = {
      {{"s.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}},
      {"s.json: $: malformed JSON at line 2, column 16: syntax error while parsing object key - "
       "unexpected '}'; expected string literal"}},
+    {"KeyWrittenTwice",
+     {{"s.json", scene(R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "position": [0, 0, 0],
+                         "components": [{"type": "ContentMover", "fields": {"m_speed": 1, "m_speed": 2}}]}]})")}},
+     {"s.json: $.objects[0].children[1].components[0].fields.m_speed: the key \"m_speed\" is written "
+      "twice in this object"}},
     {"NotAnObject", {{"s.json", "[1, 2]"}}, {}},  // plain JSON data that parses is not content
     {"NeitherSceneNorTemplate",
      {{"s.json", R"({"object": {"name": "A"}, "objects": []})"}},
@@ -131,6 +136,11 @@ const std::vector<Case> kCases = {
      {{"s.json", scene(probe(R"({"m_template": "other.json"})"))}, {"other.json", scene("")}},
      {"s.json: $.objects[0].components[0].fields.m_template: \"other.json\" is a scene file (it has "
       "\"objects\"); a template has one \"object\" (ContentProbe on \"P\")"}},
+    {"TemplateOfTheWrongKind",
+     {{"s.json", scene(probe(R"({"m_moverTemplate": "t.json"})"))},
+      {"t.json", R"({"object": {"name": "T", "components": [{"type": "ContentProbe"}]}})"}},
+     {"s.json: $.objects[0].components[0].fields.m_moverTemplate: the template \"t.json\" has no "
+      "ContentMover on its root object (ContentProbe on \"P\")"}},
     {"BrokenTemplateNamedByAScene",
      {{"s.json", scene(probe(R"({"m_template": "t.json"})"))},
       {"t.json", R"({"object": )" + mover(R"({"m_speed": true})") + "}"}},
