@@ -30,7 +30,8 @@ int runContentCheck(const std::filesystem::path& directory) {
         }
     }
     if (check.faults.empty()) {
-        std::printf("content check: %zu files in %s, no faults\n", check.files, directory.string().c_str());
+        std::printf("content check: %zu files in %s, no faults\n", check.files,
+                    directory.string().c_str());
         return 0;
     }
     std::printf("content check: %zu faults in %zu of %zu files in %s\n", check.faults.size(), files,

@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -53,8 +53,8 @@ engine::Json objects(int count, const std::string& prefix) {
 }
 
 struct Content {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("stravo-bench-" + std::to_string(getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("stravo-bench-" + std::to_string(getpid()));
     Content() {
         std::filesystem::create_directories(root);
         engine::Json tpl = {{"object", {{"name", "Level"}, {"children", objects(199, "Level/")}}}};
@@ -121,8 +121,10 @@ BENCHMARK(BM_LoadScene1000Cached)->Unit(benchmark::kMicrosecond);
 void BM_SceneChange1000(benchmark::State& state) {
     Content content;
     auto runtime = content.runtime();
-    runtime->scenes().add("A", [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
-    runtime->scenes().add("B", [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
+    runtime->scenes().add("A",
+                          [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
+    runtime->scenes().add("B",
+                          [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
     bool flip = false;
     for (auto _ : state) {
         runtime->loadScene(flip ? "A" : "B");

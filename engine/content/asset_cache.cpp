@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string lowerExtension(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
@@ -110,8 +112,8 @@ AssetCache::Result AssetCache::load(std::string_view path, std::type_index type,
         return {it->second.asset, it->second.reason};
     }
     if (std::find(inProgress_.begin(), inProgress_.end(), key) != inProgress_.end()) {
-        std::vector<std::string> chain(
-            std::find(inProgress_.begin(), inProgress_.end(), key), inProgress_.end());
+        std::vector<std::string> chain(std::find(inProgress_.begin(), inProgress_.end(), key),
+                                       inProgress_.end());
         chain.push_back(key);
         return {nullptr, "the " + kind->name + " " + inQuotes(key) +
                              " refers back to itself: " + joined(chain, " -> ")};
@@ -142,9 +144,8 @@ AssetCache::Entry AssetCache::loadEntry(const std::string& path, const AssetType
             entry.reason = named + " " + reason;
             return entry;
         }
-        if (!kind.extensions.empty() &&
-            std::find(kind.extensions.begin(), kind.extensions.end(), lowerExtension(*file)) ==
-                kind.extensions.end()) {
+        if (!kind.extensions.empty() && std::find(kind.extensions.begin(), kind.extensions.end(),
+                                                  lowerExtension(*file)) == kind.extensions.end()) {
             entry.reason = named + " is not a " + kind.name + " file (a " + kind.name +
                            " is one of " + joined(kind.extensions, ", ") + ")";
             return entry;

@@ -50,7 +50,8 @@ void checkManifest(AssetCache& cache, ContentFaults& faults) {
             if (inner.empty()) {
                 faults.add(ContentManifest::kFile, path, result.reason);
             } else {
-                faults.add(ContentManifest::kFile, path, "the scene file \"" + file + "\" has faults");
+                faults.add(ContentManifest::kFile, path,
+                           "the scene file \"" + file + "\" has faults");
             }
         } else if (!static_cast<const Template*>(result.asset.get())->isScene()) {
             faults.add(ContentManifest::kFile, path,
@@ -85,10 +86,12 @@ void checkJson(AssetCache& cache, const std::string& file, const std::filesystem
         }
     } else if (document.contains("record")) {
         const Json& name = document["record"];
-        const TypeInfo* type = name.is_string() ? TypeRegistry::instance().find(name.get<std::string>()) : nullptr;
+        const TypeInfo* type =
+            name.is_string() ? TypeRegistry::instance().find(name.get<std::string>()) : nullptr;
         if (!type || type->isComponent) {
-            faults.add(file, "$.record", name.is_string() ? "unknown record type " + name.dump()
-                                                          : "expected the name of a record type");
+            faults.add(file, "$.record",
+                       name.is_string() ? "unknown record type " + name.dump()
+                                        : "expected the name of a record type");
             return;
         }
         loadAsFile(cache, file, type->type, faults);

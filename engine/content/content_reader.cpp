@@ -49,9 +49,13 @@ void ContentReader::error(std::string message) {
 }
 
 // Parts are kept raw and only formatted when a fault needs the path.
-void ContentReader::push(std::string_view member) { parts_.push_back({std::string(member), 0}); }
+void ContentReader::push(std::string_view member) {
+    parts_.push_back({std::string(member), 0});
+}
 
-void ContentReader::push(std::size_t index) { parts_.push_back({std::string(), index}); }
+void ContentReader::push(std::size_t index) {
+    parts_.push_back({std::string(), index});
+}
 
 void ContentReader::pop() {
     if (!parts_.empty()) {
@@ -59,7 +63,9 @@ void ContentReader::pop() {
     }
 }
 
-std::string ContentReader::currentPath() const { return format(parts_); }
+std::string ContentReader::currentPath() const {
+    return format(parts_);
+}
 
 std::string ContentReader::format(const std::vector<Part>& parts) {
     std::string path = "$";
@@ -98,9 +104,9 @@ void ContentReader::resolveLater(const Json& reference, std::function<bool(Scene
         error("a record file holds no objects to refer to");
         return;
     }
-    references_.push_back(Reference{reference.is_string() ? reference.get<std::string>() : reference.dump(),
-                                    parts_, object_, component_, std::move(assign),
-                                    std::move(expected)});
+    references_.push_back(
+        Reference{reference.is_string() ? reference.get<std::string>() : reference.dump(), parts_,
+                  object_, component_, std::move(assign), std::move(expected)});
 }
 
 std::string ContentReader::whereOf(const Reference& reference) {
@@ -181,8 +187,9 @@ bool parseContentJson(std::string_view text, const std::string& file, Json& out,
                 Frame& frame = frames.back();
                 const std::string& key = parsed.get_ref<const std::string&>();
                 if (std::find(frame.keys.begin(), frame.keys.end(), key) != frame.keys.end()) {
-                    duplicates.push_back({file, pathOf(key),
-                                          "the key \"" + key + "\" is written twice in this object"});
+                    duplicates.push_back(
+                        {file, pathOf(key),
+                         "the key \"" + key + "\" is written twice in this object"});
                 }
                 frame.keys.push_back(key);
                 break;

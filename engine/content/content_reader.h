@@ -35,7 +35,11 @@ public:
     // What is being read, added to each fault's message: the object (and component) of a
     // scene or template, so a designer need not count array elements.
     void setObject(const SceneObject* object, const TypeInfo* component = nullptr);
-    void setObjectPath(std::string path) { objectPath_ = std::move(path); object_ = nullptr; component_ = nullptr; }
+    void setObjectPath(std::string path) {
+        objectPath_ = std::move(path);
+        object_ = nullptr;
+        component_ = nullptr;
+    }
     // Record files hold no objects: references in them are faults.
     void forbidReferences() { referencesAllowed_ = false; }
 

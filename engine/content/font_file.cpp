@@ -38,7 +38,8 @@ const bool registered = [] {
     type.type = typeid(FontFile);
     type.name = "font";
     type.extensions = {".ttf", ".ttc", ".otf"};
-    type.load = [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<const void> {
+    type.load = [](const std::filesystem::path& file,
+                   std::string& error) -> std::shared_ptr<const void> {
         std::string bytes;
         if (!readWholeFile(file, bytes, error)) {
             error = "the file " + error;

@@ -27,7 +27,8 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
     std::string text;
     std::string error;
     if (!readWholeFile(contentDirectory / file, text, error)) {
-        faults.add(file, "$", "the content manifest " + error + " (in " + contentDirectory.string() + ")");
+        faults.add(file, "$",
+                   "the content manifest " + error + " (in " + contentDirectory.string() + ")");
         return {};
     }
     Json document;
@@ -36,7 +37,8 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
     }
     ContentReader reader(file, faults, nullptr);
     if (!document.is_object()) {
-        reader.error("the manifest is {\"scenes\": [{\"name\": ..., \"file\": ...}], \"firstScene\": ...}");
+        reader.error(
+            "the manifest is {\"scenes\": [{\"name\": ..., \"file\": ...}], \"firstScene\": ...}");
         return {};
     }
     ContentManifest manifest;
@@ -67,7 +69,8 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
                     } else if (member == "file") {
                         codecFor<std::string>().read(field, &entry.file, reader);
                     } else if (member != "comment") {
-                        reader.error("unknown key \"" + member + "\" (a scene has name, file, comment)");
+                        reader.error("unknown key \"" + member +
+                                     "\" (a scene has name, file, comment)");
                     }
                     reader.pop();
                 }
@@ -77,7 +80,8 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
         } else if (key == "firstScene") {
             codecFor<std::string>().read(value, &manifest.firstScene, reader);
         } else if (key != "comment") {
-            reader.error("unknown key \"" + key + "\" (the manifest has scenes, firstScene, comment)");
+            reader.error("unknown key \"" + key +
+                         "\" (the manifest has scenes, firstScene, comment)");
         }
         reader.pop();
     }
@@ -121,9 +125,8 @@ bool buildSceneFile(Scene& scene, const std::string& file) {
 
 void registerManifestScenes(Runtime& runtime, const ContentManifest& manifest) {
     for (const ContentManifest::SceneEntry& entry : manifest.scenes) {
-        runtime.scenes().add(entry.name, [file = entry.file](Scene& scene) {
-            return buildSceneFile(scene, file);
-        });
+        runtime.scenes().add(
+            entry.name, [file = entry.file](Scene& scene) { return buildSceneFile(scene, file); });
     }
 }
 

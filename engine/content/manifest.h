@@ -33,7 +33,8 @@ struct ContentManifest {
                                                ContentFaults& faults);
     // The same, answering whatever could be read even when there are faults (the content
     // check goes on to look at the scene files).
-    static ContentManifest read(const std::filesystem::path& contentDirectory, ContentFaults& faults);
+    static ContentManifest read(const std::filesystem::path& contentDirectory,
+                                ContentFaults& faults);
 };
 
 // Adds every scene of the manifest to the runtime's scene list, in order, each built from

@@ -58,7 +58,8 @@ namespace {
 const bool registered = [] {
     registerAssetType<Picture>(
         "picture", {".png", ".jpg", ".jpeg"},
-        [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<const Picture> {
+        [](const std::filesystem::path& file,
+           std::string& error) -> std::shared_ptr<const Picture> {
             std::string bytes;
             if (!readWholeFile(file, bytes, error)) {
                 error = "the file " + error;

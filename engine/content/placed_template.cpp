@@ -5,8 +5,8 @@
 namespace engine {
 namespace {
 
-const auto registered =
-    registerComponent<PlacedTemplate>("PlacedTemplate").field("m_template", &PlacedTemplate::m_template);
+const auto registered = registerComponent<PlacedTemplate>("PlacedTemplate")
+                            .field("m_template", &PlacedTemplate::m_template);
 
 }  // namespace
 

@@ -13,7 +13,8 @@ namespace {
 struct RecordKind {
     std::function<std::shared_ptr<void>()> make;
     // To the direct registered base, pointer adjusted.
-    std::map<std::type_index, std::function<std::shared_ptr<void>(const std::shared_ptr<void>&)>> toBase;
+    std::map<std::type_index, std::function<std::shared_ptr<void>(const std::shared_ptr<void>&)>>
+        toBase;
 };
 
 std::map<std::type_index, RecordKind>& kinds() {
@@ -89,7 +90,8 @@ std::shared_ptr<const void> loadRecord(std::type_index asked, const ContentFile&
         const auto& casts = kinds()[chain[i]].toBase;
         const auto cast = casts.find(chain[i + 1]);
         if (cast == casts.end()) {
-            reader.error("the record type " + named->name + " does not say how it is a " + wantedName);
+            reader.error("the record type " + named->name + " does not say how it is a " +
+                         wantedName);
             return nullptr;
         }
         object = cast->second(object);

@@ -17,8 +17,9 @@ public:
 
     bool parse(Json& document) {
         if (!document.is_object()) {
-            reader_.error("a content file is a JSON object with \"objects\" (a scene) or "
-                          "\"object\" (a template)");
+            reader_.error(
+                "a content file is a JSON object with \"objects\" (a scene) or "
+                "\"object\" (a template)");
             return false;
         }
         const bool many = document.contains("objects");
@@ -339,7 +340,8 @@ bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, Conten
         std::string why;
         const long index = resolve(reference.text, why);
         if (index < 0) {
-            faults.add(path_, ContentReader::format(reference.path), why + ContentReader::whereOf(reference));
+            faults.add(path_, ContentReader::format(reference.path),
+                       why + ContentReader::whereOf(reference));
             ok = false;
         } else if (SceneObject* target = built[static_cast<std::size_t>(index)];
                    !reference.assign(*target)) {
@@ -385,9 +387,29 @@ bool Template::check(Runtime& runtime, ContentFaults& faults) const {
     return buildInto(*scratch, faults);
 }
 
-void Template::discard(Runtime& runtime, SceneObject& root) const { runtime.destroy(root); }
+void Template::discard(Runtime& runtime, SceneObject& root) const {
+    runtime.destroy(root);
+}
 
-SceneObject* Template::finish(Runtime& runtime, SceneObject* root, const ContentFaults& faults) const {
+SceneObject* Template::copy(Runtime& runtime, SceneObject* parent, const glm::vec3* position,
+                            const glm::quat* rotation) const {
+    if (parent && !parent->isAlive()) {
+        log::error("{}: $: no copy is made under \"{}\": it is being destroyed", path_,
+                   parent->name());
+        return nullptr;
+    }
+    if (scene_) {
+        log::error("{}: $: a scene file cannot be copied as a template", path_);
+        return nullptr;
+    }
+    ContentFaults faults;
+    std::vector<SceneObject*> roots;
+    build(runtime, nullptr, parent, faults, roots);
+    SceneObject* root = roots.front();
+    if (position) {
+        root->transform().setPosition(*position);
+        root->transform().setRotation(*rotation);
+    }
     if (!faults.empty()) {
         faults.log();
         log::error("{}: $: the template could not be copied", path_);
@@ -402,37 +424,12 @@ SceneObject* Template::finish(Runtime& runtime, SceneObject* root, const Content
 }
 
 SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent) const {
-    if (parent && !parent->isAlive()) {
-        log::error("{}: $: no copy is made under \"{}\": it is being destroyed", path_, parent->name());
-        return nullptr;
-    }
-    if (scene_) {
-        log::error("{}: $: a scene file cannot be copied as a template", path_);
-        return nullptr;
-    }
-    ContentFaults faults;
-    std::vector<SceneObject*> roots;
-    build(runtime, nullptr, parent, faults, roots);
-    return finish(runtime, roots.front(), faults);
+    return copy(runtime, parent, nullptr, nullptr);
 }
 
 SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
                                    const glm::quat& rotation) const {
-    if (parent && !parent->isAlive()) {
-        log::error("{}: $: no copy is made under \"{}\": it is being destroyed", path_, parent->name());
-        return nullptr;
-    }
-    if (scene_) {
-        log::error("{}: $: a scene file cannot be copied as a template", path_);
-        return nullptr;
-    }
-    ContentFaults faults;
-    std::vector<SceneObject*> roots;
-    build(runtime, nullptr, parent, faults, roots);
-    SceneObject* root = roots.front();
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
-    return finish(runtime, root, faults);
+    return copy(runtime, parent, &position, &rotation);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,10 +24,10 @@
 
 #include <functional>
 #include <map>
-#include <typeindex>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -106,7 +106,8 @@ private:
                      std::vector<SceneObject*>& built) const;
     // The object a reference names ("#id" or a path of names): its index, or -1 with why.
     long resolve(const std::string& reference, std::string& why) const;
-    SceneObject* finish(Runtime& runtime, SceneObject* root, const ContentFaults& faults) const;
+    SceneObject* copy(Runtime& runtime, SceneObject* parent, const glm::vec3* position,
+                      const glm::quat* rotation) const;
     void discard(Runtime& runtime, SceneObject& root) const;
 
     template <class T>
@@ -147,12 +148,15 @@ public:
     }
     T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
                    const glm::quat& rotation) const {
-        return file_ ? file_->template instantiate<T>(runtime, parent, position, rotation) : nullptr;
+        return file_ ? file_->template instantiate<T>(runtime, parent, position, rotation)
+                     : nullptr;
     }
 
     class ContentCodec : public FieldCodec {
     public:
-        std::string typeName() const override { return "template of " + detail::describeType(typeid(T)); }
+        std::string typeName() const override {
+            return "template of " + detail::describeType(typeid(T));
+        }
         bool read(const Json& value, void* target, FieldReadContext& context) const override {
             auto& out = static_cast<TemplateOf*>(target)->file_;
             out = nullptr;

@@ -63,16 +63,16 @@ std::shared_ptr<TextAsset> TextAsset::fromBytes(std::string bytes, std::string& 
 namespace {
 
 const bool registered = [] {
-    registerAssetType<TextAsset>(
-        "text file", {},
-        [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<const TextAsset> {
-            std::string bytes;
-            if (!readWholeFile(file, bytes, error)) {
-                error = "the file " + error;
-                return nullptr;
-            }
-            return TextAsset::fromBytes(std::move(bytes), error);
-        });
+    registerAssetType<TextAsset>("text file", {},
+                                 [](const std::filesystem::path& file,
+                                    std::string& error) -> std::shared_ptr<const TextAsset> {
+                                     std::string bytes;
+                                     if (!readWholeFile(file, bytes, error)) {
+                                         error = "the file " + error;
+                                         return nullptr;
+                                     }
+                                     return TextAsset::fromBytes(std::move(bytes), error);
+                                 });
     return true;
 }();
 

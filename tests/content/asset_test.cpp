@@ -41,13 +41,15 @@ TEST_F(AssetTest, PathsMustStayInsideContent) {
     std::filesystem::create_directories(content.root() / "inner");
     std::filesystem::create_directory_symlink(outside.root(), content.root() / "inner" / "out");
     content.write("texts/fine.txt", "fine");
-    std::filesystem::create_symlink(content.root() / "texts" / "fine.txt", content.root() / "alias.txt");
+    std::filesystem::create_symlink(content.root() / "texts" / "fine.txt",
+                                    content.root() / "alias.txt");
 
     const std::type_index text = typeid(engine::TextAsset);
     EXPECT_EQ(reasonFor("link.txt", text),
               "the text file \"link.txt\" leads outside content/ through a symbolic link");
-    EXPECT_EQ(reasonFor("inner/out/secret.txt", text),
-              "the text file \"inner/out/secret.txt\" leads outside content/ through a symbolic link");
+    EXPECT_EQ(
+        reasonFor("inner/out/secret.txt", text),
+        "the text file \"inner/out/secret.txt\" leads outside content/ through a symbolic link");
     EXPECT_EQ(reasonFor("texts/../../secret.txt", text),
               "the text file \"texts/../../secret.txt\" leaves content/ through \"..\"");
     EXPECT_EQ(reasonFor((outside.root() / "secret.txt").string(), text),
@@ -81,10 +83,12 @@ TEST_F(AssetTest, PicturesArePngOrJpegDecodedToRgba) {
 TEST_F(AssetTest, AHugePictureIsRefusedBeforeItIsDecoded) {
     // A PNG header that claims 16000 x 16000 pixels (stb_image alone would try).
     std::string bytes = "\x89PNG\r\n\x1a\n";
-    bytes += std::string("\x00\x00\x00\x0dIHDR\x00\x00\x3e\x80\x00\x00\x3e\x80\x08\x02\x00\x00\x00", 21);
+    bytes +=
+        std::string("\x00\x00\x00\x0dIHDR\x00\x00\x3e\x80\x00\x00\x3e\x80\x08\x02\x00\x00\x00", 21);
     bytes += std::string(4, '\0');
     std::string error;
-    EXPECT_EQ(engine::Picture::decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error),
+    EXPECT_EQ(engine::Picture::decode(
+                  {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error),
               nullptr);
     EXPECT_NE(error.find("at most 8192 a side"), std::string::npos) << error;
 }
@@ -108,7 +112,8 @@ TEST_F(AssetTest, FontsByFileOrByFamilyName) {
         ASSERT_TRUE(font) << family;
         EXPECT_GT(font->bytes.size(), 1000u);
     }
-    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", content.root() / "mine.ttf");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               content.root() / "mine.ttf");
     content.write("broken.ttf", "definitely not a font");
     EXPECT_TRUE(cache().load<engine::FontFile>("mine.ttf"));
     engine::ContentFaults faults;
@@ -120,7 +125,8 @@ TEST_F(AssetTest, FontsByFileOrByFamilyName) {
 
 TEST_F(AssetTest, RecordFilesOfAType) {
     content.write("stats.json", R"({"record": "Stats", "fields": {"hp": 5, "mood": "Angry"}})");
-    content.write("armoured.json", R"({"record": "ArmouredStats", "fields": {"hp": 6, "armour": 2}})");
+    content.write("armoured.json",
+                  R"({"record": "ArmouredStats", "fields": {"hp": 6, "armour": 2}})");
     auto stats = cache().load<content_test::Stats>("stats.json");
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->hp, 5);
@@ -134,7 +140,8 @@ TEST_F(AssetTest, RecordFilesOfAType) {
 
     engine::ContentFaults faults;
     EXPECT_FALSE(cache().load("stats.json", typeid(content_test::ArmouredStats), faults).asset);
-    EXPECT_EQ(faults.list().at(0).text(), "stats.json: $.record: Stats is not a kind of ArmouredStats");
+    EXPECT_EQ(faults.list().at(0).text(),
+              "stats.json: $.record: Stats is not a kind of ArmouredStats");
 }
 
 }  // namespace

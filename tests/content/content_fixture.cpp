@@ -4,22 +4,27 @@
 
 #include <stb_image_write.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 namespace content_test {
 namespace {
 
 const bool registered = [] {
-    engine::registerEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
+    engine::registerEnum<Mood>(
+        "Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Sleepy", Mood::Sleepy}});
     engine::registerRecord<Stats>("Stats")
         .field("hp", &Stats::hp)
         .field("speed", &Stats::speed)
         .field("tags", &Stats::tags)
         .field("mood", &Stats::mood);
-    engine::registerRecord<ArmouredStats>("ArmouredStats").inherits<Stats>().field("armour", &ArmouredStats::armour);
-    engine::registerRecord<Squad>("Squad").field("leader", &Squad::leader).field("members", &Squad::members);
+    engine::registerRecord<ArmouredStats>("ArmouredStats")
+        .inherits<Stats>()
+        .field("armour", &ArmouredStats::armour);
+    engine::registerRecord<Squad>("Squad")
+        .field("leader", &Squad::leader)
+        .field("members", &Squad::members);
     engine::registerComponent<Mover>("ContentMover")
         .field("m_speed", &Mover::m_speed)
         .field("m_minimum", &Mover::m_minimum)
@@ -76,7 +81,9 @@ std::vector<unsigned char> gradient(int width, int height) {
 
 }  // namespace
 
-void Mover::Validate() { m_minimum = std::max(m_minimum, 1); }
+void Mover::Validate() {
+    m_minimum = std::max(m_minimum, 1);
+}
 
 TempContent::TempContent() {
     static std::atomic<int> counter{0};

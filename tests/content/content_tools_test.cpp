@@ -36,20 +36,21 @@ TEST(ContentCheck, TheContentFolderHasNoFaults) {
 TEST(ContentCheck, ABrokenCopyNamesFileAndPathOfEachFault) {
     const engine::ContentCheck check =
         engine::checkContent(sourceContent().parent_path() / "tests" / "content" / "broken");
-    EXPECT_EQ(texts(check.faults),
-              (std::vector<std::string>{
-                  "manifest.json: $.firstScene: \"Levle\" is not one of the listed scenes",
-                  "manifest.json: $.scenes[1].file: the scene file \"scenes/lost.json\" does not exist",
-                  "pictures/broken.png: $: not a PNG or JPEG picture",
-                  "scenes/level.json: $.objects[0].components[0].fields.m_fieldOfView: expected a "
-                  "number, found a string (Camera on \"Main Camera\")",
-                  "scenes/level.json: $.objects[0].components[0].fields.m_farr: \"m_farr\" is not a "
-                  "field of Camera (did you mean \"m_far\"?) (Camera on \"Main Camera\")",
-                  "scenes/level.json: $.objects[1].children[0].components[0].fields.m_template: the "
-                  "template \"templates/enemy.json\" has faults (PlacedTemplate on \"Level/Crate\")",
-                  "templates/enemy.json: $: malformed JSON at line 3, column 1: syntax error while "
-                  "parsing object - unexpected ']'; expected '}'",
-              }))
+    EXPECT_EQ(
+        texts(check.faults),
+        (std::vector<std::string>{
+            "manifest.json: $.firstScene: \"Levle\" is not one of the listed scenes",
+            "manifest.json: $.scenes[1].file: the scene file \"scenes/lost.json\" does not exist",
+            "pictures/broken.png: $: not a PNG or JPEG picture",
+            "scenes/level.json: $.objects[0].components[0].fields.m_fieldOfView: expected a "
+            "number, found a string (Camera on \"Main Camera\")",
+            "scenes/level.json: $.objects[0].components[0].fields.m_farr: \"m_farr\" is not a "
+            "field of Camera (did you mean \"m_far\"?) (Camera on \"Main Camera\")",
+            "scenes/level.json: $.objects[1].children[0].components[0].fields.m_template: the "
+            "template \"templates/enemy.json\" has faults (PlacedTemplate on \"Level/Crate\")",
+            "templates/enemy.json: $: malformed JSON at line 3, column 1: syntax error while "
+            "parsing object - unexpected ']'; expected '}'",
+        }))
         << content_test::describe(check.faults);
 }
 
@@ -75,7 +76,8 @@ TEST(Manifest, ScenesAreRegisteredInOrderAndLoadByNameOrNumber) {
 
 TEST(Manifest, FaultsOfTheManifestItself) {
     content_test::TempContent content;
-    content.write("manifest.json", R"({"scenes": [{"name": "A", "file": "a.json"}, {"name": "A", "file": 3},
+    content.write("manifest.json",
+                  R"({"scenes": [{"name": "A", "file": "a.json"}, {"name": "A", "file": 3},
                                                   {"file": "c.json"}], "first": "A"})");
     engine::ContentFaults faults;
     EXPECT_FALSE(engine::ContentManifest::load(content.root(), faults));

@@ -16,7 +16,9 @@ struct Case {
     std::vector<std::string> faults;
 };
 
-std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+std::string scene(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 std::string mover(const std::string& fields) {
     return R"({"name": "A", "components": [{"type": "ContentMover", "fields": )" + fields + "}]}";
 }
@@ -30,9 +32,11 @@ const std::vector<Case> kCases = {
      {"s.json: $: malformed JSON at line 2, column 16: syntax error while parsing object key - "
       "unexpected '}'; expected string literal"}},
     {"KeyWrittenTwice",
-     {{"s.json", scene(R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "position": [0, 0, 0],
+     {{"s.json",
+       scene(R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "position": [0, 0, 0],
                          "components": [{"type": "ContentMover", "fields": {"m_speed": 1, "m_speed": 2}}]}]})")}},
-     {"s.json: $.objects[0].children[1].components[0].fields.m_speed: the key \"m_speed\" is written "
+     {"s.json: $.objects[0].children[1].components[0].fields.m_speed: the key \"m_speed\" is "
+      "written "
       "twice in this object"}},
     {"NotAnObject", {{"s.json", "[1, 2]"}}, {}},  // plain JSON data that parses is not content
     {"NeitherSceneNorTemplate",
@@ -51,7 +55,8 @@ const std::vector<Case> kCases = {
      {"s.json: $.objects[0].components[0].fields.m_sped: \"m_sped\" is not a field of ContentMover "
       "(did you mean \"m_speed\"?) (ContentMover on \"A\")"}},
     {"FieldsOutsideFields",
-     {{"s.json", scene(R"({"name": "A", "components": [{"type": "ContentMover", "m_speed": 2}]})")}},
+     {{"s.json",
+       scene(R"({"name": "A", "components": [{"type": "ContentMover", "m_speed": 2}]})")}},
      {"s.json: $.objects[0].components[0].m_speed: unknown key \"m_speed\" (a component has type, "
       "enabled, fields, comment; its configured values go in \"fields\") (on \"A\")"}},
     {"WrongValueType",
@@ -90,11 +95,13 @@ const std::vector<Case> kCases = {
       "\"ghost\" (ContentMover on \"A\")"}},
     {"ReferenceToAnObjectWithoutTheComponent",
      {{"s.json", scene(mover(R"({"m_partner": "B"})") + R"(, {"name": "B"})")}},
-     {"s.json: $.objects[0].components[0].fields.m_partner: \"B\" has no ContentMover (ContentMover "
+     {"s.json: $.objects[0].components[0].fields.m_partner: \"B\" has no ContentMover "
+      "(ContentMover "
       "on \"A\")"}},
     {"AmbiguousPath",
      {{"s.json", scene(mover(R"({"m_target": "B"})") + R"(, {"name": "B"}, {"name": "B"})")}},
-     {"s.json: $.objects[0].components[0].fields.m_target: the path \"B\" names 2 objects; give the "
+     {"s.json: $.objects[0].components[0].fields.m_target: the path \"B\" names 2 objects; give "
+      "the "
       "one meant an \"id\" and refer to \"#id\" (ContentMover on \"A\")"}},
     {"DuplicateId",
      {{"s.json", scene(R"({"name": "A", "id": "x"}, {"name": "B", "id": "x"})")}},
@@ -125,16 +132,19 @@ const std::vector<Case> kCases = {
       "content/ through \"..\" (ContentProbe on \"P\")",
       "s.json: $.objects[0].components[0].fields.m_pictures[1]: the picture \"/etc/x.png\" is an "
       "absolute path: content paths are relative to content/ (ContentProbe on \"P\")",
-      "s.json: $.objects[0].components[0].fields.m_pictures[2]: the picture \"a\\x.png\" uses '\\': "
+      "s.json: $.objects[0].components[0].fields.m_pictures[2]: the picture \"a\\x.png\" uses "
+      "'\\': "
       "separate folders with '/' (ContentProbe on \"P\")"}},
     {"UndecodablePicture",
-     {{"s.json", scene(probe(R"({"m_picture": "bad.png"})"))}, {"bad.png", "\x89PNG\r\n\x1a\nnonsense"}},
+     {{"s.json", scene(probe(R"({"m_picture": "bad.png"})"))},
+      {"bad.png", "\x89PNG\r\n\x1a\nnonsense"}},
      {"bad.png: $: the picture cannot be decoded: unknown image type",
       "s.json: $.objects[0].components[0].fields.m_picture: the picture \"bad.png\" could not be "
       "loaded (ContentProbe on \"P\")"}},
     {"TemplateFieldNamingASceneFile",
      {{"s.json", scene(probe(R"({"m_template": "other.json"})"))}, {"other.json", scene("")}},
-     {"s.json: $.objects[0].components[0].fields.m_template: \"other.json\" is a scene file (it has "
+     {"s.json: $.objects[0].components[0].fields.m_template: \"other.json\" is a scene file (it "
+      "has "
       "\"objects\"); a template has one \"object\" (ContentProbe on \"P\")"}},
     {"TemplateOfTheWrongKind",
      {{"s.json", scene(probe(R"({"m_moverTemplate": "t.json"})"))},
@@ -167,10 +177,13 @@ const std::vector<Case> kCases = {
       "r.json: $.fields.leader.hp: expected a whole number, found a string"}},
     {"RecordTypeUsedAsComponent",
      {{"s.json", scene(R"({"name": "A", "components": [{"type": "Stats"}]})")}},
-     {"s.json: $.objects[0].components[0].type: \"Stats\" is a record type, not a component (on \"A\")"}},
+     {"s.json: $.objects[0].components[0].type: \"Stats\" is a record type, not a component (on "
+      "\"A\")"}},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Malformed : public ::testing::TestWithParam<Case> {};
 

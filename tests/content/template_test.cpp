@@ -6,8 +6,8 @@
 #include "tests/content/content_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
-#include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/epsilon.hpp>
 
 using content_test::Calls;
 using content_test::Mover;
@@ -58,7 +58,8 @@ TEST_F(TemplateTest, ReferencesInsideACopyPointIntoThatCopy) {
         EXPECT_EQ(mover->m_waypoints[1].get(), copy->find("Barrel/Tip"));
         EXPECT_EQ(copy->find("Base")->getComponent<Mover>()->m_target.get(), copy);
     }
-    EXPECT_NE(first->getComponent<Mover>()->m_target.get(), second->getComponent<Mover>()->m_target.get());
+    EXPECT_NE(first->getComponent<Mover>()->m_target.get(),
+              second->getComponent<Mover>()->m_target.get());
     EXPECT_EQ(runtime->currentScene().roots().size(), 2u)
         << "the check made when the template loaded leaves nothing in the scene";
 }
@@ -93,7 +94,8 @@ TEST_F(TemplateTest, PosesOfCopies) {
     const glm::quat turn = engine::eulerDegreesToQuat({0, 45, 0});
     Mover* placed = tpl->instantiate<Mover>(*runtime, &parent, {1, 2, 3}, turn);
     ASSERT_NE(placed, nullptr);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(placed->transform().position(), glm::vec3(1, 2, 3), 1e-4f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(placed->transform().position(), glm::vec3(1, 2, 3), 1e-4f)));
     EXPECT_NEAR(glm::abs(glm::dot(placed->transform().rotation(), turn)), 1.0f, 1e-5f);
     EXPECT_EQ(placed->object().parent(), &parent);
 }
@@ -103,9 +105,28 @@ TEST_F(TemplateTest, TheTypedFormRefusesATemplateWithoutTheComponent) {
     ASSERT_TRUE(tpl);
     engine::ScopedLogCapture log;
     EXPECT_EQ(tpl->instantiate<Probe>(*runtime), nullptr);
-    EXPECT_TRUE(log.sink().contains("turret.json: $.object: the template has no ContentProbe on its root object \"Turret\""));
+    EXPECT_TRUE(log.sink().contains(
+        "turret.json: $.object: the template has no ContentProbe on its root object \"Turret\""));
     runtime->runFrame();
     EXPECT_TRUE(runtime->currentScene().roots().empty()) << "the useless copy is thrown away";
+}
+
+TEST_F(TemplateTest, ACopyThatCannotBeBuiltIsThrownAwayWithoutACall) {
+    // Parsed directly, the template skips the check the cache makes when it loads one.
+    engine::ContentFaults faults;
+    auto tpl = engine::Template::parse(
+        R"({"object": {"name": "T", "components": [{"type": "ContentMover", "fields": {"m_target": "T/X"}}]}})",
+        "direct.json", faults);
+    ASSERT_TRUE(tpl);
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(tpl->instantiate(*runtime), nullptr);
+    EXPECT_EQ(
+        log.errors("direct.json: $.object.components[0].fields.m_target: no object of this file "
+                   "is at the path \"T/X\" (ContentMover on \"T\")"),
+        1);
+    runtime->runFrame();
+    EXPECT_EQ(Calls::created, 0);
+    EXPECT_TRUE(runtime->currentScene().roots().empty());
 }
 
 TEST_F(TemplateTest, CopiesUnderASurvivingObjectOutliveSceneLoads) {
@@ -125,12 +146,15 @@ TEST_F(TemplateTest, CopiesUnderASurvivingObjectOutliveSceneLoads) {
 }
 
 TEST_F(TemplateTest, AFailedSceneLoadKeepsTheCurrentSceneAndCallsNothing) {
-    content.write("good.json", R"({"objects": [{"name": "Good", "components": [{"type": "ContentMover"}]}]})");
+    content.write("good.json",
+                  R"({"objects": [{"name": "Good", "components": [{"type": "ContentMover"}]}]})");
     content.write("bad.json", R"({"objects": [
         {"name": "Fine", "components": [{"type": "ContentMover"}]},
         {"name": "Broken", "components": [{"type": "ContentMover", "fields": {"m_target": "Nowhere"}}]}]})");
-    runtime->scenes().add("Good", [](engine::Scene& s) { return engine::buildSceneFile(s, "good.json"); });
-    runtime->scenes().add("Bad", [](engine::Scene& s) { return engine::buildSceneFile(s, "bad.json"); });
+    runtime->scenes().add("Good",
+                          [](engine::Scene& s) { return engine::buildSceneFile(s, "good.json"); });
+    runtime->scenes().add("Bad",
+                          [](engine::Scene& s) { return engine::buildSceneFile(s, "bad.json"); });
     runtime->loadScene("Good");
     runtime->runFrame();
     ASSERT_EQ(runtime->currentScene().name(), "Good");
@@ -152,7 +176,8 @@ TEST_F(TemplateTest, PlacedTemplatesCopyTheirTemplateUnderTheirObject) {
     content.write("scene.json", R"({"objects": [
         {"name": "Spot", "position": [5, 0, 0],
          "components": [{"type": "PlacedTemplate", "fields": {"m_template": "turret.json"}}]}]})");
-    runtime->scenes().add("S", [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
+    runtime->scenes().add("S",
+                          [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
     runtime->loadScene("S");
     runtime->runFrame();
     SceneObject* spot = runtime->currentScene().find("Spot");
@@ -161,7 +186,8 @@ TEST_F(TemplateTest, PlacedTemplatesCopyTheirTemplateUnderTheirObject) {
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(placed->copy(), nullptr);
     EXPECT_EQ(placed->copy()->parent(), spot);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(placed->copy()->transform().position(), glm::vec3(5, 1, 0), 1e-5f)));
+    EXPECT_TRUE(glm::all(
+        glm::epsilonEqual(placed->copy()->transform().position(), glm::vec3(5, 1, 0), 1e-5f)));
     EXPECT_EQ(Calls::created, 2);
 }
 
