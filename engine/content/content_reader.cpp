@@ -219,6 +219,12 @@ bool parseContentJson(std::string_view text, const std::string& file, Json& out,
         what = at == std::string::npos ? what : what.substr(at + 1);
         faults.add(file, "$", "malformed JSON " + what);
         return false;
+    } catch (const Json::exception& failure) {
+        // A number too large for any type ("1e400") is refused by the parser this way.
+        std::string what = failure.what();
+        const std::size_t at = what.find("] ");
+        faults.add(file, "$", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
+        return false;
     }
 }
 

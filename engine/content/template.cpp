@@ -67,8 +67,18 @@ public:
     }
 
 private:
-    void object(Json& value, Template::ObjectEntry& entry, const std::string& parentPath) {
+    // Deeper trees are refused rather than walked: the building and the objects' own
+    // destruction recurse once a level.
+    static constexpr int kMaxDepth = 100;
+
+    void object(Json& value, Template::ObjectEntry& entry, const std::string& parentPath,
+                int depth = 1) {
         entry.index = next_++;
+        if (depth > kMaxDepth) {
+            reader_.error("objects are nested more than " + std::to_string(kMaxDepth) +
+                          " levels deep");
+            return;
+        }
         if (!value.is_object()) {
             reader_.error("expected an object with a \"name\"");
             return;
@@ -108,7 +118,7 @@ private:
                     entry.children.resize(member.size());
                     for (std::size_t i = 0; i < member.size(); ++i) {
                         reader_.push(i);
-                        object(member[i], entry.children[i], path);
+                        object(member[i], entry.children[i], path, depth + 1);
                         reader_.pop();
                     }
                     reader_.setObjectPath(path);

@@ -38,6 +38,34 @@ const std::vector<Case> kCases = {
      {"s.json: $.objects[0].children[1].components[0].fields.m_speed: the key \"m_speed\" is "
       "written "
       "twice in this object"}},
+    {"EmptyFile",
+     {{"s.json", ""}},
+     {"s.json: $: malformed JSON at line 1, column 1: syntax error while parsing value - unexpected "
+      "end of input; expected '[', '{', or a literal"}},
+    {"NumberTooLarge",
+     {{"s.json", scene(probe(R"({"m_float": 1e400})"))}},
+     {"s.json: $: malformed JSON: number overflow parsing '1e400'"}},
+    {"NestedTooDeep",
+     {{"s.json", [] {
+           std::string nested = R"({"name": "Leaf"})";
+           for (int i = 0; i < 150; ++i) {
+               nested = R"({"name": "N", "children": [)" + nested + "]}";
+           }
+           return scene(nested);
+       }()}},
+     {"s.json: $.objects[0]" + [] {
+          std::string path;
+          for (int i = 0; i < 100; ++i) {
+              path += ".children[0]";
+          }
+          return path;
+      }() + ": objects are nested more than 100 levels deep (on \"" + [] {
+          std::string names = "N";
+          for (int i = 0; i < 99; ++i) {
+              names += "/N";
+          }
+          return names;
+      }() + "\")"}},
     {"NotAnObject", {{"s.json", "[1, 2]"}}, {}},  // plain JSON data that parses is not content
     {"NeitherSceneNorTemplate",
      {{"s.json", R"({"object": {"name": "A"}, "objects": []})"}},
@@ -216,6 +244,65 @@ TEST(Malformed, AFailedLoadIsRememberedAndGivesTheSameFaultsAgain) {
     EXPECT_FALSE(cache.load("./t.json", typeid(engine::Template), second).asset);
     EXPECT_EQ(first.list(), second.list());
     EXPECT_EQ(first.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged copies of a file that uses every kind of value: each either loads or gives faults
+// that name the file; none crashes (the suite runs under the sanitizers).
+TEST(Malformed, DamagedFilesGiveFaultsAndNeverCrash) {
+    content_test::TempContent content;
+    content.write("t.json", R"({"object": {"name": "T", "components": [{"type": "ContentMover"}]}})");
+    content.writePng("p.png", 2, 2);
+    const std::string original = R"({"objects": [
+      {"name": "A", "id": "a", "position": [1, 2, 3], "rotation": {"quaternion": [0, 0, 0, 1]},
+       "components": [{"type": "ContentMover", "fields": {"m_target": "B", "m_partner": "#a",
+                       "m_waypoints": ["A", "B/C"], "m_speed": "Infinity"}}]},
+      {"name": "B", "active": false, "children": [{"name": "C", "scale": [1, 1, 1]}],
+       "components": [{"type": "ContentProbe", "fields": {"m_template": "t.json", "m_picture": "p.png",
+           "m_colour": "#ff00ff", "m_mood": "Angry", "m_squad": {"members": [{"hp": 2, "tags": ["x"]}]},
+           "m_unsigned": 7, "m_flags": [true], "m_euler": [0, 90, 0]}}]}
+    ]})";
+    auto runtime = content.runtime();
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string alphabet = "{}[]\",:0123456789.-e#/ abcnrtuxyzABINfl\\\x01\xff";
+    int loaded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 4) {
+                case 0: text[at] = alphabet[next() % alphabet.size()]; break;
+                case 1: text.erase(at, 1 + next() % 8); break;
+                case 2: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
+                default: text = text.substr(0, at); break;
+            }
+            if (text.empty()) {
+                text = "{";
+            }
+        }
+        engine::ContentFaults faults;
+        const auto parsed = engine::Template::parse(text, "damaged.json", faults);
+        const bool ok = parsed && parsed->check(*runtime, faults);
+        if (ok) {
+            ++loaded;
+            EXPECT_TRUE(faults.empty());
+        } else {
+            ASSERT_FALSE(faults.empty()) << text;
+            for (const auto& fault : faults) {
+                EXPECT_FALSE(fault.file.empty());
+                EXPECT_EQ(fault.path.front(), '$') << fault.text();
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0) << "some damage (in a string, say) still loads";
 }
 
 }  // namespace
