@@ -50,11 +50,11 @@ void ContentReader::error(std::string message) {
 
 // Parts are kept raw and only formatted when a fault needs the path.
 void ContentReader::push(std::string_view member) {
-    parts_.push_back({std::string(member), 0});
+    parts_.push_back({std::string(member), 0, false});
 }
 
 void ContentReader::push(std::size_t index) {
-    parts_.push_back({std::string(), index});
+    parts_.push_back({std::string(), index, true});
 }
 
 void ContentReader::pop() {
@@ -70,7 +70,7 @@ std::string ContentReader::currentPath() const {
 std::string ContentReader::format(const std::vector<Part>& parts) {
     std::string path = "$";
     for (const Part& part : parts) {
-        if (part.member.empty()) {
+        if (part.isIndex) {
             path += "[" + std::to_string(part.index) + "]";
         } else if (isPlainName(part.member)) {
             path += "." + part.member;
@@ -87,15 +87,22 @@ void ContentReader::setObject(const SceneObject* object, const TypeInfo* compone
     objectPath_.clear();
 }
 
-std::string ContentReader::where() const {
-    const std::string objectPath = object_ ? object_->path() : objectPath_;
+namespace {
+
+std::string describeWhere(const std::string& objectPath, const TypeInfo* component) {
     if (objectPath.empty()) {
         return "";
     }
-    if (component_) {
-        return " (" + component_->name + " on \"" + objectPath + "\")";
+    if (component) {
+        return " (" + component->name + " on \"" + objectPath + "\")";
     }
     return " (on \"" + objectPath + "\")";
+}
+
+}  // namespace
+
+std::string ContentReader::where() const {
+    return describeWhere(object_ ? object_->path() : objectPath_, component_);
 }
 
 void ContentReader::resolveLater(const Json& reference, std::function<bool(SceneObject&)> assign,
@@ -110,12 +117,8 @@ void ContentReader::resolveLater(const Json& reference, std::function<bool(Scene
 }
 
 std::string ContentReader::whereOf(const Reference& reference) {
-    if (!reference.object) {
-        return "";
-    }
-    const std::string path = reference.object->path();
-    return reference.component ? " (" + reference.component->name + " on \"" + path + "\")"
-                               : " (on \"" + path + "\")";
+    return describeWhere(reference.object ? reference.object->path() : std::string(),
+                         reference.component);
 }
 
 std::shared_ptr<const void> ContentReader::loadAsset(std::string_view path, std::type_index type) {
@@ -166,10 +169,11 @@ bool parseContentJson(std::string_view text, const std::string& file, Json& out,
     auto pathOf = [&frames](const std::string& last) {
         std::vector<ContentReader::Part> parts;
         for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-            parts.push_back(frames[i].array ? ContentReader::Part{std::string(), frames[i].count}
-                                            : ContentReader::Part{frames[i].keys.back(), 0});
+            parts.push_back(frames[i].array
+                                ? ContentReader::Part{std::string(), frames[i].count, true}
+                                : ContentReader::Part{frames[i].keys.back(), 0, false});
         }
-        parts.push_back({last, 0});
+        parts.push_back({last, 0, false});
         return ContentReader::format(parts);
     };
     auto elementDone = [&frames] {
@@ -223,7 +227,8 @@ bool parseContentJson(std::string_view text, const std::string& file, Json& out,
         // A number too large for any type ("1e400") is refused by the parser this way.
         std::string what = failure.what();
         const std::size_t at = what.find("] ");
-        faults.add(file, "$", "malformed JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
+        faults.add(file, "$",
+                   "malformed JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
         return false;
     }
 }

@@ -51,10 +51,11 @@ public:
     ContentFaults& faults() { return *faults_; }
     AssetCache* cache() const { return cache_; }
 
-    // One step of a JSON path: a member name, or (empty name) an element index.
+    // One step of a JSON path: a member name, or an element index.
     struct Part {
         std::string member;
         std::size_t index = 0;
+        bool isIndex = false;
     };
     static std::string format(const std::vector<Part>& parts);
 

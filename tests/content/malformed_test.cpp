@@ -40,32 +40,38 @@ const std::vector<Case> kCases = {
       "twice in this object"}},
     {"EmptyFile",
      {{"s.json", ""}},
-     {"s.json: $: malformed JSON at line 1, column 1: syntax error while parsing value - unexpected "
+     {"s.json: $: malformed JSON at line 1, column 1: syntax error while parsing value - "
+      "unexpected "
       "end of input; expected '[', '{', or a literal"}},
     {"NumberTooLarge",
      {{"s.json", scene(probe(R"({"m_float": 1e400})"))}},
      {"s.json: $: malformed JSON: number overflow parsing '1e400'"}},
     {"NestedTooDeep",
-     {{"s.json", [] {
+     {{"s.json",
+       [] {
            std::string nested = R"({"name": "Leaf"})";
            for (int i = 0; i < 150; ++i) {
                nested = R"({"name": "N", "children": [)" + nested + "]}";
            }
            return scene(nested);
        }()}},
-     {"s.json: $.objects[0]" + [] {
+     {"s.json: $.objects[0]" +
+      [] {
           std::string path;
           for (int i = 0; i < 100; ++i) {
               path += ".children[0]";
           }
           return path;
-      }() + ": objects are nested more than 100 levels deep (on \"" + [] {
+      }() +
+      ": objects are nested more than 100 levels deep (on \"" +
+      [] {
           std::string names = "N";
           for (int i = 0; i < 99; ++i) {
               names += "/N";
           }
           return names;
-      }() + "\")"}},
+      }() +
+      "\")"}},
     {"NotAnObject", {{"s.json", "[1, 2]"}}, {}},  // plain JSON data that parses is not content
     {"NeitherSceneNorTemplate",
      {{"s.json", R"({"object": {"name": "A"}, "objects": []})"}},
@@ -254,7 +260,8 @@ namespace {
 // that name the file; none crashes (the suite runs under the sanitizers).
 TEST(Malformed, DamagedFilesGiveFaultsAndNeverCrash) {
     content_test::TempContent content;
-    content.write("t.json", R"({"object": {"name": "T", "components": [{"type": "ContentMover"}]}})");
+    content.write("t.json",
+                  R"({"object": {"name": "T", "components": [{"type": "ContentMover"}]}})");
     content.writePng("p.png", 2, 2);
     const std::string original = R"({"objects": [
       {"name": "A", "id": "a", "position": [1, 2, 3], "rotation": {"quaternion": [0, 0, 0, 1]},
@@ -279,10 +286,18 @@ TEST(Malformed, DamagedFilesGiveFaultsAndNeverCrash) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = next() % text.size();
             switch (next() % 4) {
-                case 0: text[at] = alphabet[next() % alphabet.size()]; break;
-                case 1: text.erase(at, 1 + next() % 8); break;
-                case 2: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
-                default: text = text.substr(0, at); break;
+                case 0:
+                    text[at] = alphabet[next() % alphabet.size()];
+                    break;
+                case 1:
+                    text.erase(at, 1 + next() % 8);
+                    break;
+                case 2:
+                    text.insert(at, 1, alphabet[next() % alphabet.size()]);
+                    break;
+                default:
+                    text = text.substr(0, at);
+                    break;
             }
             if (text.empty()) {
                 text = "{";
