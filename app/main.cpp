@@ -3,19 +3,33 @@
 #include "app/options.h"
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
+#include "engine/platform/data_directory.h"
 #include "engine/scene/runtime.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The persistent data folder: --data-dir, or the user's default one.
+std::filesystem::path dataDirectoryOf(const app::Options& options) {
+    std::filesystem::path folder = options.dataDir.empty() ? engine::defaultDataDirectory()
+                                                           : std::filesystem::path(options.dataDir);
+    if (folder.empty()) {
+        engine::log::error("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir); "
+                           "nothing will be kept after this run");
+    }
+    return folder;
+}
+
 int runHeadless(const app::Options& options) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed;
     runtimeOptions.headless = true;
+    runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     runtimeOptions.contentDirectory = app::contentDirectory(options);
     engine::Runtime runtime(std::move(runtimeOptions));
