@@ -1,5 +1,7 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
+#include "app/content_tools.h"
 #include "app/options.h"
+#include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
 #include "engine/scene/runtime.h"
@@ -29,11 +31,32 @@ int runHeadless(const app::Options& options) {
     runtimeOptions.headless = true;
     runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
+    runtimeOptions.contentDirectory = app::contentDirectory(options);
     engine::Runtime runtime(std::move(runtimeOptions));
+    int status = 0;
+
+    // The scene (the manifest's first, or --scene) loads at the end of the first frame.
+    const auto manifest = engine::loadManifestScenes(runtime);
+    if (!manifest) {
+        status = 1;
+    }
+    const std::string scene = !options.scene.empty() ? options.scene
+                              : manifest              ? manifest->firstScene
+                                                      : std::string();
+    if (!scene.empty() && !runtime.loadScene(scene)) {
+        return 1;
+    }
     const int frames = options.frames.value_or(1);
     runtime.runFrames(frames);
     engine::log::info("ran {} frames headless", frames);
-    return 0;
+    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+        engine::log::error("the scene \"{}\" did not load", scene);
+        status = 1;
+    }
+    if (!options.dumpFile.empty() && !app::writeDump(runtime, options.dumpFile)) {
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -58,6 +81,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine::log::addSink(file);
+    }
+    if (options.checkContent) {
+        return app::runContentCheck(options.checkDir.empty() ? app::contentDirectory(options)
+                                                             : std::filesystem::path(options.checkDir));
     }
     if (options.headless) {
         return runHeadless(options);

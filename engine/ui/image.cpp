@@ -18,7 +18,6 @@ const auto registeredFill = [] {
                                             {"Horizontal", FillMethod::Horizontal},
                                             {"Vertical", FillMethod::Vertical},
                                             {"Radial", FillMethod::Radial}});
-    registerAssetType<PictureData>("picture", {".png", ".jpg", ".jpeg"}, &loadPicture);
     return true;
 }();
 
@@ -66,8 +65,8 @@ void Image::setFillAmount(float amount) {
 void Image::validate() { setFillAmount(m_fillAmount); }
 
 void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
-    const std::shared_ptr<const PictureData> picture =
-        m_picture && m_picture->valid() ? m_picture : std::shared_ptr<const PictureData>();
+    const std::shared_ptr<const Picture> picture =
+        m_picture && m_picture->valid() ? m_picture : std::shared_ptr<const Picture>();
     Rect area = element.geometry.rect;
     if (m_keepAspect && picture) {
         const glm::vec2 size = area.size();

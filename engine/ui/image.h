@@ -14,7 +14,7 @@
 // (see pointer_handlers.h).
 #pragma once
 
-#include "engine/ui/picture_data.h"
+#include "engine/content/picture.h"
 #include "engine/ui/visual.h"
 
 #include <memory>
@@ -25,14 +25,14 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Image : public Visual {
 public:
-    std::shared_ptr<const PictureData> m_picture;
+    std::shared_ptr<const Picture> m_picture;
     FillMethod m_fillMethod = FillMethod::None;
     float m_fillAmount = 1.0f;
     bool m_fillReversed = false;
     bool m_keepAspect = false;
 
-    const std::shared_ptr<const PictureData>& picture() const { return m_picture; }
-    void setPicture(std::shared_ptr<const PictureData> picture) { m_picture = std::move(picture); }
+    const std::shared_ptr<const Picture>& picture() const { return m_picture; }
+    void setPicture(std::shared_ptr<const Picture> picture) { m_picture = std::move(picture); }
     float fillAmount() const { return m_fillAmount; }
     // Clamped to 0..1.
     void setFillAmount(float amount);

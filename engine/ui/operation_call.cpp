@@ -15,7 +15,7 @@ class ArgumentCodec : public FieldCodec {
 public:
     std::string typeName() const override { return "operation argument (none, int, float or string)"; }
 
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override {
+    bool read(const engine::Json& value, void* target, FieldReadContext& context) const override {
         auto& argument = *static_cast<OperationArgument*>(target);
         if (value.is_null()) {
             argument = OperationArgument();
@@ -42,7 +42,7 @@ public:
         return true;
     }
 
-    nlohmann::json write(const void* source, FieldWriteContext&) const override {
+    engine::Json write(const void* source, FieldWriteContext&) const override {
         const auto& argument = *static_cast<const OperationArgument*>(source);
         if (const int* i = std::get_if<int>(&argument.value)) {
             return *i;

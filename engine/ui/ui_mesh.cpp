@@ -23,7 +23,7 @@ void UiMeshBuilder::setClip(bool clipped, const Rect& pixels) {
     }
 }
 
-void UiMeshBuilder::open(const std::shared_ptr<const PictureData>& picture, bool anyPicture) {
+void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture, bool anyPicture) {
     if (!mesh_.runs.empty()) {
         UiDrawRun& last = mesh_.runs.back();
         const bool sameClip = last.clipped == clipped_ && (!clipped_ || last.clip == clip_);
@@ -42,7 +42,7 @@ void UiMeshBuilder::open(const std::shared_ptr<const PictureData>& picture, bool
     mesh_.runs.push_back(run);
 }
 
-void UiMeshBuilder::addTriangle(const std::shared_ptr<const PictureData>& picture, const UiVertex& a, const UiVertex& b,
+void UiMeshBuilder::addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a, const UiVertex& b,
                                 const UiVertex& c) {
     open(picture, false);
     mesh_.vertices.push_back(a);
@@ -51,7 +51,7 @@ void UiMeshBuilder::addTriangle(const std::shared_ptr<const PictureData>& pictur
     mesh_.runs.back().count += 3;
 }
 
-void UiMeshBuilder::addQuad(const std::shared_ptr<const PictureData>& picture, const std::array<UiVertex, 4>& q) {
+void UiMeshBuilder::addQuad(const std::shared_ptr<const Picture>& picture, const std::array<UiVertex, 4>& q) {
     addTriangle(picture, q[0], q[1], q[2]);
     addTriangle(picture, q[0], q[2], q[3]);
 }

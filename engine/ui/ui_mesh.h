@@ -9,7 +9,7 @@
 #include "engine/scene/color.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/layout_rect.h"
-#include "engine/ui/picture_data.h"
+#include "engine/content/picture.h"
 
 #include <glm/glm.hpp>
 
@@ -28,7 +28,7 @@ struct UiVertex {
 };
 
 struct UiDrawRun {
-    std::shared_ptr<const PictureData> picture;  // none: plain white
+    std::shared_ptr<const Picture> picture;  // none: plain white
     std::uint32_t first = 0;               // first vertex
     std::uint32_t count = 0;               // vertices (three per triangle)
     bool clipped = false;
@@ -56,17 +56,17 @@ public:
     // The clip of the triangles that follow.
     void setClip(bool clipped, const Rect& pixels);
     // A triangle sampling `picture` (nullptr: white).
-    void addTriangle(const std::shared_ptr<const PictureData>& picture, const UiVertex& a, const UiVertex& b,
+    void addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a, const UiVertex& b,
                      const UiVertex& c);
     // A quad (corners in order around it) sampling `picture`.
-    void addQuad(const std::shared_ptr<const PictureData>& picture, const std::array<UiVertex, 4>& corners);
+    void addQuad(const std::shared_ptr<const Picture>& picture, const std::array<UiVertex, 4>& corners);
     // A quad sampling the glyph atlas; joins whatever run is open.
     void addGlyphQuad(const std::array<UiVertex, 4>& corners);
 
     static std::array<std::uint8_t, 4> pack(const Color& color);
 
 private:
-    void open(const std::shared_ptr<const PictureData>& picture, bool anyPicture);
+    void open(const std::shared_ptr<const Picture>& picture, bool anyPicture);
 
     UiMesh& mesh_;
     GlyphAtlas& atlas_;

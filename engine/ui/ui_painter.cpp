@@ -128,7 +128,7 @@ UiPainter::~UiPainter() {
     glDeleteProgram(program_);
 }
 
-unsigned UiPainter::textureFor(const std::shared_ptr<const PictureData>& picture) {
+unsigned UiPainter::textureFor(const std::shared_ptr<const Picture>& picture) {
     if (!picture) {
         return white_;
     }
@@ -140,7 +140,7 @@ unsigned UiPainter::textureFor(const std::shared_ptr<const PictureData>& picture
         glDeleteTextures(1, &it->second.texture);
         textures_.erase(it);
     }
-    const GLuint texture = makeTexture(GL_RGBA8, picture->width, picture->height, GL_RGBA, picture->rgba.data());
+    const GLuint texture = makeTexture(GL_RGBA8, picture->width, picture->height, GL_RGBA, picture->pixels.data());
     textures_[picture.get()] = PictureTexture{picture, texture};
     return texture;
 }

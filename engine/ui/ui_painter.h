@@ -28,10 +28,10 @@ public:
 
 private:
     struct PictureTexture {
-        std::weak_ptr<const PictureData> picture;
+        std::weak_ptr<const Picture> picture;
         unsigned texture = 0;
     };
-    unsigned textureFor(const std::shared_ptr<const PictureData>& picture);
+    unsigned textureFor(const std::shared_ptr<const Picture>& picture);
     void uploadAtlas(GlyphAtlas& atlas);
 
     unsigned program_ = 0;
@@ -43,7 +43,7 @@ private:
     int atlasSize_ = 0;
     std::uint64_t atlasGeneration_ = ~std::uint64_t{0};
     int screenUniform_ = -1;
-    std::unordered_map<const PictureData*, PictureTexture> textures_;
+    std::unordered_map<const Picture*, PictureTexture> textures_;
 };
 
 }  // namespace engine

@@ -81,7 +81,7 @@ struct RecordingContext : engine::FieldReadContext {
     void push(std::string_view) override {}
     void push(std::size_t) override {}
     void pop() override {}
-    void resolveLater(const nlohmann::json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
+    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
     std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override { return nullptr; }
 };
 

@@ -21,7 +21,7 @@ public:
     void push(std::string_view member) override { path_.emplace_back(member); }
     void push(std::size_t index) override { path_.push_back(std::to_string(index)); }
     void pop() override { path_.pop_back(); }
-    void resolveLater(const nlohmann::json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
+    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
     std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override { return nullptr; }
 
 private:
@@ -83,7 +83,7 @@ TEST(UiContentTest, BoundCallArgumentsReadByKind) {
     for (const Case& c : cases) {
         engine::OperationCall call;
         Context context;
-        const bool ok = engine::readFields(*info, &call, nlohmann::json::parse(c.json), context);
+        const bool ok = engine::readFields(*info, &call, engine::Json::parse(c.json), context);
         EXPECT_EQ(ok, c.ok) << c.json;
         if (c.ok) {
             EXPECT_EQ(call.argument.kind(), c.kind) << c.json;

@@ -25,10 +25,10 @@ protected:
         }
         return r;
     }
-    static std::shared_ptr<engine::PictureData> picture() {
-        auto p = std::make_shared<engine::PictureData>();
+    static std::shared_ptr<engine::Picture> picture() {
+        auto p = std::make_shared<engine::Picture>();
         p->width = p->height = 2;
-        p->rgba.assign(16, 255);
+        p->pixels.assign(16, 255);
         return p;
     }
 };

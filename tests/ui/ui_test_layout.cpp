@@ -23,10 +23,10 @@ using engine::Color;
 using engine::SceneObject;
 
 // A round badge: a soft radial gradient from gold to orange with an antialiased edge.
-std::shared_ptr<const engine::PictureData> badgePicture(int size) {
-    auto picture = std::make_shared<engine::PictureData>();
+std::shared_ptr<const engine::Picture> badgePicture(int size) {
+    auto picture = std::make_shared<engine::Picture>();
     picture->width = picture->height = size;
-    picture->rgba.resize(static_cast<std::size_t>(size) * size * 4);
+    picture->pixels.resize(static_cast<std::size_t>(size) * size * 4);
     const float r = size * 0.5f;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -35,7 +35,7 @@ std::shared_ptr<const engine::PictureData> badgePicture(int size) {
             const float d = std::sqrt(dx * dx + dy * dy);
             const float edge = std::clamp((1.0f - d) * r, 0.0f, 1.0f);
             const float t = std::clamp(d, 0.0f, 1.0f);
-            std::uint8_t* p = &picture->rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+            std::uint8_t* p = &picture->pixels[(static_cast<std::size_t>(y) * size + x) * 4];
             p[0] = 255;
             p[1] = static_cast<std::uint8_t>(215 - 90 * t);
             p[2] = static_cast<std::uint8_t>(80 - 60 * t);
