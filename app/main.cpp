@@ -1,26 +1,69 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
+#include "app/content_tools.h"
 #include "app/options.h"
 #include "app/window_mode.h"
+#include "engine/content/manifest.h"
 #include "engine/log/log.h"
+#include "engine/platform/data_directory.h"
 #include "engine/scene/runtime.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-int runHeadless(const app::Options& options) {
+// The persistent data folder: --data-dir, or the user's default one.
+std::filesystem::path dataDirectoryOf(const app::Options& options) {
+    std::filesystem::path folder = options.dataDir.empty() ? engine::defaultDataDirectory()
+                                                           : std::filesystem::path(options.dataDir);
+    if (folder.empty()) {
+        engine::log::error("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir); "
+                           "nothing will be kept after this run");
+    }
+    return folder;
+}
+
+// What every mode's runtime takes from the command line.
+engine::RuntimeOptions runtimeOptionsOf(const app::Options& options) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed;
+    runtimeOptions.dataDirectory = dataDirectoryOf(options);
+    runtimeOptions.contentDirectory = app::contentDirectory(options);
+    return runtimeOptions;
+}
+
+int runHeadless(const app::Options& options) {
+    engine::RuntimeOptions runtimeOptions = runtimeOptionsOf(options);
     runtimeOptions.headless = true;
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     engine::Runtime runtime(std::move(runtimeOptions));
+    int status = 0;
+
+    // The scene (the manifest's first, or --scene) loads at the end of the first frame.
+    const auto manifest = engine::loadManifestScenes(runtime);
+    if (!manifest) {
+        status = 1;
+    }
+    const std::string scene = !options.scene.empty() ? options.scene
+                              : manifest              ? manifest->firstScene
+                                                      : std::string();
+    if (!scene.empty() && !runtime.loadScene(scene)) {
+        return 1;
+    }
     const int frames = options.frames.value_or(1);
     runtime.runFrames(frames);
     engine::log::info("ran {} frames headless", frames);
-    return 0;
+    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+        engine::log::error("the scene \"{}\" did not load", scene);
+        status = 1;
+    }
+    if (!options.dumpFile.empty() && !app::writeDump(runtime, options.dumpFile)) {
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -46,8 +89,12 @@ int main(int argc, char** argv) {
         }
         engine::log::addSink(file);
     }
+    if (options.checkContent) {
+        return app::runContentCheck(options.checkDir.empty() ? app::contentDirectory(options)
+                                                             : std::filesystem::path(options.checkDir));
+    }
     if (options.headless) {
         return runHeadless(options);
     }
-    return app::runWindow(options);
+    return app::runWindow(options, runtimeOptionsOf(options));
 }

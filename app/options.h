@@ -18,6 +18,11 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string screenshot;  // a PNG to write after the frames (window mode)
+    // --check-content [DIR]: check every content file (of DIR, or of the content folder).
+    bool checkContent = false;
+    std::string checkDir;
+    // --dump FILE: at exit, write the loaded objects and their fields as JSON.
+    std::string dumpFile;
     int width = 540;
     int height = 960;
 };

@@ -1,20 +1,38 @@
 #include "app/window_mode.h"
 
 #include "app/demo_scenes.h"
+#include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/render/captured_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
-#include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace app {
+namespace {
 
-int runWindow(const Options& options) {
+// The scene to start in: --scene, the manifest's first scene, or the first one known.
+std::string startScene(const Options& options, engine::Runtime& runtime,
+                       const std::optional<engine::ContentManifest>& manifest) {
+    if (!options.scene.empty()) {
+        return options.scene;
+    }
+    if (manifest && !manifest->firstScene.empty()) {
+        return manifest->firstScene;
+    }
+    const auto& scenes = runtime.scenes().entries();
+    return scenes.empty() ? std::string() : scenes.front().name;
+}
+
+}  // namespace
+
+int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     const bool screenshot = !options.screenshot.empty();
     engine::WindowSettings settings;
     settings.width = options.width;
@@ -29,35 +47,30 @@ int runWindow(const Options& options) {
         return 1;
     }
 
-    engine::RuntimeOptions runtimeOptions;
-    runtimeOptions.seed = options.seed;
     runtimeOptions.headless = false;
     if (screenshot) {
         runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     } else {
         runtimeOptions.timeSource = std::make_unique<engine::SteadyTimeSource>();
     }
-    if (!options.contentDir.empty()) {
-        runtimeOptions.contentDirectory = options.contentDir;
-    }
-    if (!options.dataDir.empty()) {
-        runtimeOptions.dataDirectory = options.dataDir;
-    }
     engine::Runtime runtime(std::move(runtimeOptions));
-    if (!runtime.system<engine::RenderSystem>().attach(*window)) {
+    auto& render = runtime.system<engine::RenderSystem>();
+    if (!render.attach(*window)) {
         return 1;
     }
+    auto& ui = runtime.system<engine::UiSystem>();
+    render.addOverlay(ui);
     // Pointer events reach the game through the input system, once it is connected here with
     // window->setPointerHandler(...); until then they are dropped.
 
+    // The content's scenes (a broken manifest is logged and leaves them out), then the
+    // scenes built in code.
+    const std::optional<engine::ContentManifest> manifest = engine::loadManifestScenes(runtime);
     addDemoScenes(runtime.scenes());
-    const auto& scenes = runtime.scenes().entries();
-    const std::string scene = !options.scene.empty() ? options.scene
-                              : scenes.empty()       ? std::string()
-                                                     : scenes.front().name;
+    const std::string scene = startScene(options, runtime, manifest);
     if (!runtime.scenes().find(scene)) {
         std::string known;
-        for (const auto& entry : scenes) {
+        for (const auto& entry : runtime.scenes().entries()) {
             known += (known.empty() ? "" : ", ") + entry.name;
         }
         std::fprintf(stderr, "stravo: no scene named \"%s\" (scenes: %s)\n", scene.c_str(),
@@ -66,36 +79,45 @@ int runWindow(const Options& options) {
     }
     runtime.loadScene(scene);
 
+    int status = 0;
+    int framesRun = 0;
     if (!screenshot) {
-        int frames = 0;
-        while (window->pumpEvents() && (!options.frames || frames < *options.frames)) {
+        while (window->pumpEvents() && (!options.frames || framesRun < *options.frames)) {
             runtime.runFrame();
-            ++frames;
+            ++framesRun;
         }
-        return 0;
-    }
-
-    const int frames = std::max(options.frames.value_or(60), 1);
-    std::optional<engine::CapturedFrame> picture;
-    for (int i = 0; i < frames; ++i) {
-        window->pumpEvents();
-        if (i == frames - 1) {
-            runtime.system<engine::RenderSystem>().captureNextFrame(
-                [&picture](engine::CapturedFrame frame) { picture = std::move(frame); });
+    } else {
+        const int frames = std::max(options.frames.value_or(60), 1);
+        std::optional<engine::CapturedFrame> picture;
+        for (int i = 0; i < frames; ++i) {
+            window->pumpEvents();
+            if (i == frames - 1) {
+                render.captureNextFrame(
+                    [&picture](engine::CapturedFrame frame) { picture = std::move(frame); });
+            }
+            runtime.runFrame();
+            ++framesRun;
         }
-        runtime.runFrame();
+        if (!picture) {
+            std::fprintf(stderr, "stravo: nothing was drawn to capture\n");
+            status = 1;
+        } else if (!engine::writePng(options.screenshot, *picture, error)) {
+            std::fprintf(stderr, "stravo: %s\n", error.c_str());
+            status = 1;
+        } else {
+            engine::log::info("wrote {}x{} screenshot \"{}\" after {} frames", picture->width,
+                              picture->height, options.screenshot, frames);
+        }
     }
-    if (!picture) {
-        std::fprintf(stderr, "stravo: nothing was drawn to capture\n");
-        return 1;
+    if (framesRun > 0 && runtime.currentScene().name() != scene) {
+        engine::log::error("the scene \"{}\" did not load", scene);
+        status = 1;
     }
-    if (!engine::writePng(options.screenshot, *picture, error)) {
-        std::fprintf(stderr, "stravo: %s\n", error.c_str());
-        return 1;
-    }
-    engine::log::info("wrote {}x{} screenshot \"{}\" after {} frames", picture->width,
-                      picture->height, options.screenshot, frames);
-    return 0;
+    // The interface's GL objects go while the context is still there.
+    window->makeCurrent();
+    render.removeOverlay(ui);
+    ui.releaseGraphics();
+    return status;
 }
 
 }  // namespace app

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/options.h"
+#include "engine/scene/runtime.h"
 
 namespace app {
 
-// Answers the process's exit code.
-int runWindow(const Options& options);
+// Runs the window mode with a runtime made of `runtimeOptions` (seed and folders); answers
+// the process's exit code.
+int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions);
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/content/field_codec.h"
+#include "engine/content/record_asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/type_registry.h"
 
@@ -33,6 +34,8 @@ public:
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
                 info_->factory = [] { return std::unique_ptr<Component>(new T()); };
             }
+        } else {
+            registerRecordAsset<T>(info_->name);  // a record can also be a file of its own
         }
     }
 
@@ -51,6 +54,9 @@ public:
     Registration& inherits() {
         static_assert(std::is_base_of_v<Base, T>);
         info_->base = typeid(Base);
+        if constexpr (!kIsComponent) {
+            registerRecordBase<T, Base>();
+        }
         return *this;
     }
 

@@ -1,9 +1,9 @@
 // Materials: how a surface looks. A base colour with alpha, lit by the scene's light or
 // drawn flat (unlit).
 //
-// A material is a plain value. Content names one either inline on a mesh renderer or as a
-// shared asset file ("*.material", a JSON object of the fields below) that every renderer
-// naming the path shares, read-only. A renderer that must change its look alone (a bullet
+// A material is a plain value. Content gives one either inline on a mesh renderer or as a
+// shared record file ({"record": "Material", "fields": {...}}) that every renderer naming
+// the path shares, read-only. A renderer that must change its look alone (a bullet
 // that fades) takes its own copy with MeshRenderer::ownMaterial().
 #pragma once
 

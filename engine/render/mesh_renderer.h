@@ -18,7 +18,7 @@ namespace engine {
 class MeshRenderer : public Component {
 public:
     PrimitiveMesh m_mesh = PrimitiveMesh::Box;
-    // A shared material asset ("*.material"), or none to use the inline colour.
+    // A shared material file (a Material record), or none to use the inline colour.
     std::shared_ptr<const Material> m_material;
     Color m_color;
     bool m_lit = true;

@@ -61,11 +61,19 @@ void TypeRegistry::resolveBases() {
         }
         const auto it = byType_.find(*info.base);
         if (it == byType_.end()) {
+            // A lookup made while the program's static registrations still run may come
+            // before the base registers: try again at the next lookup after it does.
+            merged_.erase(&info);
+            resolved_ = false;
             log::error("type \"{}\" inherits from a type that is not registered", info.name);
             return;
         }
         TypeInfo& base = *it->second;
         resolve(base);
+        if (!merged_.count(&base)) {
+            merged_.erase(&info);  // its own base is still missing: wait with it
+            return;
+        }
         std::vector<FieldInfo> fields = base.fields;
         for (auto& field : info.fields) {
             fields.push_back(std::move(field));

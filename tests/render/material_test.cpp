@@ -1,12 +1,8 @@
 // Materials: shared assets, inline colours and a renderer's own copy.
-#include "engine/content/asset_types.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -42,48 +38,6 @@ TEST(MeshRendererMaterial, InlineColourStandsInWhenNoAssetIsNamed) {
     renderer.ownMaterial();
     renderer.m_color = {1, 1, 1, 1};
     EXPECT_FLOAT_EQ(renderer.material().m_color.r, 0.2f);
-}
-
-class MaterialFile : public ::testing::Test {
-protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-    std::shared_ptr<const engine::Material> load(const std::string& text, std::string& error) {
-        std::ofstream(path_) << text;
-        const engine::AssetType* type = engine::findAssetType(typeid(engine::Material));
-        EXPECT_NE(type, nullptr);
-        return type ? std::static_pointer_cast<const engine::Material>(type->load(path_, error))
-                    : nullptr;
-    }
-    std::filesystem::path path_ =
-        std::filesystem::temp_directory_path() /
-        ("stravo-material-test-" + std::to_string(::getpid()) + ".material");
-};
-
-TEST_F(MaterialFile, ReadsItsFields) {
-    std::string error;
-    const auto material = load(R"({"m_color": "#ff800080", "m_lit": false})", error);
-    ASSERT_NE(material, nullptr) << error;
-    EXPECT_FLOAT_EQ(material->m_color.r, 1.0f);
-    EXPECT_NEAR(material->m_color.g, 128.0f / 255.0f, 1e-6f);
-    EXPECT_NEAR(material->m_color.a, 128.0f / 255.0f, 1e-6f);
-    EXPECT_FALSE(material->m_lit);
-}
-
-TEST_F(MaterialFile, RefusesABrokenFileSayingWhere) {
-    const struct {
-        const char* text;
-        const char* expected;
-    } cases[] = {
-        {R"({"m_color": [1, 0]})", "/m_color: expected a colour"},
-        {R"({"m_colour": [1, 0, 0]})", "\"m_colour\" is not a field of Material"},
-        {R"({"m_color": )", "is not valid JSON"},
-        {R"([1, 2])", "expected an object of the fields of Material"},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(load(c.text, error), nullptr) << c.text;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
-    }
 }
 
 }  // namespace
