@@ -89,8 +89,8 @@ void BM_Frame300Meshes(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame300Meshes)
     ->ArgNames({"samples", "shadowmap"})
+    ->Args({4, 1024})  // the renderer's defaults
     ->Args({4, 2048})
-    ->Args({4, 1024})
     ->Args({1, 1024})
     ->Args({4, 0})
     ->Args({1, 0})

@@ -73,7 +73,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::vector<OverlayPass*> overlays_;
     int samples_ = 4;
-    int shadowResolution_ = 2048;
+    int shadowResolution_ = 1024;
     CaptureDone pendingCapture_;
     FrameStats stats_;
 };
