@@ -9,10 +9,12 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace app {
 namespace {
@@ -82,9 +84,16 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     int status = 0;
     int framesRun = 0;
     if (!screenshot) {
+        // Without vertical sync nothing paces the loop: hold it to about 60 frames a second.
+        const auto period = std::chrono::microseconds(16667);
+        auto next = std::chrono::steady_clock::now();
         while (window->pumpEvents() && (!options.frames || framesRun < *options.frames)) {
             runtime.runFrame();
             ++framesRun;
+            if (!window->vsync()) {
+                next = std::max(next + period, std::chrono::steady_clock::now() - period);
+                std::this_thread::sleep_until(next);
+            }
         }
     } else {
         const int frames = std::max(options.frames.value_or(60), 1);

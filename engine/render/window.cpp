@@ -76,7 +76,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
         return nullptr;
     }
-    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
+    window->vsync_ = SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) == 0 && settings.vsync;
+    if (settings.vsync && !window->vsync_) {
         log::info("vertical sync is not available: {}", SDL_GetError());
     }
     return window;

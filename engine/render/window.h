@@ -40,6 +40,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Whether showing a frame waits for the display's refresh.
+    bool vsync() const { return vsync_; }
     glm::ivec2 size() const;          // window units
     glm::ivec2 drawableSize() const;  // pixels
     // Makes its OpenGL context current on this thread.
@@ -63,6 +65,7 @@ private:
     PointerTranslator pointers_;
     PointerHandler pointerHandler_;
     bool closeRequested_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace engine
