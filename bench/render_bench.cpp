@@ -17,10 +17,10 @@
 
 namespace {
 
-// A level-like scene: a ground, 300 primitives of every kind spread in view, a few of them
-// transparent, one trail, a light. Arguments: samples per pixel, the shadow map's side in
-// texels (0: no shadows).
-void BM_Frame300Meshes(benchmark::State& state) {
+// A level-like scene: a ground, primitives of every kind spread in view (one in twenty
+// transparent), one trail, a light. Arguments: samples per pixel, the shadow map's side in
+// texels (0: no shadows), the number of primitives.
+void BM_Frame(benchmark::State& state) {
     engine::WindowSettings settings;
     settings.width = 540;
     settings.height = 960;
@@ -59,7 +59,7 @@ void BM_Frame300Meshes(benchmark::State& state) {
     groundRenderer.m_mesh = engine::PrimitiveMesh::Plane;
     groundRenderer.m_castShadow = false;
 
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < state.range(2); ++i) {
         engine::SceneObject& object = runtime.createObject("Mesh");
         const float x = static_cast<float>(i % 15) * 0.8f - 5.6f;
         const float z = static_cast<float>(i / 15) * 0.9f - 4.0f;
@@ -87,13 +87,14 @@ void BM_Frame300Meshes(benchmark::State& state) {
     state.counters["meshes"] =
         render.lastFrame().opaqueMeshes + render.lastFrame().transparentItems;
 }
-BENCHMARK(BM_Frame300Meshes)
-    ->ArgNames({"samples", "shadowmap"})
-    ->Args({4, 1024})  // the renderer's defaults
-    ->Args({4, 2048})
-    ->Args({1, 1024})
-    ->Args({4, 0})
-    ->Args({1, 0})
+BENCHMARK(BM_Frame)
+    ->ArgNames({"samples", "shadowmap", "meshes"})
+    ->Args({4, 1024, 300})  // the renderer's defaults
+    ->Args({4, 2048, 300})
+    ->Args({1, 1024, 300})
+    ->Args({4, 0, 300})
+    ->Args({1, 0, 300})
+    ->Args({4, 1024, 60})  // about a level's worth
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
