@@ -44,6 +44,7 @@ public:
             {std::move(name), codec, [member](void* instance) -> void* {
                  return &(self(instance).*member);
              }});
+        TypeRegistry::instance().touch();
         return *this;
     }
 
@@ -51,6 +52,7 @@ public:
     Registration& inherits() {
         static_assert(std::is_base_of_v<Base, T>);
         info_->base = typeid(Base);
+        TypeRegistry::instance().touch();
         return *this;
     }
 
@@ -120,6 +122,7 @@ public:
         requires std::is_base_of_v<C, T>
     Registration& validate(void (C::*method)()) {
         info_->validators.push_back([method](void* instance) { (self(instance).*method)(); });
+        TypeRegistry::instance().touch();
         return *this;
     }
 
@@ -140,6 +143,7 @@ private:
             Operation{kind, [call](void* instance, const OperationArgument& argument) {
                           return call(self(instance), argument);
                       }};
+        TypeRegistry::instance().touch();
         return *this;
     }
 

@@ -51,12 +51,12 @@ void TypeRegistry::resolveBases() {
     }
     resolved_ = true;
     // Copy the fields and operations of bases into derived types, bases first, so a chain of
-    // any depth resolves whatever order the files registered in.
+    // any depth resolves whatever order the files registered in. Lookups may run while types
+    // are still registering (a field's codec names its type), so this runs again after every
+    // registration step: what a type took from its base the last time is replaced.
+    std::set<const TypeInfo*> done;
     std::function<void(TypeInfo&)> resolve = [&](TypeInfo& info) {
-        if (!merged_.insert(&info).second) {
-            return;
-        }
-        if (!info.base) {
+        if (!done.insert(&info).second || !info.base) {
             return;
         }
         const auto it = byType_.find(*info.base);
@@ -66,19 +66,17 @@ void TypeRegistry::resolveBases() {
         }
         TypeInfo& base = *it->second;
         resolve(base);
-        std::vector<FieldInfo> fields = base.fields;
-        for (auto& field : info.fields) {
-            fields.push_back(std::move(field));
-        }
-        info.fields = std::move(fields);
+        Inherited& taken = inherited_[&info];
+        info.fields.erase(info.fields.begin(), info.fields.begin() + static_cast<std::ptrdiff_t>(taken.fields));
+        info.fields.insert(info.fields.begin(), base.fields.begin(), base.fields.end());
+        taken.fields = base.fields.size();
         for (const auto& [name, operation] : base.operations) {
             info.operations.emplace(name, operation);  // the derived type's own one wins
         }
-        std::vector<std::function<void(void*)>> validators = base.validators;
-        for (auto& validator : info.validators) {
-            validators.push_back(std::move(validator));
-        }
-        info.validators = std::move(validators);
+        info.validators.erase(info.validators.begin(),
+                              info.validators.begin() + static_cast<std::ptrdiff_t>(taken.validators));
+        info.validators.insert(info.validators.begin(), base.validators.begin(), base.validators.end());
+        taken.validators = base.validators.size();
     };
     for (auto& type : types_) {
         resolve(*type);
