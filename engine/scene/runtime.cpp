@@ -56,8 +56,9 @@ void Runtime::runFrame() {
     inFrame_ = true;
     const int steps = clock_.beginFrame(timeSource_->nextFrameSeconds());
     runStarts();
-    for (const auto& each : systems_) {
-        each->onInput();
+    // By index: a press handler may create a system (its first collider, say).
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->onInput();
     }
     for (int step = 0; step < steps; ++step) {
         runStarts();
