@@ -1,5 +1,6 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
 #include "app/options.h"
+#include "app/script_run.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
         engine::log::addSink(file);
     }
     if (options.headless) {
-        return runHeadless(options);
+        return options.script.empty() ? runHeadless(options) : app::runScript(options);
     }
     std::fprintf(stderr, "stravo: the window is not built yet; run with --headless\n");
     return 1;

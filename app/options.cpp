@@ -34,7 +34,9 @@ std::string usage() {
            "  --scene NAME         start in the scene NAME instead of the first one\n"
            "  --size WxH           window size in pixels (default 540x960, portrait)\n"
            "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/stravo)\n"
-           "  --content-dir DIR    packaged content folder (default: content/ of the source tree)\n";
+           "  --content-dir DIR    packaged content folder (default: content/ of the source tree)\n"
+           "  --script FILE        with --headless: play the touch script FILE (docs/input.md) and\n"
+           "                       log every pointer event and what it reached\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& arguments) {
@@ -87,6 +89,10 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             }
         } else if (a == "--content-dir") {
             if (!value(o.contentDir)) {
+                break;
+            }
+        } else if (a == "--script") {
+            if (!value(o.script)) {
                 break;
             }
         } else if (a == "--size") {

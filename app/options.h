@@ -17,6 +17,7 @@ struct Options {
     std::string scene;
     std::string dataDir;
     std::string contentDir;
+    std::string script;  // a touch script to play headless
     int width = 540;
     int height = 960;
 };

@@ -77,7 +77,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
         }
     };
     if (event.phase != PointerPhase::Press) {
-        note(router_ ? "interface" : "nobody");
+        note(router_ ? "interface" : "no interface");
         if (router_) {
             router_->deliver(event);
         }

@@ -95,6 +95,14 @@ glm::mat3 basisFrom(glm::vec3 first, glm::vec3 third) {
 
 }  // namespace
 
+glm::mat3 jointBasis(const JointLimits& limits) {
+    if (limits.kind == JointLimits::Kind::ConeTwist) {
+        return basisFrom(limits.axis, limits.swingAxis);
+    }
+    const glm::mat3 b = basisFrom(limits.axis, glm::vec3(0, 0, 1));
+    return glm::mat3(b[1], b[2], b[0]);  // the same handedness, the axis third
+}
+
 // ---------------------------------------------------------------------------------------
 // Poses
 
@@ -530,13 +538,7 @@ void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* con
     if (!joint.framesFixed_) {
         // The rest frames: the joint's frame in each object's frame, from the poses now.
         const Pose ownPose = worldPose(joint.transform());
-        const glm::mat3 basis = limits.kind == JointLimits::Kind::ConeTwist
-                                    ? basisFrom(limits.axis, limits.swingAxis)
-                                    : [&] {
-                                          // A hinge turns about the third axis of its frame.
-                                          const glm::mat3 b = basisFrom(limits.axis, glm::vec3(0, 0, 1));
-                                          return glm::mat3(b[1], b[2], b[0]);
-                                      }();
+        const glm::mat3 basis = jointBasis(limits);
         joint.ownOrigin_ = joint.m_anchor * ownPose.scale;
         joint.ownBasis_ = glm::normalize(glm::quat_cast(basis));
         const glm::vec3 worldOrigin = ownPose.position + ownPose.rotation * joint.ownOrigin_;
@@ -605,7 +607,12 @@ void Simulation::syncFromScene() {
         }
         RigidBody& component = *record->body;
         Transform& transform = component.transform();
-        const Pose pose = worldPose(transform);
+        // A dynamic body needs its object's whole world pose only when code moved it.
+        const bool moved = !record->kinematic && record->written &&
+                           (transform.localPosition() != record->writtenPosition ||
+                            transform.localRotation() != record->writtenRotation);
+        const bool needPose = record->kinematic || moved;
+        const Pose pose = needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
         bool changed = component.m_isKinematic != record->kinematic ||
                        std::max(component.m_mass, 1e-4f) != record->mass;
         for (const ColliderRecord* part : record->parts) {
@@ -632,6 +639,9 @@ void Simulation::syncFromScene() {
             rigid.setGravity(record->useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
             rigid.activate(true);
         }
+        if (!needPose) {
+            continue;
+        }
         const btTransform target = toBt(pose.position, pose.rotation) * record->centerOfMass;
         if (record->kinematic) {
             if (!(target == record->motion.pose)) {
@@ -639,8 +649,7 @@ void Simulation::syncFromScene() {
                 rigid.setWorldTransform(target);
                 world_->updateSingleAabb(&rigid);
             }
-        } else if (record->written && (transform.localPosition() != record->writtenPosition ||
-                                       transform.localRotation() != record->writtenRotation)) {
+        } else {
             // Code moved the object of a dynamic body: the body goes there, velocity kept.
             rigid.setWorldTransform(target);
             rigid.setInterpolationWorldTransform(target);
@@ -648,8 +657,6 @@ void Simulation::syncFromScene() {
             world_->updateSingleAabb(&rigid);
             record->writtenPosition = transform.localPosition();
             record->writtenRotation = transform.localRotation();
-        } else {
-            continue;
         }
         for (ColliderRecord* part : record->parts) {
             part->world = target * part->inBody;

@@ -61,6 +61,10 @@ Pose worldPose(const Transform& transform);
 // Sets an object's world position and rotation, reading its parents once.
 void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation);
 
+// The joint's frame in its object's frame: a cone twist twists about its first axis and swings
+// first about its third; a hinge turns about its third.
+glm::mat3 jointBasis(const JointLimits& limits);
+
 // ---- records ----
 
 // What a Bullet collision object's user index says its user pointer is.
