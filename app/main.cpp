@@ -1,26 +1,71 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
+#include "app/content_tools.h"
 #include "app/options.h"
 #include "app/script_run.h"
+#include "engine/content/manifest.h"
 #include "engine/log/log.h"
+#include "engine/platform/data_directory.h"
 #include "engine/scene/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The persistent data folder: --data-dir, or the user's default one.
+std::filesystem::path dataDirectoryOf(const app::Options& options) {
+    std::filesystem::path folder = options.dataDir.empty() ? engine::defaultDataDirectory()
+                                                           : std::filesystem::path(options.dataDir);
+    if (folder.empty()) {
+        engine::log::error("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir); "
+                           "nothing will be kept after this run");
+    }
+    return folder;
+}
+
 int runHeadless(const app::Options& options) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed;
     runtimeOptions.headless = true;
+    runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
+    runtimeOptions.contentDirectory = app::contentDirectory(options);
     engine::Runtime runtime(std::move(runtimeOptions));
-    const int frames = options.frames.value_or(1);
+    int status = 0;
+
+    // The scene (the manifest's first, or --scene) loads at the end of the first frame.
+    const auto manifest = engine::loadManifestScenes(runtime);
+    if (!manifest) {
+        status = 1;
+    }
+    const std::string scene = !options.scene.empty() ? options.scene
+                              : manifest              ? manifest->firstScene
+                                                      : std::string();
+    if (!scene.empty() && !runtime.loadScene(scene)) {
+        return 1;
+    }
+    int frames = options.frames.value_or(1);
+    if (!options.script.empty()) {
+        const auto scripted = app::playScript(runtime, options);
+        if (!scripted) {
+            return 2;
+        }
+        frames = std::max(frames, *scripted);
+    }
     runtime.runFrames(frames);
     engine::log::info("ran {} frames headless", frames);
-    return 0;
+    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+        engine::log::error("the scene \"{}\" did not load", scene);
+        status = 1;
+    }
+    if (!options.dumpFile.empty() && !app::writeDump(runtime, options.dumpFile)) {
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -46,8 +91,12 @@ int main(int argc, char** argv) {
         }
         engine::log::addSink(file);
     }
+    if (options.checkContent) {
+        return app::runContentCheck(options.checkDir.empty() ? app::contentDirectory(options)
+                                                             : std::filesystem::path(options.checkDir));
+    }
     if (options.headless) {
-        return options.script.empty() ? runHeadless(options) : app::runScript(options);
+        return runHeadless(options);
     }
     std::fprintf(stderr, "stravo: the window is not built yet; run with --headless\n");
     return 1;

@@ -35,6 +35,11 @@ std::string usage() {
            "  --size WxH           window size in pixels (default 540x960, portrait)\n"
            "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/stravo)\n"
            "  --content-dir DIR    packaged content folder (default: content/ of the source tree)\n"
+           "  --check-content [DIR]  load every content file of DIR (default: the content\n"
+           "                       folder), print each fault as \"file: json-path: message\",\n"
+           "                       exit 1 when there is any\n"
+           "  --dump FILE          headless: at exit, write every loaded object with the\n"
+           "                       fields of its components to FILE as JSON\n"
            "  --script FILE        with --headless: play the touch script FILE (docs/input.md) and\n"
            "                       log every pointer event and what it reached\n";
 }
@@ -89,6 +94,15 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             }
         } else if (a == "--content-dir") {
             if (!value(o.contentDir)) {
+                break;
+            }
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
+                o.checkDir = arguments[++i];
+            }
+        } else if (a == "--dump") {
+            if (!value(o.dumpFile)) {
                 break;
             }
         } else if (a == "--script") {

@@ -17,6 +17,11 @@ struct Options {
     std::string scene;
     std::string dataDir;
     std::string contentDir;
+    // --check-content [DIR]: check every content file (of DIR, or of the content folder).
+    bool checkContent = false;
+    std::string checkDir;
+    // --dump FILE: at exit, write the loaded objects and their fields as JSON.
+    std::string dumpFile;
     std::string script;  // a touch script to play headless
     int width = 540;
     int height = 960;

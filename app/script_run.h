@@ -1,13 +1,18 @@
-// The headless scripted run: `stravo --headless --script FILE`.
+// The scripted headless run: `stravo --headless --script FILE`.
 #pragma once
 
 #include "app/options.h"
+#include "engine/scene/runtime.h"
+
+#include <optional>
 
 namespace app {
 
-// Plays the touch script through the input system, one script frame per frame (at 1/60 s),
-// writing every pointer event and what it reached to the log; then runs on to --frames if
-// that is longer. A script that cannot be read or parsed is reported and nothing runs.
-int runScript(const Options& options);
+// Queues the touch script of --script on the runtime's input system (routed between the
+// scene's colliders and the interface's event system), its first line for the frame after
+// the first one (when the starting scene has loaded), and has every pointer event and what it
+// reached written to the log. Answers how many frames the run needs to play it
+// all, or none when the script cannot be read or parsed (reported on standard error).
+std::optional<int> playScript(engine::Runtime& runtime, const Options& options);
 
 }  // namespace app

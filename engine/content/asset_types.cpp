@@ -19,4 +19,12 @@ const AssetType* findAssetType(std::type_index type) {
     return it == table().end() ? nullptr : &it->second;
 }
 
+std::vector<const AssetType*> allAssetTypes() {
+    std::vector<const AssetType*> list;
+    for (const auto& [type, entry] : table()) {
+        list.push_back(&entry);
+    }
+    return list;
+}
+
 }  // namespace engine

@@ -8,26 +8,50 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
 namespace engine {
+
+class AssetCache;
+class ContentFaults;
 
 // Loads one file; on failure answers none and sets `error` (without the path: the caller
 // names the file).
 using AssetLoader =
     std::function<std::shared_ptr<const void>(const std::filesystem::path& file, std::string& error)>;
 
+// A file handed to a content loader: where it is on disk, and its path relative to content/
+// (the name faults give it).
+struct ContentFile {
+    std::filesystem::path file;
+    std::string path;
+};
+// A loader of the content layer's own kinds (templates, records): it may load other assets
+// through the cache and reports each fault with its JSON path; none when there was any.
+using ContentLoader = std::function<std::shared_ptr<const void>(const ContentFile& file,
+                                                                AssetCache& cache,
+                                                                ContentFaults& faults)>;
+
 struct AssetType {
     std::type_index type = typeid(void);
     std::string name;                     // for messages: "picture", "sound clip", ...
-    std::vector<std::string> extensions;  // ".png", ".jpg", ...
+    std::vector<std::string> extensions;  // ".png", ".jpg", ...; empty: any file
     AssetLoader load;
+    // Used instead of `load` when set.
+    ContentLoader loadContent;
+    // Names that stand for a file of the system rather than of content/ (font families):
+    // the file, or none when the name is not one of them.
+    std::function<std::optional<std::filesystem::path>(std::string_view name)> systemFile;
 };
 
 void registerAssetType(AssetType type);
 const AssetType* findAssetType(std::type_index type);
+// Every registered type, in no particular order (the content check walks them).
+std::vector<const AssetType*> allAssetTypes();
 
 template <class A>
 void registerAssetType(std::string name, std::vector<std::string> extensions,

@@ -1,16 +1,20 @@
 #include "engine/content/field_codec.h"
 
+#include "engine/content/content_reader.h"
+
 #include "engine/scene/transform.h"
 #include "engine/scene/type_registry.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = Json;
 
 const char* jsonKind(const json& value) {
     switch (value.type()) {
@@ -33,7 +37,12 @@ void wrongType(const json& value, const std::string& expected, FieldReadContext&
 // Floats: numbers, or the strings "Infinity", "-Infinity" (JSON has no infinities).
 bool readFloat(const json& value, float& out, FieldReadContext& context) {
     if (value.is_number()) {
-        out = value.get<float>();
+        const double wide = value.get<double>();
+        if (std::isfinite(wide) && std::fabs(wide) > std::numeric_limits<float>::max()) {
+            context.error("the number is out of the range of a 32-bit float (use \"Infinity\")");
+            return false;
+        }
+        out = static_cast<float>(wide);
         return true;
     }
     if (value.is_string()) {
@@ -51,11 +60,20 @@ bool readFloat(const json& value, float& out, FieldReadContext& context) {
     return false;
 }
 
+// The shortest decimal that reads back as the same float ("0.3", not 0.30000001192092896).
 json writeFloat(float value) {
     if (std::isinf(value)) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
-    return value;
+    if (std::isnan(value)) {
+        return nullptr;  // JSON has no NaN; reading it back is a fault, as it should be
+    }
+    if (value == 0.0f) {
+        return 0.0;
+    }
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
 }
 
 // [x, y, ...] of `count` numbers.
@@ -241,10 +259,16 @@ const FieldCodec& codecFor<glm::quat>() {
                 c.push("quaternion");
                 const bool ok = readFloats(v["quaternion"], q, 4, "a quaternion [x, y, z, w]", c);
                 c.pop();
-                if (ok) {
-                    out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+                if (!ok) {
+                    return false;
                 }
-                return ok;
+                const glm::quat raw(q[3], q[0], q[1], q[2]);
+                if (!std::isfinite(glm::length(raw)) || glm::length(raw) < 1e-6f) {
+                    c.error("a quaternion needs a finite length above zero");
+                    return false;
+                }
+                out = glm::normalize(raw);
+                return true;
             }
             glm::vec3 degrees;
             if (!v.is_array()) {
@@ -254,11 +278,17 @@ const FieldCodec& codecFor<glm::quat>() {
             if (!readFloats(v, &degrees.x, 3, "Euler angles [x, y, z] in degrees", c)) {
                 return false;
             }
+            if (!std::isfinite(degrees.x + degrees.y + degrees.z)) {
+                c.error("rotation angles must be finite");
+                return false;
+            }
             out = eulerDegreesToQuat(degrees);
             return true;
         },
         [](const glm::quat& q) {
-            const glm::vec3 degrees = quatToEulerDegrees(q);
+            // Euler angles come back from a quaternion with float noise: a ten-thousandth
+            // of a degree is finer than anyone authors.
+            const glm::vec3 degrees = glm::round(quatToEulerDegrees(q) * 1e4f) / 1e4f;
             return writeFloats(&degrees.x, 3);
         });
 }
@@ -272,7 +302,9 @@ const FieldCodec& codecFor<Color>() {
             if (v.is_string()) {
                 const std::string& text = v.get_ref<const std::string&>();
                 auto hex = [&](std::size_t at) {
-                    return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+                    int byte = 0;
+                    std::from_chars(text.data() + at, text.data() + at + 2, byte, 16);
+                    return static_cast<float>(byte) / 255.0f;
                 };
                 const bool digits = text.size() > 1 && text.find_first_not_of(
                                                            "0123456789abcdefABCDEF", 1) == std::string::npos;
@@ -372,6 +404,8 @@ bool ArrayCodecBase::isArray(const json& value, FieldReadContext& context) const
     return true;
 }
 
+std::string ReferenceCodecBase::expected() const { return describeType(target_); }
+
 bool ReferenceCodecBase::readReference(const json& value, std::function<bool(SceneObject&)> assign,
                                        FieldReadContext& context) const {
     if (value.is_null()) {
@@ -381,7 +415,7 @@ bool ReferenceCodecBase::readReference(const json& value, std::function<bool(Sce
         wrongType(value, "a reference (an object path or \"#id\")", context);
         return false;
     }
-    context.resolveLater(value, std::move(assign), expected_);
+    context.resolveLater(value, std::move(assign), expected());
     return true;
 }
 
@@ -441,7 +475,13 @@ bool readFields(const TypeInfo& type, void* instance, const json& object, FieldR
         const FieldInfo* field = type.findField(key);
         context.push(key);
         if (!field) {
-            context.error("\"" + key + "\" is not a field of " + type.name);
+            std::vector<std::string> names;
+            for (const FieldInfo& each : type.fields) {
+                names.push_back(each.name);
+            }
+            const std::string close = closestName(key, names);
+            context.error("\"" + key + "\" is not a field of " + type.name +
+                          (close.empty() ? "" : " (did you mean \"" + close + "\"?)"));
             ok = false;
         } else {
             ok = field->codec->read(value, field->address(instance), context) && ok;

@@ -2,9 +2,11 @@
 //
 // A codec knows one C++ type: how to read it from a JSON value (reporting what is wrong
 // through the read context, which knows the file and the JSON path) and how to write it
-// back (for the inspector dump and round trips). `codecFor<T>()` answers the codec of T;
-// the basic types are here, references and assets in their own headers, records through
-// the type registry.
+// back (for the inspector dump and round trips). `codecFor<T>()` answers the codec of T:
+// the basic types, enumerations, arrays, references, assets and registered records.
+//
+// Content JSON keeps the order of object members as written (`engine::Json`), so faults are
+// reported in file order and written fields come out in declaration order.
 #pragma once
 
 #include "engine/scene/color.h"
@@ -29,6 +31,9 @@ namespace engine {
 
 class SceneObject;
 
+// The JSON of content files: members stay in the order they were written.
+using Json = nlohmann::ordered_json;
+
 // What a codec may ask of the loader while it reads a value.
 class FieldReadContext {
 public:
@@ -42,7 +47,7 @@ public:
     // A reference to an object of the same file: `assign` is called with the object once the
     // whole file is built, and answers false (with `expected` named in the error) when the
     // object does not carry what the field needs.
-    virtual void resolveLater(const nlohmann::json& reference,
+    virtual void resolveLater(const Json& reference,
                               std::function<bool(SceneObject&)> assign,
                               std::string expected) = 0;
     // An asset by path relative to content/, loaded once and cached; none (with the fault
@@ -66,8 +71,8 @@ public:
     // A short name of the type for messages: "float", "vec3", "array of int", ...
     virtual std::string typeName() const = 0;
     // Reads `value` into `target`; on a fault reports it and answers false.
-    virtual bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const = 0;
-    virtual nlohmann::json write(const void* source, FieldWriteContext& context) const = 0;
+    virtual bool read(const Json& value, void* target, FieldReadContext& context) const = 0;
+    virtual Json write(const void* source, FieldWriteContext& context) const = 0;
 };
 
 // ---- the codec of a C++ type ----
@@ -105,8 +110,8 @@ class EnumCodecBase : public FieldCodec {
 public:
     explicit EnumCodecBase(std::type_index type) : type_(type) {}
     std::string typeName() const override;
-    bool readInt(const nlohmann::json& value, int& out, FieldReadContext& context) const;
-    nlohmann::json writeInt(int value) const;
+    bool readInt(const Json& value, int& out, FieldReadContext& context) const;
+    Json writeInt(int value) const;
 
 private:
     std::type_index type_;
@@ -116,7 +121,7 @@ template <class E>
 class EnumCodec : public EnumCodecBase {
 public:
     EnumCodec() : EnumCodecBase(typeid(E)) {}
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override {
+    bool read(const Json& value, void* target, FieldReadContext& context) const override {
         int raw = 0;
         if (!readInt(value, raw, context)) {
             return false;
@@ -124,7 +129,7 @@ public:
         *static_cast<E*>(target) = static_cast<E>(raw);
         return true;
     }
-    nlohmann::json write(const void* source, FieldWriteContext&) const override {
+    Json write(const void* source, FieldWriteContext&) const override {
         return writeInt(static_cast<int>(*static_cast<const E*>(source)));
     }
 };
@@ -137,7 +142,7 @@ public:
 
 protected:
     // Checks that `value` is an array, reporting the fault otherwise.
-    bool isArray(const nlohmann::json& value, FieldReadContext& context) const;
+    bool isArray(const Json& value, FieldReadContext& context) const;
     const FieldCodec& element_;
 };
 
@@ -145,21 +150,24 @@ template <class T>
 class ArrayCodec : public ArrayCodecBase {
 public:
     ArrayCodec() : ArrayCodecBase(codecFor<T>()) {}
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override;
-    nlohmann::json write(const void* source, FieldWriteContext& context) const override;
+    bool read(const Json& value, void* target, FieldReadContext& context) const override;
+    Json write(const void* source, FieldWriteContext& context) const override;
 };
 
 // References to an object, or to a component of type T on an object, of the same file.
 class ReferenceCodecBase : public FieldCodec {
 public:
-    explicit ReferenceCodecBase(std::string expected) : expected_(std::move(expected)) {}
-    std::string typeName() const override { return "reference to " + expected_; }
-    bool readReference(const nlohmann::json& value, std::function<bool(SceneObject&)> assign,
+    // The target's name is looked up when asked, never while the program's static
+    // registrations run (a lookup then would resolve types before all have registered).
+    explicit ReferenceCodecBase(std::type_index target) : target_(target) {}
+    std::string typeName() const override { return "reference to " + expected(); }
+    std::string expected() const;
+    bool readReference(const Json& value, std::function<bool(SceneObject&)> assign,
                        FieldReadContext& context) const;
-    nlohmann::json writeReference(const SceneObject* object, FieldWriteContext& context) const;
+    Json writeReference(const SceneObject* object, FieldWriteContext& context) const;
 
 private:
-    std::string expected_;
+    std::type_index target_;
 };
 
 std::string describeType(std::type_index type);
@@ -167,14 +175,14 @@ std::string describeType(std::type_index type);
 template <class T>
 class ReferenceCodec : public ReferenceCodecBase {
 public:
-    ReferenceCodec() : ReferenceCodecBase(describeType(typeid(T))) {}
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override {
+    ReferenceCodec() : ReferenceCodecBase(typeid(T)) {}
+    bool read(const Json& value, void* target, FieldReadContext& context) const override {
         auto* handle = static_cast<Handle<T>*>(target);
         *handle = nullptr;
         return readReference(value, [handle](SceneObject& object) { return bindTo(object, *handle); },
                              context);
     }
-    nlohmann::json write(const void* source, FieldWriteContext& context) const override;
+    Json write(const void* source, FieldWriteContext& context) const override;
 
 private:
     static bool bindTo(SceneObject& object, Handle<T>& handle);
@@ -185,9 +193,9 @@ class AssetCodecBase : public FieldCodec {
 public:
     AssetCodecBase(std::type_index type) : type_(type) {}
     std::string typeName() const override { return "asset (" + describeType(type_) + ")"; }
-    std::shared_ptr<const void> readAsset(const nlohmann::json& value, bool& ok,
+    std::shared_ptr<const void> readAsset(const Json& value, bool& ok,
                                           FieldReadContext& context) const;
-    nlohmann::json writeAsset(const void* asset, FieldWriteContext& context) const;
+    Json writeAsset(const void* asset, FieldWriteContext& context) const;
 
 private:
     std::type_index type_;
@@ -197,13 +205,13 @@ template <class A>
 class AssetCodec : public AssetCodecBase {
 public:
     AssetCodec() : AssetCodecBase(typeid(A)) {}
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override {
+    bool read(const Json& value, void* target, FieldReadContext& context) const override {
         bool ok = true;
         auto asset = readAsset(value, ok, context);
         *static_cast<std::shared_ptr<const A>*>(target) = std::static_pointer_cast<const A>(asset);
         return ok;
     }
-    nlohmann::json write(const void* source, FieldWriteContext& context) const override {
+    Json write(const void* source, FieldWriteContext& context) const override {
         return writeAsset(static_cast<const std::shared_ptr<const A>*>(source)->get(), context);
     }
 };
@@ -213,8 +221,8 @@ class RecordCodecBase : public FieldCodec {
 public:
     explicit RecordCodecBase(std::type_index type) : type_(type) {}
     std::string typeName() const override;
-    bool read(const nlohmann::json& value, void* target, FieldReadContext& context) const override;
-    nlohmann::json write(const void* source, FieldWriteContext& context) const override;
+    bool read(const Json& value, void* target, FieldReadContext& context) const override;
+    Json write(const void* source, FieldWriteContext& context) const override;
 
 private:
     std::type_index type_;
@@ -250,6 +258,10 @@ const FieldCodec& codecFor() {
     } else if constexpr (detail::IsHandle<T>::value) {
         static const detail::ReferenceCodec<typename detail::IsHandle<T>::Target> codec;
         return codec;
+    } else if constexpr (requires { typename T::ContentCodec; }) {
+        // A type that brings its own codec (a typed template, for one).
+        static const typename T::ContentCodec codec;
+        return codec;
     } else if constexpr (detail::IsAsset<T>::value) {
         static const detail::AssetCodec<typename detail::IsAsset<T>::Asset> codec;
         return codec;
@@ -263,17 +275,17 @@ const FieldCodec& codecFor() {
 struct TypeInfo;
 // Reads a JSON object of fields into an instance of a registered type (unknown fields are
 // faults; absent ones keep their values), then runs the type's validation rule.
-bool readFields(const TypeInfo& type, void* instance, const nlohmann::json& object,
+bool readFields(const TypeInfo& type, void* instance, const Json& object,
                 FieldReadContext& context);
 // Every registered field of an instance, as a JSON object in declaration order.
-nlohmann::json writeFields(const TypeInfo& type, void* instance, FieldWriteContext& context);
+Json writeFields(const TypeInfo& type, void* instance, FieldWriteContext& context);
 
 // ---- template members ----
 
 namespace detail {
 
 template <class T>
-bool ArrayCodec<T>::read(const nlohmann::json& value, void* target, FieldReadContext& context) const {
+bool ArrayCodec<T>::read(const Json& value, void* target, FieldReadContext& context) const {
     if (!isArray(value, context)) {
         return false;
     }
@@ -283,17 +295,28 @@ bool ArrayCodec<T>::read(const nlohmann::json& value, void* target, FieldReadCon
     bool ok = true;
     for (std::size_t i = 0; i < value.size(); ++i) {
         context.push(i);
-        ok = element_.read(value[i], &out[i], context) && ok;
+        if constexpr (std::is_same_v<T, bool>) {
+            bool element = false;  // std::vector<bool> has no addressable elements
+            ok = element_.read(value[i], &element, context) && ok;
+            out[i] = element;
+        } else {
+            ok = element_.read(value[i], &out[i], context) && ok;
+        }
         context.pop();
     }
     return ok;
 }
 
 template <class T>
-nlohmann::json ArrayCodec<T>::write(const void* source, FieldWriteContext& context) const {
-    nlohmann::json out = nlohmann::json::array();
-    for (const T& each : *static_cast<const std::vector<T>*>(source)) {
-        out.push_back(element_.write(&each, context));
+Json ArrayCodec<T>::write(const void* source, FieldWriteContext& context) const {
+    Json out = Json::array();
+    for (const auto& each : *static_cast<const std::vector<T>*>(source)) {
+        if constexpr (std::is_same_v<T, bool>) {
+            const bool element = each;
+            out.push_back(element_.write(&element, context));
+        } else {
+            out.push_back(element_.write(&each, context));
+        }
     }
     return out;
 }
@@ -311,7 +334,7 @@ bool ReferenceCodec<T>::bindTo(SceneObject& object, Handle<T>& handle) {
 }
 
 template <class T>
-nlohmann::json ReferenceCodec<T>::write(const void* source, FieldWriteContext& context) const {
+Json ReferenceCodec<T>::write(const void* source, FieldWriteContext& context) const {
     const T* target = static_cast<const Handle<T>*>(source)->get();
     if constexpr (std::is_same_v<T, SceneObject>) {
         return writeReference(target, context);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/content/field_codec.h"
+#include "engine/content/record_asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/type_registry.h"
 
@@ -33,6 +34,8 @@ public:
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
                 info_->factory = [] { return std::unique_ptr<Component>(new T()); };
             }
+        } else {
+            registerRecordAsset<T>(info_->name);  // a record can also be a file of its own
         }
     }
 
@@ -44,7 +47,6 @@ public:
             {std::move(name), codec, [member](void* instance) -> void* {
                  return &(self(instance).*member);
              }});
-        TypeRegistry::instance().touch();
         return *this;
     }
 
@@ -52,7 +54,9 @@ public:
     Registration& inherits() {
         static_assert(std::is_base_of_v<Base, T>);
         info_->base = typeid(Base);
-        TypeRegistry::instance().touch();
+        if constexpr (!kIsComponent) {
+            registerRecordBase<T, Base>();
+        }
         return *this;
     }
 
@@ -122,7 +126,6 @@ public:
         requires std::is_base_of_v<C, T>
     Registration& validate(void (C::*method)()) {
         info_->validators.push_back([method](void* instance) { (self(instance).*method)(); });
-        TypeRegistry::instance().touch();
         return *this;
     }
 
@@ -143,7 +146,6 @@ private:
             Operation{kind, [call](void* instance, const OperationArgument& argument) {
                           return call(self(instance), argument);
                       }};
-        TypeRegistry::instance().touch();
         return *this;
     }
 

@@ -56,7 +56,7 @@ void Runtime::runFrame() {
     inFrame_ = true;
     const int steps = clock_.beginFrame(timeSource_->nextFrameSeconds());
     runStarts();
-    // By index: a press handler may create a system (its first collider, say).
+    // By index: a system may be created during the stage (an audio source enabled by a press).
     for (std::size_t i = 0; i < systems_.size(); ++i) {
         systems_[i]->onInput();
     }
@@ -461,8 +461,14 @@ void Runtime::runPendingLoad() {
     processDestruction();
     current_ = std::move(next);
     current_->loading_ = false;
-    for (std::size_t i = 0; i < current_->roots_.size(); ++i) {
-        finishBuilding(*current_->roots_[i]);
+    // A component may move its root to the survivors as it is created (the hub does):
+    // walk a copy of the roots so that no root after it is passed over.
+    std::vector<SceneObject*> roots;
+    for (const auto& root : current_->roots_) {
+        roots.push_back(root.get());
+    }
+    for (SceneObject* root : roots) {
+        finishBuilding(*root);
     }
     processDestruction();
 }

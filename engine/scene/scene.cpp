@@ -12,6 +12,12 @@ Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
 
 Scene::~Scene() { roots_.clear(); }
 
+std::unique_ptr<Scene> Scene::detached(Runtime& runtime, std::string name) {
+    auto scene = std::make_unique<Scene>(runtime, std::move(name), -1);
+    scene->loading_ = true;
+    return scene;
+}
+
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*runtime_, *this, std::move(name));
     SceneObject& created = *object;

@@ -16,6 +16,9 @@ class Scene {
 public:
     Scene(Runtime& runtime, std::string name, int buildIndex);
     ~Scene();
+    // A scene outside the runtime's lists that stays loading for its whole life: its objects
+    // never make a life-cycle call. The content loader builds a file into one to check it.
+    static std::unique_ptr<Scene> detached(Runtime& runtime, std::string name);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

@@ -51,32 +51,42 @@ void TypeRegistry::resolveBases() {
     }
     resolved_ = true;
     // Copy the fields and operations of bases into derived types, bases first, so a chain of
-    // any depth resolves whatever order the files registered in. Lookups may run while types
-    // are still registering (a field's codec names its type), so this runs again after every
-    // registration step: what a type took from its base the last time is replaced.
-    std::set<const TypeInfo*> done;
+    // any depth resolves whatever order the files registered in.
     std::function<void(TypeInfo&)> resolve = [&](TypeInfo& info) {
-        if (!done.insert(&info).second || !info.base) {
+        if (!merged_.insert(&info).second) {
+            return;
+        }
+        if (!info.base) {
             return;
         }
         const auto it = byType_.find(*info.base);
         if (it == byType_.end()) {
+            // A lookup made while the program's static registrations still run may come
+            // before the base registers: try again at the next lookup after it does.
+            merged_.erase(&info);
+            resolved_ = false;
             log::error("type \"{}\" inherits from a type that is not registered", info.name);
             return;
         }
         TypeInfo& base = *it->second;
         resolve(base);
-        Inherited& taken = inherited_[&info];
-        info.fields.erase(info.fields.begin(), info.fields.begin() + static_cast<std::ptrdiff_t>(taken.fields));
-        info.fields.insert(info.fields.begin(), base.fields.begin(), base.fields.end());
-        taken.fields = base.fields.size();
+        if (!merged_.count(&base)) {
+            merged_.erase(&info);  // its own base is still missing: wait with it
+            return;
+        }
+        std::vector<FieldInfo> fields = base.fields;
+        for (auto& field : info.fields) {
+            fields.push_back(std::move(field));
+        }
+        info.fields = std::move(fields);
         for (const auto& [name, operation] : base.operations) {
             info.operations.emplace(name, operation);  // the derived type's own one wins
         }
-        info.validators.erase(info.validators.begin(),
-                              info.validators.begin() + static_cast<std::ptrdiff_t>(taken.validators));
-        info.validators.insert(info.validators.begin(), base.validators.begin(), base.validators.end());
-        taken.validators = base.validators.size();
+        std::vector<std::function<void(void*)>> validators = base.validators;
+        for (auto& validator : info.validators) {
+            validators.push_back(std::move(validator));
+        }
+        info.validators = std::move(validators);
     };
     for (auto& type : types_) {
         resolve(*type);

@@ -83,8 +83,6 @@ public:
     const TypeInfo* find(std::string_view name);
     const TypeInfo* find(std::type_index type);
     std::vector<const TypeInfo*> all();
-    // A registration added fields, operations or a rule to a type: bases resolve again.
-    void touch() { resolved_ = false; }
 
 private:
     void resolveBases();
@@ -92,12 +90,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
-    // How many of a derived type's leading fields and rules are copies from its base.
-    struct Inherited {
-        std::size_t fields = 0;
-        std::size_t validators = 0;
-    };
-    std::map<const TypeInfo*, Inherited> inherited_;
+    std::set<const TypeInfo*> merged_;  // types whose bases are already copied in
     bool resolved_ = false;
 };
 

@@ -177,6 +177,22 @@ TEST_F(LifecycleTest, SurvivorsKeepTheirComponentsAcrossASceneLoad) {
     EXPECT_EQ(runtime->findFirst<Recorder>(), &kept);
 }
 
+TEST_F(LifecycleTest, ARootKeptAcrossLoadsAsItIsCreatedPassesOverNoOtherRoot) {
+    runtime->scenes().add("Start", [this](engine::Scene& scene) {
+        record(scene.createObject("Hub"), "hub").whenCreated = [](Recorder& hub) {
+            hub.runtime().keepAcrossLoads(hub.object());
+        };
+        record(scene.createObject("Next"), "next");
+        record(scene.createObject("Last"), "last");
+        return true;
+    });
+    runtime->loadScene("Start");
+    runtime->runFrame();
+    EXPECT_THAT(journal, ElementsAre("hub:created", "hub:enabled", "next:created", "next:enabled",
+                                     "last:created", "last:enabled"));
+    EXPECT_EQ(runtime->survivorScene().roots().size(), 1u);
+}
+
 TEST_F(LifecycleTest, AFailedSceneLoadKeepsTheCurrentScene) {
     engine::ScopedLogCapture log;
     runtime->scenes().add("Good", [this](engine::Scene& scene) {

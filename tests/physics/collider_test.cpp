@@ -1,20 +1,19 @@
 // Colliders: world bounds, shapes that follow the object's scale, fields read from content.
-#include "engine/content/field_codec.h"
+#include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/scene/type_registry.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cmath>
 #include <string>
-#include <vector>
 
 using engine::SceneObject;
 
@@ -126,53 +125,68 @@ TEST(Collider, UnknownLayerIsReportedAndFallsBackToDefault) {
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
-// A loader context that keeps the faults it is told of.
-class Faults : public engine::FieldReadContext {
-public:
-    std::vector<std::string> errors;
-    void error(std::string message) override { errors.push_back(std::move(message)); }
-    void push(std::string_view) override {}
-    void push(std::size_t) override {}
-    void pop() override {}
-    void resolveLater(const nlohmann::json&, std::function<bool(SceneObject&)>, std::string) override {}
-    std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override { return nullptr; }
-};
+// An arm of two limbs as a template file: colliders, bodies, a hinge between them, layers.
+const char* kArm = R"({"object": {
+  "name": "Arm",
+  "components": [
+    {"type": "PhysicsSettings", "fields": {"m_layers": ["Limbs"], "m_gravity": [0, -9.81, 0],
+       "m_ignoredLayerPairs": [{"m_first": "Limbs", "m_second": "Default"}]}},
+    {"type": "CapsuleCollider", "fields": {"m_radius": 0.1, "m_height": 1, "m_axis": "X",
+       "m_center": [0.5, 0, 0], "m_layer": "Limbs"}},
+    {"type": "RigidBody", "fields": {"m_isKinematic": true}}],
+  "children": [{"name": "Forearm", "position": [1, 0, 0], "components": [
+    {"type": "CapsuleCollider", "fields": {"m_radius": -0.1, "m_height": 1, "m_axis": "X",
+       "m_center": [0.5, 0, 0], "m_layer": "Limbs"}},
+    {"type": "RigidBody", "fields": {"m_mass": 2, "m_angularDamping": 0.8}},
+    {"type": "HingeJoint", "fields": {"m_connectedBody": "Arm", "m_axis": [0, 0, 1],
+       "m_lowerLimit": 30, "m_upperLimit": -45}}]}]}})";
 
-TEST(Collider, PhysicsComponentsAreConfigurableFromContent) {
-    Faults faults;
-    engine::TypeRegistry& registry = engine::TypeRegistry::instance();
-    for (const char* type : {"BoxCollider", "SphereCollider", "CapsuleCollider", "RigidBody", "ConeTwistJoint",
-                             "HingeJoint", "PhysicsSettings", "Camera"}) {
-        const engine::TypeInfo* info = registry.find(type);
-        ASSERT_NE(info, nullptr) << type;
-        EXPECT_TRUE(info->factory) << type << " can be made from content";
+TEST(Collider, PhysicsComponentsComeFromContent) {
+    auto runtime = testing_support::makeRuntime(0.02);
+    engine::ContentFaults faults;
+    const auto arm = engine::Template::parse(kArm, "arm.json", faults);
+    ASSERT_TRUE(arm) << (faults.empty() ? "" : faults.list().front().text());
+    SceneObject* copy = arm->instantiate(*runtime, nullptr, {0, 3, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    SceneObject& forearm = *copy->find("Forearm");
+    const auto& capsule = *forearm.getComponent<engine::CapsuleCollider>();
+    EXPECT_EQ(capsule.m_axis, engine::CapsuleCollider::Axis::X);
+    EXPECT_FLOAT_EQ(capsule.m_radius, 0.1f) << "validated";
+    const auto& hinge = *forearm.getComponent<engine::HingeJoint>();
+    EXPECT_EQ(hinge.m_connectedBody.get(), copy->getComponent<engine::RigidBody>());
+    EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -45.0f) << "limits in order";
+    EXPECT_FLOAT_EQ(hinge.m_upperLimit, 30.0f);
+    auto& world = runtime->system<engine::PhysicsWorld>();
+    EXPECT_FALSE(world.layers().collides(world.layers().indexOf("Limbs"), engine::PhysicsLayers::kDefault));
+
+    // The forearm drops about the elbow to its lower limit and hangs there.
+    runtime->runFor(3.0);
+    EXPECT_LT(glm::length(forearm.transform().position() - glm::vec3(1, 3, 0)), 0.01f) << "held at the elbow";
+    const glm::vec3 along = forearm.transform().rotation() * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(glm::degrees(std::atan2(along.y, along.x)), -45.0f, 3.0f);
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(Collider, BrokenPhysicsFieldsAreRefusedWithWhereTheyAre) {
+    auto runtime = testing_support::makeRuntime(0.02);
+    std::string text = kArm;
+    text.replace(text.find(R"("m_axis": "X",)"), 14, R"("m_axis": "W",)");
+    engine::ContentFaults faults;
+    engine::ScopedLogCapture log;
+    const auto arm = engine::Template::parse(text, "arm.json", faults);
+    const bool built = arm && arm->instantiate(*runtime) != nullptr;
+    EXPECT_FALSE(built) << "a capsule axis that is not X, Y or Z";
+    bool named = false;
+    for (const auto& line : log.sink().lines()) {
+        named = named || (line.text.find("arm.json") != std::string::npos && line.text.find("m_axis") != std::string::npos);
     }
-    EXPECT_NE(registry.find("CapsuleCollider")->findField("m_layer"), nullptr) << "collider fields are inherited";
-    EXPECT_NE(registry.find("HingeJoint")->findField("m_connectedBody"), nullptr) << "joint fields are inherited";
-
-    const engine::TypeInfo& capsuleType = *registry.find("CapsuleCollider");
-    engine::CapsuleCollider capsule;
-    ASSERT_TRUE(engine::readFields(capsuleType, static_cast<engine::Component*>(&capsule),
-                                   nlohmann::json::parse(R"({"m_center": [0, 1, 0], "m_radius": -0.25,
-                                       "m_height": 2, "m_axis": "Z", "m_isTrigger": true, "m_layer": "Limbs"})"),
-                                   faults));
-    EXPECT_EQ(capsule.m_axis, engine::CapsuleCollider::Axis::Z);
-    EXPECT_FLOAT_EQ(capsule.m_radius, 0.25f) << "validated";
-    EXPECT_TRUE(capsule.m_isTrigger);
-    EXPECT_EQ(capsule.m_layer, "Limbs");
-
-    engine::HingeJoint hinge;
-    ASSERT_TRUE(engine::readFields(*registry.find("HingeJoint"), static_cast<engine::Component*>(&hinge),
-                                   nlohmann::json::parse(R"({"m_axis": [1, 0, 0], "m_lowerLimit": 120,
-                                       "m_upperLimit": -400})"),
-                                   faults));
-    EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -180.0f);
-    EXPECT_FLOAT_EQ(hinge.m_upperLimit, 120.0f);
-
-    engine::CapsuleCollider wrong;
-    EXPECT_FALSE(engine::readFields(capsuleType, static_cast<engine::Component*>(&wrong),
-                                    nlohmann::json::parse(R"({"m_axis": "W"})"), faults));
-    EXPECT_FALSE(faults.errors.empty()) << "an axis that is not X, Y or Z is refused";
+    for (const auto& fault : faults) {
+        named = named || fault.text().find("m_axis") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "the fault names the file and the field";
+    EXPECT_FALSE(runtime->system<engine::PhysicsWorld>().raycast({0, -5, 0}, {0, 1, 0}, 10).has_value())
+        << "nothing half-loaded";
+    testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 }  // namespace

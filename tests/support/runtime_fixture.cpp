@@ -2,7 +2,9 @@
 
 namespace testing_support {
 
-std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
+namespace {
+
+engine::RuntimeOptions testOptions(double step, std::uint64_t seed) {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(step);
     options.seed = seed;
@@ -10,6 +12,18 @@ std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
     if (const char* content = std::getenv("STRAVO_CONTENT_DIR")) {
         options.contentDirectory = content;
     }
+    return options;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
+    return std::make_unique<engine::Runtime>(testOptions(step, seed));
+}
+
+std::unique_ptr<engine::Runtime> makeRuntimeWithData(const std::filesystem::path& dataDirectory, double step) {
+    engine::RuntimeOptions options = testOptions(step, 1);
+    options.dataDirectory = dataDirectory;
     return std::make_unique<engine::Runtime>(std::move(options));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace testing_support {
 
 // A runtime whose frames last `step` seconds of real time each.
 std::unique_ptr<engine::Runtime> makeRuntime(double step = 1.0 / 60.0, std::uint64_t seed = 1);
+
+// The same, with `dataDirectory` as its persistent data folder (preferences, the save).
+std::unique_ptr<engine::Runtime> makeRuntimeWithData(const std::filesystem::path& dataDirectory,
+                                                     double step = 1.0 / 60.0);
 
 // The manual time source of a runtime made by makeRuntime.
 engine::ManualTimeSource& manualTime(engine::Runtime& runtime);

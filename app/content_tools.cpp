@@ -1,0 +1,54 @@
+#include "app/content_tools.h"
+
+#include "engine/content/content_check.h"
+#include "engine/content/scene_dump.h"
+#include "engine/scene/runtime.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+
+std::filesystem::path contentDirectory(const Options& options) {
+    if (!options.contentDir.empty()) {
+        return options.contentDir;
+    }
+    return STRAVO_SOURCE_CONTENT_DIR;
+}
+
+int runContentCheck(const std::filesystem::path& directory) {
+    const engine::ContentCheck check = engine::checkContent(directory);
+    for (const engine::ContentFault& fault : check.faults) {
+        std::printf("%s\n", fault.text().c_str());
+    }
+    std::size_t files = 0;
+    std::string last;
+    for (const engine::ContentFault& fault : check.faults) {
+        if (fault.file != last) {
+            ++files;
+            last = fault.file;
+        }
+    }
+    if (check.faults.empty()) {
+        std::printf("content check: %zu files in %s, no faults\n", check.files,
+                    directory.string().c_str());
+        return 0;
+    }
+    std::printf("content check: %zu faults in %zu of %zu files in %s\n", check.faults.size(), files,
+                check.files, directory.string().c_str());
+    return 1;
+}
+
+bool writeDump(engine::Runtime& runtime, const std::string& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) {
+        out << engine::dumpScenes(runtime).dump(2) << '\n';
+    }
+    if (!out) {
+        std::fprintf(stderr, "stravo: cannot write the dump to \"%s\"\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+// The app's content tools: the level designer's check and the inspector dump.
+#pragma once
+
+#include "app/options.h"
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// The content folder: --content-dir, or content/ of the source tree this program was built from.
+std::filesystem::path contentDirectory(const Options& options);
+
+// Checks every file of `directory`, prints each fault as "file: json-path: message" on
+// standard output and a summary line; answers the exit status (1 when there is any fault).
+int runContentCheck(const std::filesystem::path& directory);
+
+// Writes the loaded objects of the runtime, with every registered field, to `file`; false
+// (with the reason on standard error) when the file cannot be written.
+bool writeDump(engine::Runtime& runtime, const std::string& file);
+
+}  // namespace app

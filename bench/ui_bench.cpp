@@ -1,0 +1,102 @@
+// Cost of the interface per frame: laying out and building the triangles of a screen, the
+// hit test of a press, and laying out a paragraph anew.
+#include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_system.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::unique_ptr<engine::Runtime> makeRuntime() {
+    engine::RuntimeOptions options;
+    options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
+    return std::make_unique<engine::Runtime>(std::move(options));
+}
+
+engine::LayoutRect& rect(engine::SceneObject& object, glm::vec2 size) {
+    auto& r = object.addComponent<engine::LayoutRect>();
+    r.m_size = size;
+    return r;
+}
+
+// A level list: a scroll view over `rows` rows, each a button image with an icon and a
+// caption in Latin and Chinese (4 elements a row).
+std::unique_ptr<engine::Runtime> levelList(int rows) {
+    auto runtime = makeRuntime();
+    runtime->system<engine::UiSystem>().setScreenSize({1080, 1920});
+    engine::SceneObject& root = runtime->createObject("Canvas");
+    root.addComponent<engine::Canvas>();
+    engine::SceneObject& view = runtime->createObject("View", &root);
+    rect(view, {1000, 1800});
+    view.addComponent<engine::Image>();
+    auto& scroll = view.addComponent<engine::ScrollView>();
+    engine::SceneObject& content = runtime->createObject("Content", &view);
+    auto& contentRect = rect(content, {1000, 0});
+    contentRect.m_anchorMin = contentRect.m_anchorMax = contentRect.m_pivot = {0.5f, 1.0f};
+    auto& column = content.addComponent<engine::VerticalLayout>();
+    column.m_fitContent = true;
+    column.m_spacing = 10;
+    scroll.m_content = &contentRect;
+    for (int i = 0; i < rows; ++i) {
+        engine::SceneObject& row = runtime->createObject("Row", &content);
+        rect(row, {1000, 120});
+        row.addComponent<engine::Image>();
+        row.addComponent<engine::Button>();
+        engine::SceneObject& icon = runtime->createObject("Icon", &row);
+        rect(icon, {100, 100}).m_anchorMin = {0.0f, 0.5f};
+        icon.addComponent<engine::Image>();
+        engine::SceneObject& caption = runtime->createObject("Caption", &row);
+        rect(caption, {700, 100});
+        caption.addComponent<engine::TextLabel>().setText("Level " + std::to_string(i + 1) + " \u5173\u5361");
+    }
+    runtime->runFrame();
+    return runtime;
+}
+
+void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
+    auto runtime = levelList(static_cast<int>(state.range(0)));
+    auto& ui = runtime->system<engine::UiSystem>();
+    ui.buildMesh();  // glyphs rasterised once
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
+    }
+    state.counters["elements"] = static_cast<double>(ui.buildFrame().elements().size());
+}
+BENCHMARK(BM_LayoutAndMeshOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_PressAndReleaseOnTheList(benchmark::State& state) {
+    auto runtime = levelList(static_cast<int>(state.range(0)));
+    auto& events = runtime->system<engine::EventSystem>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(events.takesPress({540, 1500}));
+        events.deliver({0, engine::PointerPhase::Press, {540, 1500}});
+        events.deliver({0, engine::PointerPhase::Release, {540, 1500}});
+    }
+}
+BENCHMARK(BM_PressAndReleaseOnTheList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutOfAParagraph(benchmark::State& state) {
+    engine::TextStyle style;
+    style.font = engine::FontLibrary::instance().face("DejaVu Sans");
+    style.size = 40;
+    const std::string text =
+        "Watch a video to earn 250 coins \u89C2\u770B\u89C6\u9891\u83B7\u5F97\u91D1\u5E01, then spin the wheel "
+        "for a chance at the ultra reward \u8F6C\u52A8\u5E78\u8FD0\u8F6C\u76D8.";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::layoutText(text, style, {900, 600}).glyphs.data());
+    }
+}
+BENCHMARK(BM_LayoutOfAParagraph)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+// The animator: named bool and float parameters, and limbs posed from small authored clips.
+//
+// While enabled, the animator poses the objects below it once per frame (late, after the
+// game's frame callbacks have set the parameters):
+//   1. the base clip: the clip of the first state whose bool parameter is true, or
+//      `m_baseClip` when none is (idle, aiming, ...);
+//   2. each blend layer: its clip blended over the result by the value of its float
+//      parameter, 0 (not at all) to 1 (fully) (a hit reaction driven by "HitAnimationBlend").
+// A clip's tracks name objects by their path below the animator's object and give keyed
+// local rotations (and optionally positions), interpolated linearly (rotations spherically);
+// objects no track names are left alone. Disabled, the animator leaves the limbs where they
+// are, so a ragdoll's physics can take them over.
+#pragma once
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+struct AnimationKey {
+    float time = 0.0f;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f};
+};
+
+struct AnimationTrack {
+    std::string path;            // below the animator's object, e.g. "Torso/UpperArmL"
+    bool animatePosition = false;
+    std::vector<AnimationKey> keys;  // in time order
+};
+
+struct AnimationClip {
+    std::string name;
+    float duration = 1.0f;
+    bool loop = true;
+    std::vector<AnimationTrack> tracks;
+};
+
+// A state of the base layer: its clip plays while its bool parameter is true.
+struct AnimatorState {
+    std::string clip;
+    std::string whileBool;
+};
+
+// A layer blended over the base by a float parameter.
+struct AnimatorBlend {
+    std::string clip;
+    std::string weightFloat;
+};
+
+class Animator : public Component {
+public:
+    std::vector<AnimationClip> m_clips;
+    std::string m_baseClip;
+    std::vector<AnimatorState> m_states;
+    std::vector<AnimatorBlend> m_blends;
+    float m_speed = 1.0f;
+
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name) const;
+    void setFloat(std::string_view name, float value);
+    float getFloat(std::string_view name) const;
+
+    // The clip the base layer plays now, or "" when none.
+    const std::string& currentClip() const { return currentClip_; }
+    // Poses the limbs for the current parameters at once (the late-frame update does this).
+    void evaluate();
+
+    void onEnabled() override;
+    void onLateFrame() override;
+
+private:
+    struct Bound {
+        Handle<SceneObject> target;
+        const AnimationTrack* track = nullptr;
+    };
+    const AnimationClip* findClip(std::string_view name) const;
+    const std::vector<Bound>& bind(const AnimationClip& clip);
+
+    std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<const AnimationClip*, std::vector<Bound>> bindings_;
+    std::string currentClip_;
+    float baseTime_ = 0.0f;
+    std::map<std::string, float, std::less<>> blendTimes_;
+};
+
+// Samples one track at a time (clamped to its keys).
+AnimationKey sampleTrack(const AnimationTrack& track, float time);
+
+}  // namespace engine

@@ -1,0 +1,478 @@
+#include "engine/content/template.h"
+
+#include "engine/content/asset_cache.h"
+#include "engine/content/content_reader.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/type_registry.h"
+
+namespace engine {
+
+// Reads the structure of a file: objects, their keys, component entries. Field values are
+// read later, when the file is built.
+class TemplateParser {
+public:
+    TemplateParser(Template& result, ContentFaults& faults)
+        : result_(result), reader_(result.path_, faults, nullptr) {}
+
+    bool parse(Json& document) {
+        if (!document.is_object()) {
+            reader_.error(
+                "a content file is a JSON object with \"objects\" (a scene) or "
+                "\"object\" (a template)");
+            return false;
+        }
+        const bool many = document.contains("objects");
+        const bool one = document.contains("object");
+        for (auto& [key, value] : document.items()) {
+            if (key != "objects" && key != "object" && key != "comment") {
+                reader_.push(key);
+                reader_.error(key == "record"
+                                  ? "this is a record file, not a scene or a template"
+                                  : "unknown key \"" + key +
+                                        "\" (a file has \"objects\" or \"object\", and may have "
+                                        "\"comment\")");
+                reader_.pop();
+            }
+        }
+        if (many == one) {
+            reader_.error(many ? "a file has either \"objects\" (a scene) or \"object\" (a "
+                                 "template), not both"
+                               : "a scene file has \"objects\", a template file has \"object\"");
+            return false;
+        }
+        result_.scene_ = many;
+        if (many) {
+            reader_.push("objects");
+            Json& list = document["objects"];
+            if (!list.is_array()) {
+                reader_.error("expected an array of objects");
+            } else {
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    reader_.push(i);
+                    result_.objects_.emplace_back();
+                    object(list[i], result_.objects_.back(), "");
+                    reader_.pop();
+                }
+            }
+            reader_.pop();
+        } else {
+            reader_.push("object");
+            result_.objects_.emplace_back();
+            object(document["object"], result_.objects_.back(), "");
+            reader_.pop();
+        }
+        result_.count_ = next_;
+        return reader_.errorCount() == 0;
+    }
+
+private:
+    // Deeper trees are refused rather than walked: the building and the objects' own
+    // destruction recurse once a level.
+    static constexpr int kMaxDepth = 100;
+
+    void object(Json& value, Template::ObjectEntry& entry, const std::string& parentPath,
+                int depth = 1) {
+        entry.index = next_++;
+        if (depth > kMaxDepth) {
+            reader_.error("objects are nested more than " + std::to_string(kMaxDepth) +
+                          " levels deep");
+            return;
+        }
+        if (!value.is_object()) {
+            reader_.error("expected an object with a \"name\"");
+            return;
+        }
+        std::string path = parentPath;
+        if (const auto name = value.find("name"); name == value.end()) {
+            reader_.error("an object needs a \"name\"");
+        } else if (!name->is_string() || name->get_ref<const std::string&>().empty() ||
+                   name->get_ref<const std::string&>().find('/') != std::string::npos) {
+            reader_.push("name");
+            reader_.error("a name is a non-empty string without '/'");
+            reader_.pop();
+        } else {
+            entry.name = name->get<std::string>();
+            path = parentPath.empty() ? entry.name : parentPath + "/" + entry.name;
+        }
+        reader_.setObjectPath(path);
+        for (auto& [key, member] : value.items()) {
+            reader_.push(key);
+            if (key == "name" || key == "comment") {
+            } else if (key == "id") {
+                id(member, entry);
+            } else if (key == "active") {
+                codecFor<bool>().read(member, &entry.active, reader_);
+            } else if (key == "position") {
+                codecFor<glm::vec3>().read(member, &entry.position, reader_);
+            } else if (key == "rotation") {
+                codecFor<glm::quat>().read(member, &entry.rotation, reader_);
+            } else if (key == "scale") {
+                codecFor<glm::vec3>().read(member, &entry.scale, reader_);
+            } else if (key == "components") {
+                components(member, entry);
+            } else if (key == "children") {
+                if (!member.is_array()) {
+                    reader_.error("expected an array of objects");
+                } else {
+                    entry.children.resize(member.size());
+                    for (std::size_t i = 0; i < member.size(); ++i) {
+                        reader_.push(i);
+                        object(member[i], entry.children[i], path, depth + 1);
+                        reader_.pop();
+                    }
+                    reader_.setObjectPath(path);
+                }
+            } else {
+                reader_.error("unknown key \"" + key +
+                              "\" (an object has name, id, active, position, rotation, scale, "
+                              "components, children, comment)");
+            }
+            reader_.pop();
+        }
+    }
+
+    void id(const Json& value, Template::ObjectEntry& entry) {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+            reader_.error("an id is a non-empty string");
+            return;
+        }
+        const std::string& text = value.get_ref<const std::string&>();
+        if (!result_.ids_.emplace(text, entry.index).second) {
+            reader_.error("the id \"" + text + "\" is used by another object of this file");
+            return;
+        }
+        entry.id = text;
+    }
+
+    void components(Json& value, Template::ObjectEntry& entry) {
+        if (!value.is_array()) {
+            reader_.error("expected an array of components");
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            reader_.push(i);
+            Json& item = value[i];
+            Template::ComponentEntry component;
+            if (!item.is_object()) {
+                reader_.error("expected a component: {\"type\": ..., \"fields\": {...}}");
+                reader_.pop();
+                continue;
+            }
+            bool ok = true;
+            for (auto& [key, member] : item.items()) {
+                reader_.push(key);
+                if (key == "type") {
+                    ok = type(member, component) && ok;
+                } else if (key == "enabled") {
+                    ok = codecFor<bool>().read(member, &component.enabled, reader_) && ok;
+                } else if (key == "fields") {
+                    if (!member.is_object()) {
+                        reader_.error("expected an object of fields");
+                        ok = false;
+                    } else {
+                        component.fields = std::move(member);
+                    }
+                } else if (key != "comment") {
+                    reader_.error("unknown key \"" + key +
+                                  "\" (a component has type, enabled, fields, comment; its "
+                                  "configured values go in \"fields\")");
+                    ok = false;
+                }
+                reader_.pop();
+            }
+            if (!item.contains("type")) {
+                reader_.error("a component needs a \"type\"");
+                ok = false;
+            }
+            if (ok) {
+                entry.components.push_back(std::move(component));
+            }
+            reader_.pop();
+        }
+    }
+
+    bool type(const Json& value, Template::ComponentEntry& component) {
+        if (!value.is_string()) {
+            reader_.error("expected the name of a component type");
+            return false;
+        }
+        const std::string& name = value.get_ref<const std::string&>();
+        const TypeInfo* info = TypeRegistry::instance().find(name);
+        if (!info) {
+            std::vector<std::string> names;
+            for (const TypeInfo* each : TypeRegistry::instance().all()) {
+                if (each->isComponent) {
+                    names.push_back(each->name);
+                }
+            }
+            const std::string close = closestName(name, names);
+            reader_.error("unknown component type \"" + name + "\"" +
+                          (close.empty() ? "" : " (did you mean \"" + close + "\"?)"));
+            return false;
+        }
+        if (!info->isComponent) {
+            reader_.error("\"" + name + "\" is a record type, not a component");
+            return false;
+        }
+        if (!info->factory) {
+            reader_.error("\"" + name + "\" cannot be placed in a file (it is abstract)");
+            return false;
+        }
+        component.type = info;
+        return true;
+    }
+
+    Template& result_;
+    ContentReader reader_;
+    std::size_t next_ = 0;
+};
+
+std::shared_ptr<const Template> Template::parse(std::string_view text, std::string path,
+                                                ContentFaults& faults) {
+    auto result = std::make_shared<Template>();
+    result->path_ = std::move(path);
+    Json document;
+    if (!parseContentJson(text, result->path_, document, faults)) {
+        return nullptr;
+    }
+    TemplateParser parser(*result, faults);
+    if (!parser.parse(document)) {
+        return nullptr;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void Template::buildObject(const ObjectEntry& entry, SceneObject& object, ContentReader& reader,
+                           std::vector<SceneObject*>& built) const {
+    built[entry.index] = &object;
+    Transform& transform = object.transform();
+    transform.setLocalPosition(entry.position);
+    transform.setLocalRotation(entry.rotation);
+    transform.setLocalScale(entry.scale);
+    if (!entry.active) {
+        object.setActive(false);
+    }
+    if (!entry.components.empty()) {
+        reader.push("components");
+        for (std::size_t i = 0; i < entry.components.size(); ++i) {
+            const ComponentEntry& component = entry.components[i];
+            std::unique_ptr<Component> made = component.type->factory();
+            made->setEnabled(component.enabled);
+            Component& added = object.addComponent(std::move(made));
+            reader.push(i);
+            reader.push("fields");
+            reader.setObject(&object, component.type);
+            readFields(*component.type, static_cast<void*>(&added), component.fields, reader);
+            reader.pop();
+            reader.pop();
+        }
+        reader.pop();
+    }
+    if (!entry.children.empty()) {
+        reader.push("children");
+        for (std::size_t i = 0; i < entry.children.size(); ++i) {
+            const ObjectEntry& child = entry.children[i];
+            reader.push(i);
+            buildObject(child, object.scene().createObject(child.name, &object), reader, built);
+            reader.pop();
+        }
+        reader.pop();
+    }
+}
+
+long Template::resolve(const std::string& reference, std::string& why) const {
+    if (!reference.empty() && reference[0] == '#') {
+        const auto it = ids_.find(std::string_view(reference).substr(1));
+        if (it == ids_.end()) {
+            why = "no object of this file has the id \"" + reference.substr(1) + "\"";
+            return -1;
+        }
+        return static_cast<long>(it->second);
+    }
+    const std::vector<ObjectEntry>* level = &objects_;
+    const ObjectEntry* found = nullptr;
+    std::string_view rest = reference;
+    std::string walked;
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        walked += (walked.empty() ? "" : "/") + std::string(part);
+        found = nullptr;
+        int matches = 0;
+        for (const ObjectEntry& each : *level) {
+            if (each.name == part) {
+                found = found ? found : &each;
+                ++matches;
+            }
+        }
+        if (!found) {
+            why = "no object of this file is at the path \"" + walked + "\"";
+            return -1;
+        }
+        if (matches > 1) {
+            why = "the path \"" + walked + "\" names " + std::to_string(matches) +
+                  " objects; give the one meant an \"id\" and refer to \"#id\"";
+            return -1;
+        }
+        if (slash == std::string_view::npos) {
+            return static_cast<long>(found->index);
+        }
+        rest = rest.substr(slash + 1);
+        level = &found->children;
+    }
+}
+
+bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, ContentFaults& faults,
+                     std::vector<SceneObject*>& roots) const {
+    ContentReader reader(path_, faults, &runtime.system<AssetCache>());
+    std::vector<SceneObject*> built(count_, nullptr);
+    reader.push(scene_ ? "objects" : "object");
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        const ObjectEntry& entry = objects_[i];
+        SceneObject& root = scene ? scene->createObject(entry.name, nullptr)
+                                  : runtime.createBuildingObject(entry.name, parent);
+        roots.push_back(&root);
+        if (scene_) {
+            reader.push(i);
+        }
+        buildObject(entry, root, reader, built);
+        if (scene_) {
+            reader.pop();
+        }
+    }
+    reader.pop();
+    bool ok = reader.errorCount() == 0;
+    for (ContentReader::Reference& reference : reader.references()) {
+        std::string why;
+        const long index = resolve(reference.text, why);
+        if (index < 0) {
+            faults.add(path_, ContentReader::format(reference.path),
+                       why + ContentReader::whereOf(reference));
+            ok = false;
+        } else if (SceneObject* target = built[static_cast<std::size_t>(index)];
+                   !reference.assign(*target)) {
+            faults.add(path_, ContentReader::format(reference.path),
+                       "\"" + reference.text + "\" has no " + reference.expected +
+                           ContentReader::whereOf(reference));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Template::rootCarries(std::type_index type,
+                           const std::function<bool(const Component&)>& isA) const {
+    if (objects_.empty()) {
+        return false;
+    }
+    TypeRegistry& registry = TypeRegistry::instance();
+    for (const ComponentEntry& component : objects_.front().components) {
+        for (const TypeInfo* at = component.type; at;
+             at = at->base ? registry.find(*at->base) : nullptr) {
+            if (at->type == type) {
+                return true;
+            }
+        }
+    }
+    // The type asked for may be an interface the registry does not know: ask a sample.
+    for (const ComponentEntry& component : objects_.front().components) {
+        if (isA(*component.type->factory())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Template::buildInto(Scene& scene, ContentFaults& faults) const {
+    std::vector<SceneObject*> roots;
+    return build(scene.runtime(), &scene, nullptr, faults, roots);
+}
+
+bool Template::check(Runtime& runtime, ContentFaults& faults) const {
+    const std::unique_ptr<Scene> scratch = Scene::detached(runtime, "check " + path_);
+    return buildInto(*scratch, faults);
+}
+
+void Template::discard(Runtime& runtime, SceneObject& root) const {
+    runtime.destroy(root);
+}
+
+SceneObject* Template::copy(Runtime& runtime, SceneObject* parent, const glm::vec3* position,
+                            const glm::quat* rotation) const {
+    if (parent && !parent->isAlive()) {
+        log::error("{}: $: no copy is made under \"{}\": it is being destroyed", path_,
+                   parent->name());
+        return nullptr;
+    }
+    if (scene_) {
+        log::error("{}: $: a scene file cannot be copied as a template", path_);
+        return nullptr;
+    }
+    ContentFaults faults;
+    std::vector<SceneObject*> roots;
+    build(runtime, nullptr, parent, faults, roots);
+    SceneObject* root = roots.front();
+    if (position) {
+        root->transform().setPosition(*position);
+        root->transform().setRotation(*rotation);
+    }
+    if (!faults.empty()) {
+        faults.log();
+        log::error("{}: $: the template could not be copied", path_);
+        discard(runtime, *root);
+        return nullptr;
+    }
+    // Under an object of a scene that is still loading, the scene's own start wakes it.
+    if (!root->scene().loading()) {
+        runtime.finishBuilding(*root);
+    }
+    return root;
+}
+
+SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent) const {
+    return copy(runtime, parent, nullptr, nullptr);
+}
+
+SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                                   const glm::quat& rotation) const {
+    return copy(runtime, parent, &position, &rotation);
+}
+
+// ---------------------------------------------------------------------------------------
+// The asset type: a template is checked by building it once when it loads.
+
+namespace {
+
+const bool registered = [] {
+    AssetType type;
+    type.type = typeid(Template);
+    type.name = "template";
+    type.extensions = {".json"};
+    type.loadContent = [](const ContentFile& file, AssetCache& cache,
+                          ContentFaults& faults) -> std::shared_ptr<const void> {
+        std::string text;
+        std::string error;
+        if (!readWholeFile(file.file, text, error)) {
+            faults.add(file.path, "$", "the file " + error);
+            return nullptr;
+        }
+        auto parsed = Template::parse(text, file.path, faults);
+        if (!parsed) {
+            return nullptr;
+        }
+        if (!parsed->isScene() && !parsed->check(cache.runtime(), faults)) {
+            return nullptr;
+        }
+        return parsed;
+    };
+    registerAssetType(std::move(type));
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace engine

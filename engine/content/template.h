@@ -1,0 +1,189 @@
+// Scene and template files, parsed, and the copies built from them.
+//
+// A content file is a tree of named objects, each with an active flag, a transform and
+// components with their configured fields (docs/content-format.md). A scene file has a list
+// of root objects ("objects"); a template file has one root ("object"). Parsing checks the
+// structure (keys, names, ids, component types); building reads every field into fresh
+// components, then resolves the references of the file against the objects just built, so
+// the references of a copy point into that copy.
+//
+// Nothing half-loads: a build that finds a fault leaves objects that never made a life-cycle
+// call and are thrown away (a scene load keeps the current scene; a failed copy reads as
+// none at once). A template is built once, into a scene of its own that never runs, when the
+// cache loads it, so its faults are reported when the file that names it loads, not when a
+// copy is first wanted.
+#pragma once
+
+#include "engine/content/content_fault.h"
+#include "engine/content/field_codec.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_object.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Scene;
+struct TypeInfo;
+class ContentReader;
+
+class Template {
+public:
+    struct ComponentEntry {
+        const TypeInfo* type = nullptr;
+        bool enabled = true;
+        Json fields = Json::object();
+    };
+    struct ObjectEntry {
+        std::string name;
+        std::string id;
+        bool active = true;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        std::vector<ComponentEntry> components;
+        std::vector<ObjectEntry> children;
+        std::size_t index = 0;  // position in the file, depth first
+    };
+
+    // Parses the text of a file named `path` (relative to content/); none, with the faults,
+    // when its structure is wrong.
+    static std::shared_ptr<const Template> parse(std::string_view text, std::string path,
+                                                 ContentFaults& faults);
+
+    const std::string& path() const { return path_; }
+    // A scene file ("objects") rather than a template ("object").
+    bool isScene() const { return scene_; }
+    const std::vector<ObjectEntry>& objects() const { return objects_; }
+    std::size_t objectCount() const { return count_; }
+
+    // ---- copies of a template ----
+    // A copy under `parent` (none: a root of the current scene) with the template's own
+    // local pose. Its components are created and enabled at once (when it lands in a scene
+    // that is not loading), and start at the next frame. None, with the faults logged, when
+    // it cannot be built.
+    SceneObject* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const;
+    // The same with the root placed at a world position and rotation.
+    SceneObject* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                             const glm::quat& rotation) const;
+    // The typed forms answer the component T of the copy's root; when the root has none
+    // the copy is thrown away and the answer is none.
+    template <class T>
+    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return rootComponent<T>(instantiate(runtime, parent));
+    }
+    template <class T>
+    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                   const glm::quat& rotation) const {
+        return rootComponent<T>(instantiate(runtime, parent, position, rotation));
+    }
+
+    // Whether the root object carries a component of `type` (or of a type derived from
+    // it); `isA` answers for a component made to test it when the registry cannot tell.
+    bool rootCarries(std::type_index type, const std::function<bool(const Component&)>& isA) const;
+
+    // ---- scenes ----
+    // Builds every object of the file as roots of `scene` (a scene being loaded); false,
+    // with the faults, when any field or reference is wrong.
+    bool buildInto(Scene& scene, ContentFaults& faults) const;
+    // Builds the file into a scene of its own that never runs, to find all its faults.
+    bool check(Runtime& runtime, ContentFaults& faults) const;
+
+private:
+    bool build(Runtime& runtime, Scene* scene, SceneObject* parent, ContentFaults& faults,
+               std::vector<SceneObject*>& roots) const;
+    void buildObject(const ObjectEntry& entry, SceneObject& object, ContentReader& reader,
+                     std::vector<SceneObject*>& built) const;
+    // The object a reference names ("#id" or a path of names): its index, or -1 with why.
+    long resolve(const std::string& reference, std::string& why) const;
+    SceneObject* copy(Runtime& runtime, SceneObject* parent, const glm::vec3* position,
+                      const glm::quat* rotation) const;
+    void discard(Runtime& runtime, SceneObject& root) const;
+
+    template <class T>
+    T* rootComponent(SceneObject* root) const {
+        if (!root) {
+            return nullptr;
+        }
+        if (T* found = root->getComponent<T>()) {
+            return found;
+        }
+        log::error("{}: $.object: the template has no {} on its root object \"{}\"", path_,
+                   detail::describeType(typeid(T)), root->name());
+        discard(root->runtime(), *root);
+        return nullptr;
+    }
+
+    friend class TemplateParser;
+    std::string path_;
+    bool scene_ = false;
+    std::vector<ObjectEntry> objects_;
+    std::map<std::string, std::size_t, std::less<>> ids_;
+    std::size_t count_ = 0;
+};
+
+// A template whose copies are of a known kind, "a template of a PlayerBullet": the root of
+// the file must carry a T, which is checked when the file that names it loads.
+template <class T>
+class TemplateOf {
+public:
+    TemplateOf() = default;
+
+    const std::shared_ptr<const Template>& file() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
+
+    // A copy's T (see Template::instantiate); none when no template is set.
+    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return file_ ? file_->template instantiate<T>(runtime, parent) : nullptr;
+    }
+    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                   const glm::quat& rotation) const {
+        return file_ ? file_->template instantiate<T>(runtime, parent, position, rotation)
+                     : nullptr;
+    }
+
+    class ContentCodec : public FieldCodec {
+    public:
+        std::string typeName() const override {
+            return "template of " + detail::describeType(typeid(T));
+        }
+        bool read(const Json& value, void* target, FieldReadContext& context) const override {
+            auto& out = static_cast<TemplateOf*>(target)->file_;
+            out = nullptr;
+            std::shared_ptr<const Template> loaded;
+            if (!files().read(value, &loaded, context)) {
+                return false;
+            }
+            if (loaded && !loaded->rootCarries(typeid(T), [](const Component& c) {
+                    return dynamic_cast<const T*>(&c) != nullptr;
+                })) {
+                context.error("the template \"" + loaded->path() + "\" has no " +
+                              detail::describeType(typeid(T)) + " on its root object");
+                return false;
+            }
+            out = std::move(loaded);
+            return true;
+        }
+        Json write(const void* source, FieldWriteContext& context) const override {
+            return files().write(&static_cast<const TemplateOf*>(source)->file_, context);
+        }
+
+    private:
+        static const FieldCodec& files() { return codecFor<std::shared_ptr<const Template>>(); }
+    };
+
+private:
+    std::shared_ptr<const Template> file_;
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+// The event system: hit tests at press and release, drags to the object taken at press.
+#include "engine/ui/event_system.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_handlers.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/visual.h"
+
+#include <glm/gtx/norm.hpp>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+// The nearest object from `start` up to its canvas with a live component of kind H.
+template <class H>
+SceneObject* nearestWith(SceneObject* start) {
+    for (SceneObject* at = start; at; at = at->parent()) {
+        for (const auto& component : at->components()) {
+            if (component->isActiveAndEnabled() && dynamic_cast<H*>(component.get())) {
+                return at;
+            }
+        }
+        if (const Canvas* canvas = at->getComponent<Canvas>(); canvas && canvas->enabled()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// Calls `call` on every live component of kind H on `object`. The components are collected
+// first: a handler may add or remove components.
+template <class H, class Call>
+void send(const Handle<SceneObject>& object, Call call) {
+    if (!object) {
+        return;
+    }
+    std::vector<Handle<Component>> targets;
+    for (const auto& component : object->components()) {
+        if (component->isActiveAndEnabled() && dynamic_cast<H*>(component.get())) {
+            targets.emplace_back(component.get());
+        }
+    }
+    for (const Handle<Component>& target : targets) {
+        if (target && target->isActiveAndEnabled()) {
+            call(*dynamic_cast<H*>(target.get()));
+        }
+    }
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
+
+bool EventSystem::takesPress(const glm::vec2& position) const {
+    return runtime_.system<UiSystem>().buildFrame().hit(position) != nullptr;
+}
+
+SceneObject* EventSystem::dragTarget(int pointerId) const {
+    const auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.dragObject.get();
+}
+
+void EventSystem::deliver(const PointerEvent& event) {
+    switch (event.phase) {
+        case PointerPhase::Press:
+            press(event);
+            break;
+        case PointerPhase::Move:
+            move(event);
+            break;
+        case PointerPhase::Release:
+            release(event);
+            break;
+    }
+}
+
+bool EventSystem::hitStillLive(const PointerState& state) const {
+    return state.hitVisual && state.hitVisual->isActiveAndEnabled();
+}
+
+void EventSystem::press(const PointerEvent& event) {
+    if (pointers_.count(event.pointerId)) {
+        PointerEvent end = event;
+        end.phase = PointerPhase::Release;
+        release(end);
+    }
+    PointerState state;
+    state.pressPosition = event.position;
+    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    const UiElement* hit = frame.hit(event.position);
+    if (hit && hit->interactable) {
+        SceneObject* hitObject = &hit->visual->object();
+        state.hitVisual = hit->visual;
+        state.pressObject = nearestWith<PointerHandler>(hitObject);
+        state.dragObject = nearestWith<DragHandler>(hitObject);
+    }
+    pointers_[event.pointerId] = state;
+    send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerPress(event); });
+}
+
+void EventSystem::move(const PointerEvent& event) {
+    const auto it = pointers_.find(event.pointerId);
+    if (it == pointers_.end()) {
+        return;
+    }
+    PointerState& state = it->second;
+    if (!state.dragObject || !hitStillLive(state)) {
+        return;
+    }
+    const Handle<SceneObject> target = state.dragObject;
+    if (!state.dragging) {
+        if (glm::length2(event.position - state.pressPosition) < dragThreshold_ * dragThreshold_) {
+            return;
+        }
+        state.dragging = true;
+        PointerEvent begin = event;
+        begin.position = state.pressPosition;
+        send<DragHandler>(target, [&](DragHandler& h) { h.onDragBegin(begin); });
+    }
+    send<DragHandler>(target, [&](DragHandler& h) { h.onDragMove(event); });
+}
+
+void EventSystem::release(const PointerEvent& event) {
+    const auto it = pointers_.find(event.pointerId);
+    if (it == pointers_.end()) {
+        return;
+    }
+    const PointerState state = it->second;
+    pointers_.erase(it);
+    const bool live = hitStillLive(state);
+    if (state.dragging && live) {
+        send<DragHandler>(state.dragObject, [&](DragHandler& h) { h.onDragEnd(event); });
+    }
+    if (!state.pressObject) {
+        return;
+    }
+    send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerRelease(event); });
+    if (state.dragging && state.dragObject.get() != state.pressObject.get()) {
+        return;
+    }
+    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    const UiElement* hit = frame.hit(event.position);
+    if (!hit || !hit->interactable) {
+        return;
+    }
+    if (nearestWith<PointerHandler>(&hit->visual->object()) == state.pressObject.get()) {
+        send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerClick(event); });
+    }
+}
+
+void EventSystem::cancelAll() {
+    std::vector<int> ids;
+    for (const auto& [id, state] : pointers_) {
+        ids.push_back(id);
+    }
+    for (int id : ids) {
+        const auto it = pointers_.find(id);
+        if (it == pointers_.end()) {
+            continue;
+        }
+        const PointerState state = it->second;
+        pointers_.erase(it);
+        PointerEvent end;
+        end.pointerId = id;
+        end.phase = PointerPhase::Release;
+        end.position = state.pressPosition;
+        if (state.dragging && hitStillLive(state)) {
+            send<DragHandler>(state.dragObject, [&](DragHandler& h) { h.onDragEnd(end); });
+        }
+        send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerRelease(end); });
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// The interface's event system: pointers to the elements under them.
+//
+// The input system asks `takesPress` before any 3D press handler runs and sends every
+// pointer event through `deliver` (see engine/input/pointer.h for the routing); tests call
+// `deliver` directly.
+//
+// Per pointer id:
+//   press    the topmost element under the pointer that catches pointers, under groups
+//            that block input, is hit (UiFrame::hit). When every group above it is
+//            interactable, the nearest PointerHandler object from it upwards gets the press
+//            and the nearest DragHandler object from it upwards is remembered as the drag
+//            target. The hit test runs at delivery, so an element enabled by a 3D press
+//            handler just before is hit by the same touch.
+//   move     once the pointer has moved `dragThreshold` pixels from its press, the drag
+//            target gets drag begin (at the press position, so what follows the finger
+//            follows it from where it went down) and then a move for this and every later move.
+//   release  drag end (when a drag began), the press object's release, then a click when
+//            the release hits the same press object again, unless a drag began on another
+//            object (scrolling a list does not click the entry under the finger).
+// A target is called only while the element that was hit is still active and enabled and
+// the target's components are: an element disabled during the drag receives no more of it.
+// A press without a release before a new press of the same id ends the old one first.
+#pragma once
+
+#include "engine/input/pointer.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/runtime.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+
+namespace engine {
+
+class SceneObject;
+class Visual;
+
+class EventSystem : public System, public PointerRouter {
+public:
+    explicit EventSystem(Runtime& runtime);
+
+    bool takesPress(const glm::vec2& position) const override;
+    void deliver(const PointerEvent& event) override;
+
+    float dragThreshold() const { return dragThreshold_; }
+    void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
+
+    // Whether a pointer is down and, if so, which object its drag goes to.
+    bool isPointerDown(int pointerId) const { return pointers_.count(pointerId) != 0; }
+    SceneObject* dragTarget(int pointerId) const;
+
+    // Ends every pointer (drag ends are delivered); for focus loss and scene changes.
+    void cancelAll();
+    void onTeardown() override { pointers_.clear(); }
+
+private:
+    struct PointerState {
+        glm::vec2 pressPosition{0.0f};
+        Handle<Visual> hitVisual;
+        Handle<SceneObject> pressObject;
+        Handle<SceneObject> dragObject;
+        bool dragging = false;
+    };
+
+    void press(const PointerEvent& event);
+    void move(const PointerEvent& event);
+    void release(const PointerEvent& event);
+    bool hitStillLive(const PointerState& state) const;
+
+    Runtime& runtime_;
+    float dragThreshold_ = 8.0f;
+    std::map<int, PointerState> pointers_;
+};
+
+}  // namespace engine

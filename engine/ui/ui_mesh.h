@@ -1,0 +1,78 @@
+// The triangles of one interface frame, ready for the painter.
+//
+// Vertices are in screen pixels. Each vertex samples either a picture (or plain white when
+// the element has none) or the glyph atlas's coverage, so images and texts share draw calls:
+// a new run starts only when the picture or the clip rectangle changes. Clip rectangles are
+// whole pixels (the painter's scissor).
+#pragma once
+
+#include "engine/scene/color.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/content/picture.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct UiVertex {
+    glm::vec2 position{0.0f};  // screen pixels
+    glm::vec2 uv{0.0f};        // picture or atlas coordinates, 0 to 1, v down
+    std::array<std::uint8_t, 4> color{255, 255, 255, 255};
+    float glyph = 0.0f;        // 1: sample the glyph atlas's coverage, 0: the picture
+};
+
+struct UiDrawRun {
+    std::shared_ptr<const Picture> picture;  // none: plain white
+    std::uint32_t first = 0;               // first vertex
+    std::uint32_t count = 0;               // vertices (three per triangle)
+    bool clipped = false;
+    glm::ivec4 clip{0};                    // x, y, width, height in pixels (bottom-left origin)
+};
+
+struct UiMesh {
+    std::vector<UiVertex> vertices;
+    std::vector<UiDrawRun> runs;
+    void clear() {
+        vertices.clear();
+        runs.clear();
+    }
+};
+
+class UiMeshBuilder {
+public:
+    UiMeshBuilder(UiMesh& mesh, GlyphAtlas& atlas) : mesh_(mesh), atlas_(atlas) {}
+
+    GlyphAtlas& atlas() { return atlas_; }
+    // Whether a glyph did not fit in the atlas during this build.
+    bool atlasFull() const { return atlasFull_; }
+    void noteAtlasFull() { atlasFull_ = true; }
+
+    // The clip of the triangles that follow.
+    void setClip(bool clipped, const Rect& pixels);
+    // A triangle sampling `picture` (nullptr: white).
+    void addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a, const UiVertex& b,
+                     const UiVertex& c);
+    // A quad (corners in order around it) sampling `picture`.
+    void addQuad(const std::shared_ptr<const Picture>& picture, const std::array<UiVertex, 4>& corners);
+    // A quad sampling the glyph atlas; joins whatever run is open.
+    void addGlyphQuad(const std::array<UiVertex, 4>& corners);
+
+    static std::array<std::uint8_t, 4> pack(const Color& color);
+
+private:
+    void open(const std::shared_ptr<const Picture>& picture, bool anyPicture);
+
+    UiMesh& mesh_;
+    GlyphAtlas& atlas_;
+    bool clipped_ = false;
+    glm::ivec4 clip_{0};
+    bool atlasFull_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// The interface system: canvases, screen size, and the overlay drawing.
+#include "engine/ui/ui_system.h"
+
+#include "engine/log/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_painter.h"
+#include "engine/ui/visual.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::setScreenSize(const glm::vec2& pixels) {
+    if (std::isfinite(pixels.x) && std::isfinite(pixels.y)) {
+        screenSize_ = glm::max(pixels, glm::vec2(1.0f));
+    }
+}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    removeCanvas(canvas);
+    canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> live;
+    for (const Handle<Canvas>& h : canvases_) {
+        if (h) {
+            live.push_back(h.get());
+        }
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->m_sortOrder < b->m_sortOrder; });
+    return live;
+}
+
+const UiMesh& UiSystem::buildMesh() {
+    const UiFrame frame = buildFrame();
+    // A frame whose glyphs overflow the atlas is built again on an emptied (and, while it
+    // can, larger) atlas, so every glyph of one frame is in the atlas together.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        mesh_.clear();
+        UiMeshBuilder builder(mesh_, atlas_);
+        for (const UiElement& element : frame.elements()) {
+            builder.setClip(element.clipped, element.clip);
+            element.visual->buildMesh(builder, element);
+        }
+        if (!builder.atlasFull()) {
+            break;
+        }
+        if (attempt == 2) {
+            log::error("The interface's text needs more glyphs than the glyph atlas holds; some are not drawn");
+            break;
+        }
+        atlas_.clear(!atlas_.atLargestSize());
+    }
+    return mesh_;
+}
+
+void UiSystem::drawOverlay(int widthPixels, int heightPixels) {
+    setScreenSize(glm::vec2(static_cast<float>(widthPixels), static_cast<float>(heightPixels)));
+    const UiMesh& mesh = buildMesh();
+    if (!painter_) {
+        painter_ = std::make_unique<UiPainter>();
+    }
+    painter_->draw(mesh, atlas_, widthPixels, heightPixels);
+}
+
+void UiSystem::releaseGraphics() { painter_.reset(); }
+
+}  // namespace engine

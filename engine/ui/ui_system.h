@@ -1,0 +1,61 @@
+// The interface's engine system: the live canvases, the screen size they lay out for, and
+// their drawing after the 3D scene.
+//
+// Canvases join when enabled and leave when disabled. The screen size is the drawable size
+// the renderer last drew at (540x960 until something draws or sets it, like a headless
+// camera), so layout and hit tests run the same with and without a window.
+//
+// Drawing: the renderer calls `drawOverlay` with the GL context current; the painter and its
+// GL objects are made on the first call. Call `releaseGraphics` with the context still
+// current before it goes; without that the GL names are left to die with the context.
+#pragma once
+
+#include "engine/render/overlay.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/ui_frame.h"
+#include "engine/ui/ui_mesh.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class UiPainter;
+
+class UiSystem : public System, public OverlayPass {
+public:
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem() override;
+
+    glm::vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(const glm::vec2& pixels);
+
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+    // The live canvases in drawing order (sort order, then the order they joined).
+    std::vector<Canvas*> canvases() const;
+
+    // Lays out every canvas now.
+    UiFrame buildFrame() const { return UiFrame::build(canvases()); }
+    // Lays out and builds the triangles of every canvas for the current screen size.
+    const UiMesh& buildMesh();
+    GlyphAtlas& glyphAtlas() { return atlas_; }
+
+    void drawOverlay(int widthPixels, int heightPixels) override;
+    void releaseGraphics();
+
+private:
+    Runtime& runtime_;
+    glm::vec2 screenSize_{540.0f, 960.0f};
+    std::vector<Handle<Canvas>> canvases_;
+    GlyphAtlas atlas_;
+    UiMesh mesh_;
+    std::unique_ptr<UiPainter> painter_;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+// Visuals: the colour an element is drawn with.
+#include "engine/ui/visual.h"
+
+#include "engine/content/registration.h"
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<Visual>("Visual")
+                            .field("m_color", &Visual::m_color)
+                            .field("m_raycastTarget", &Visual::m_raycastTarget);
+
+}  // namespace
+
+Color Visual::drawColor(float groupAlpha) const {
+    return Color{m_color.r * tint_.r, m_color.g * tint_.g, m_color.b * tint_.b, m_color.a * tint_.a * groupAlpha};
+}
+
+}  // namespace engine

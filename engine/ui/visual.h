@@ -1,0 +1,43 @@
+// The base of everything the interface draws on an element: images and text labels.
+//
+// A visual has a colour (its alpha is the element's own opacity, multiplied by the group
+// controls above it), a raycast-target flag (whether it catches pointers), and a tint that a
+// button on the same object sets for its pressed and disabled looks. The component's enabled
+// flag is the visual's: a disabled visual is neither drawn nor hit.
+#pragma once
+
+#include "engine/scene/color.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class UiMeshBuilder;
+struct UiElement;
+
+class Visual : public Component {
+public:
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_raycastTarget = true;
+
+    Color color() const { return m_color; }
+    void setColor(const Color& color) { m_color = color; }
+    float alpha() const { return m_color.a; }
+    void setAlpha(float alpha) { m_color.a = alpha; }
+
+    // Multiplies the colour when drawn; white unless a button sets it.
+    Color tint() const { return tint_; }
+    void setTint(const Color& tint) { tint_ = tint; }
+    // The colour drawn: colour x tint, alpha x the groups' alpha.
+    Color drawColor(float groupAlpha) const;
+
+    // Whether a pointer at this element hits it (enabled, active, raycast target).
+    bool catchesPointers() const { return m_raycastTarget && isActiveAndEnabled(); }
+
+    // Adds this visual's triangles for one element of the frame.
+    virtual void buildMesh(UiMeshBuilder& mesh, const UiElement& element) = 0;
+
+private:
+    Color tint_{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The animator: states chosen by bool parameters, a layer blended by a float parameter,
+// and limbs left alone while it is disabled.
+#include "engine/animation/animator.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+glm::quat turnX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+
+engine::AnimationClip pose(const std::string& name, float degrees) {
+    engine::AnimationTrack track;
+    track.path = "Arm";
+    track.keys = {{0.0f, turnX(degrees), {}}, {1.0f, turnX(degrees), {}}};
+    return {name, 1.0f, true, {track}};
+}
+
+float armAngle(engine::SceneObject& arm) {
+    return glm::degrees(glm::angle(arm.transform().localRotation()));
+}
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime(0.1);
+    engine::SceneObject& body = runtime->createObject("Body");
+    engine::SceneObject& arm = runtime->createObject("Arm", &body);
+    engine::Animator& animator = [this]() -> engine::Animator& {
+        body.setActive(false);
+        auto& a = body.addComponent<engine::Animator>();
+        a.m_clips = {pose("Idle", 0.0f), pose("Aim", 90.0f), pose("Hit", 40.0f)};
+        a.m_baseClip = "Idle";
+        a.m_states = {{"Aim", "IsAiming"}};
+        a.m_blends = {{"Hit", "HitAnimationBlend"}};
+        body.setActive(true);
+        return a;
+    }();
+};
+
+TEST_F(AnimatorTest, BoolParametersChooseTheBaseClip) {
+    runtime->runFrame();
+    EXPECT_EQ(animator.currentClip(), "Idle");
+    EXPECT_NEAR(armAngle(arm), 0.0f, 0.01f);
+    animator.setBool("IsAiming", true);
+    EXPECT_TRUE(animator.getBool("IsAiming"));
+    runtime->runFrame();
+    EXPECT_EQ(animator.currentClip(), "Aim");
+    EXPECT_NEAR(armAngle(arm), 90.0f, 0.01f);
+}
+
+TEST_F(AnimatorTest, AFloatParameterBlendsTheLayerIn) {
+    const struct {
+        float weight;
+        float expected;
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 20.0f}, {1.0f, 40.0f}, {3.0f, 40.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        animator.setFloat("HitAnimationBlend", c.weight);
+        runtime->runFrame();
+        EXPECT_NEAR(armAngle(arm), c.expected, 0.01f) << "weight " << c.weight;
+    }
+    EXPECT_EQ(animator.getFloat("Unknown"), 0.0f);
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorLeavesTheLimbsAlone) {
+    runtime->runFrame();
+    animator.setEnabled(false);
+    arm.transform().setLocalRotation(turnX(33.0f));
+    animator.setBool("IsAiming", true);
+    runtime->runFrames(3);
+    EXPECT_NEAR(armAngle(arm), 33.0f, 0.01f);
+}
+
+TEST(AnimationTrack, SamplingInterpolatesBetweenKeysAndClampsAtTheEnds) {
+    engine::AnimationTrack track;
+    track.keys = {{0.0f, turnX(0.0f), {0, 0, 0}}, {2.0f, turnX(60.0f), {2, 0, 0}}};
+    const struct {
+        float time;
+        float degrees;
+        float x;
+    } cases[] = {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 30.0f, 1.0f}, {2.0f, 60.0f, 2.0f}, {5.0f, 60.0f, 2.0f}};
+    for (const auto& c : cases) {
+        const engine::AnimationKey key = engine::sampleTrack(track, c.time);
+        EXPECT_NEAR(glm::degrees(glm::angle(key.rotation)), c.degrees, 0.01f) << c.time;
+        EXPECT_NEAR(key.position.x, c.x, 1e-4f) << c.time;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Helpers shared by the audio suites: clips of a given length and the game's mixer.
+#pragma once
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/sound_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace testing_support {
+
+// A clip of `seconds` of silence at 8 kHz (so lengths are exact in binary).
+inline std::shared_ptr<const engine::SoundClip> clipOf(double seconds) {
+    std::string error;
+    auto clip = engine::SoundClip::fromSamples(
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000), 0), 1, 8000, error);
+    EXPECT_TRUE(clip) << error;
+    return clip;
+}
+
+// A file of content/ (through STRAVO_CONTENT_DIR).
+inline std::filesystem::path contentFile(const std::string& path) {
+    const char* content = std::getenv("STRAVO_CONTENT_DIR");
+    return std::filesystem::path(content ? content : "content") / path;
+}
+
+// A fresh copy of content/audio/mixer.json, its volumes as the file gives them.
+inline std::shared_ptr<const engine::AudioMixer> gameMixer() {
+    std::string error;
+    auto mixer = engine::AudioMixer::load(contentFile("audio/mixer.json"), error);
+    EXPECT_TRUE(mixer) << error;
+    return mixer;
+}
+
+}  // namespace testing_support
