@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,12 +223,20 @@ BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions, the median; otherwise the one run.
         for (const Run& run : runs) {
-            perEpisode[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))) {
+                perEpisode[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+            if (median) {
+                medians.insert(run.run_name.function_name);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> perEpisode;
+    std::set<std::string> medians;
 };
 
 }  // namespace

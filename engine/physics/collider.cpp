@@ -2,6 +2,7 @@
 
 #include "engine/content/registration.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/simulation.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -43,16 +44,13 @@ Bounds Collider::bounds() const {
 
 RigidBody* Collider::attachedBody() const { return object().getComponent<RigidBody>(); }
 
-std::uint32_t Collider::physicsId() const { return world_ ? world_->idOf(*this) : 0; }
+std::uint32_t Collider::physicsId() const { return record_ ? record_->id : 0; }
 
-void Collider::onEnabled() {
-    world_ = &runtime().system<PhysicsWorld>();
-    world_->add(*this);
-}
+void Collider::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
 
 void Collider::onDisabled() {
-    if (world_) {
-        world_->remove(*this);
+    if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {
+        world->remove(*this);
     }
 }
 

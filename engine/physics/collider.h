@@ -63,7 +63,6 @@ public:
 private:
     friend class PhysicsWorld;
     friend class physics_detail::Simulation;
-    PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRecord* record_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/content/registration.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/simulation.h"
 #include "engine/scene/runtime.h"
 
 namespace engine {
@@ -14,16 +15,13 @@ const auto registered = registerComponent<Joint>("Joint")
 
 }  // namespace
 
-std::uint32_t Joint::physicsId() const { return world_ ? world_->idOf(*this) : 0; }
+std::uint32_t Joint::physicsId() const { return record_ ? record_->id : 0; }
 
-void Joint::onEnabled() {
-    world_ = &runtime().system<PhysicsWorld>();
-    world_->add(*this);
-}
+void Joint::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
 
 void Joint::onDisabled() {
-    if (world_) {
-        world_->remove(*this);
+    if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {
+        world->remove(*this);
     }
 }
 

@@ -9,6 +9,8 @@
 //
 // A joint takes effect while it is enabled and both bodies are in the world, and is
 // remade when either body is rebuilt (for instance when it switches to or from kinematic).
+// When the connected body is destroyed the joint holds nothing any more; it does not fall
+// back to holding its body to the world.
 #pragma once
 
 #include "engine/physics/rigid_body.h"
@@ -57,11 +59,11 @@ public:
 private:
     friend class PhysicsWorld;
     friend class physics_detail::Simulation;
-    PhysicsWorld* world_ = nullptr;
     physics_detail::JointRecord* record_ = nullptr;
     // The rest frames, fixed when the joint first takes effect: the joint's frame in this
     // object's frame, and the same frame in the connected object's frame (or in the world).
     bool framesFixed_ = false;
+    const RigidBody* framesWith_ = nullptr;  // the connected body they were fixed with
     glm::vec3 ownOrigin_{0.0f};
     glm::quat ownBasis_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 connectedOrigin_{0.0f};

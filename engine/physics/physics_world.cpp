@@ -25,8 +25,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 }
 
 bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
-    const std::uint32_t first = idOf(a);
-    const std::uint32_t second = idOf(b);
+    const std::uint32_t first = a.physicsId();
+    const std::uint32_t second = b.physicsId();
     return first && second && simulation_->touching(first, second);
 }
 
@@ -35,16 +35,6 @@ std::size_t PhysicsWorld::contactCount() const { return simulation_->contactCoun
 void PhysicsWorld::onPhysicsStep() { simulation_->step(runtime_.clock().physicsStep()); }
 
 void PhysicsWorld::onTeardown() { simulation_->clear(); }
-
-std::uint32_t PhysicsWorld::idOf(const Collider& collider) const {
-    return collider.world_ == this && collider.record_ ? collider.record_->id : 0;
-}
-std::uint32_t PhysicsWorld::idOf(const RigidBody& body) const {
-    return body.world_ == this && body.record_ ? body.record_->id : 0;
-}
-std::uint32_t PhysicsWorld::idOf(const Joint& joint) const {
-    return joint.world_ == this ? simulation_->idOf(joint) : 0;
-}
 
 void PhysicsWorld::add(Collider& collider) { collider.record_ = &simulation_->add(collider); }
 

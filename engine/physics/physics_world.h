@@ -99,11 +99,6 @@ public:
     void onPhysicsStep() override;
     void onTeardown() override;
 
-    // The id of a collider, body or joint while it is in the world, 0 otherwise.
-    std::uint32_t idOf(const Collider& collider) const;
-    std::uint32_t idOf(const RigidBody& body) const;
-    std::uint32_t idOf(const Joint& joint) const;
-
 private:
     friend class Collider;
     friend class RigidBody;

@@ -56,7 +56,7 @@ void RigidBody::wakeUp() {
     }
 }
 
-std::uint32_t RigidBody::physicsId() const { return world_ ? world_->idOf(*this) : 0; }
+std::uint32_t RigidBody::physicsId() const { return record_ ? record_->id : 0; }
 
 void RigidBody::validate() {
     m_mass = glm::max(m_mass, 1e-4f);
@@ -64,14 +64,11 @@ void RigidBody::validate() {
     m_angularDamping = glm::clamp(m_angularDamping, 0.0f, 1.0f);
 }
 
-void RigidBody::onEnabled() {
-    world_ = &runtime().system<PhysicsWorld>();
-    world_->add(*this);
-}
+void RigidBody::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
 
 void RigidBody::onDisabled() {
-    if (world_) {
-        world_->remove(*this);
+    if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {
+        world->remove(*this);
     }
 }
 

@@ -64,7 +64,6 @@ public:
 private:
     friend class PhysicsWorld;
     friend class physics_detail::Simulation;
-    PhysicsWorld* world_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
     // Velocities set before the body reached the simulation.
     glm::vec3 pendingVelocity_{0.0f};

@@ -34,6 +34,13 @@ Record* findById(const std::vector<std::unique_ptr<Record>>& list, std::uint32_t
 }
 
 template <class Record>
+Record& append(std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
+    list.push_back(std::make_unique<Record>());
+    list.back()->id = id;
+    return *list.back();
+}
+
+template <class Record>
 void erase(std::vector<std::unique_ptr<Record>>& list, const Record& record) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == &record; }),
                list.end());
@@ -189,15 +196,12 @@ void Simulation::setGravity(const glm::vec3& gravity) {
 // Records
 
 ColliderRecord& Simulation::add(Collider& collider) {
-    auto record = std::make_unique<ColliderRecord>();
-    record->collider = &collider;
-    record->id = nextId_++;
+    ColliderRecord& record = append(colliders_, nextId_++);
+    record.collider = &collider;
     const Pose pose = worldPose(collider.transform());
-    record->previous = shapeWorld(pose, collider.shape(pose.scale));
-    ColliderRecord& added = *record;
-    colliders_.push_back(std::move(record));
+    record.previous = shapeWorld(pose, collider.shape(pose.scale));
     markObject(collider.object());
-    return added;
+    return record;
 }
 
 void Simulation::remove(ColliderRecord& record) {
@@ -211,13 +215,10 @@ void Simulation::remove(ColliderRecord& record) {
 }
 
 BodyRecord& Simulation::add(RigidBody& body) {
-    auto record = std::make_unique<BodyRecord>();
-    record->body = &body;
-    record->id = nextId_++;
-    BodyRecord& added = *record;
-    bodies_.push_back(std::move(record));
+    BodyRecord& record = append(bodies_, nextId_++);
+    record.body = &body;
     markObject(body.object());
-    return added;
+    return record;
 }
 
 void Simulation::remove(BodyRecord& record) {
@@ -228,13 +229,10 @@ void Simulation::remove(BodyRecord& record) {
 }
 
 JointRecord& Simulation::add(Joint& joint) {
-    auto record = std::make_unique<JointRecord>();
-    record->joint = &joint;
-    record->id = nextId_++;
-    JointRecord& added = *record;
-    joints_.push_back(std::move(record));
+    JointRecord& record = append(joints_, nextId_++);
+    record.joint = &joint;
     dirty_ = true;
-    return added;
+    return record;
 }
 
 void Simulation::remove(JointRecord& record) {
@@ -245,8 +243,6 @@ void Simulation::remove(JointRecord& record) {
 }
 
 ColliderRecord* Simulation::findCollider(std::uint32_t id) const { return findById(colliders_, id); }
-
-std::uint32_t Simulation::idOf(const Joint& joint) const { return joint.record_ ? joint.record_->id : 0; }
 
 void Simulation::markObject(const SceneObject& object) {
     for (const auto& collider : colliders_) {
@@ -515,6 +511,9 @@ void Simulation::buildJoints() {
             continue;
         }
         BodyRecord* connected = nullptr;
+        if (joint.m_connectedBody.anchorPtr() && !joint.m_connectedBody) {
+            continue;  // its body is gone: the joint holds nothing (not to the world)
+        }
         if (RigidBody* other = joint.m_connectedBody.get()) {
             connected = other->record_;
             if (!connected || !connected->rigid) {
@@ -535,7 +534,8 @@ void Simulation::buildJoints() {
 void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* connected) {
     Joint& joint = *record.joint;
     const JointLimits limits = joint.limits();
-    if (!joint.framesFixed_) {
+    const RigidBody* connectedBody = connected ? connected->body : nullptr;
+    if (!joint.framesFixed_ || joint.framesWith_ != connectedBody) {
         // The rest frames: the joint's frame in each object's frame, from the poses now.
         const Pose ownPose = worldPose(joint.transform());
         const glm::mat3 basis = jointBasis(limits);
@@ -553,6 +553,7 @@ void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* con
             joint.connectedBasis_ = worldBasis;
         }
         joint.framesFixed_ = true;
+        joint.framesWith_ = connectedBody;
     }
     const btTransform frameInOwn = own.centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
     btTransform frameInConnected = toBt(joint.connectedOrigin_, joint.connectedBasis_);

@@ -182,7 +182,6 @@ public:
     JointRecord& add(Joint& joint);
     void remove(JointRecord& record);
     ColliderRecord* findCollider(std::uint32_t id) const;
-    std::uint32_t idOf(const Joint& joint) const;
 
     // One physics step (see physics_world.h).
     void step(float seconds);

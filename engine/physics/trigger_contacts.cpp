@@ -90,34 +90,23 @@ bool sweepTouches(const ColliderRecord& trigger, const btTransform& from, const 
     return Sweep(*trigger.bulletShape, from, to.getOrigin()).touches(*other.bulletShape, other.world);
 }
 
-// Where along the path from `start` to `end` the trigger first touches `other` (0 to 1).
-float entryAlong(const ColliderRecord& trigger, const btTransform& start, const btTransform& end,
-                 const ColliderRecord& other) {
-    if (overlaps(*trigger.bulletShape, start, *other.bulletShape, other.world)) {
-        return 0.0f;
+// Where along the path from `start` to `end` (0 to 1) the trigger first touches `other`
+// (`entry`), or last touches it: the point where "the sweep from the start to here touches"
+// turns true, or where "the sweep from here to the end touches" turns false.
+float boundaryAlong(const ColliderRecord& trigger, const btTransform& start, const btTransform& end,
+                    const ColliderRecord& other, bool entry) {
+    if (overlaps(*trigger.bulletShape, entry ? start : end, *other.bulletShape, other.world)) {
+        return entry ? 0.0f : 1.0f;
     }
     float low = 0.0f;
     float high = 1.0f;
     for (int i = 0; i < kBisections; ++i) {
         const float middle = 0.5f * (low + high);
-        (sweepTouches(trigger, start, along(start, end, middle), other) ? high : low) = middle;
+        const btTransform at = along(start, end, middle);
+        const bool touches = entry ? sweepTouches(trigger, start, at, other) : sweepTouches(trigger, at, end, other);
+        (touches == entry ? high : low) = middle;
     }
-    return high;
-}
-
-// Where along the path the trigger last touches `other` (0 to 1).
-float exitAlong(const ColliderRecord& trigger, const btTransform& start, const btTransform& end,
-                const ColliderRecord& other) {
-    if (overlaps(*trigger.bulletShape, end, *other.bulletShape, other.world)) {
-        return 1.0f;
-    }
-    float low = 0.0f;
-    float high = 1.0f;
-    for (int i = 0; i < kBisections; ++i) {
-        const float middle = 0.5f * (low + high);
-        (sweepTouches(trigger, along(start, end, middle), end, other) ? low : high) = middle;
-    }
-    return low;
+    return entry ? high : low;
 }
 
 btVector3 lowest(btVector3 a, const btVector3& b) {
@@ -140,7 +129,8 @@ struct Collect : btBroadphaseAabbCallback {
 // What one candidate does this step, before its place along the path is known.
 struct Change {
     ColliderRecord* other = nullptr;
-    enum Kind { End, Begin, Crossed } kind = End;
+    // Gone: the pair may no longer touch at all (a layer or collider changed): it ends first.
+    enum Kind { Gone, End, Begin, Crossed } kind = End;
     btTransform start;  // the trigger's path relative to `other`, start and end
     btTransform end;
 };
@@ -256,7 +246,7 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
                               !(other->trigger && other->id < trigger.id);
         if (!eligible) {
             if (was) {
-                changes.push_back({other, Change::End, start, end});
+                changes.push_back({other, Change::Gone, start, end});
             }
             continue;
         }
@@ -283,15 +273,18 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
     for (const Change& change : changes) {
         const ContactKey key{trigger.id, change.other->id};
         switch (change.kind) {
+            case Change::Gone:
+                mine.push_back({key, 0.0f, 0});
+                break;
             case Change::End:
-                mine.push_back({key, placeThem ? exitAlong(trigger, change.start, change.end, *change.other) : 0.0f, 0});
+                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, false) : 0.0f, 0});
                 break;
             case Change::Begin:
-                mine.push_back({key, placeThem ? entryAlong(trigger, change.start, change.end, *change.other) : 0.0f, 1});
+                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, true) : 0.0f, 1});
                 break;
             case Change::Crossed: {
-                const float entry = entryAlong(trigger, change.start, change.end, *change.other);
-                const float exit = exitAlong(trigger, change.start, change.end, *change.other);
+                const float entry = boundaryAlong(trigger, change.start, change.end, *change.other, true);
+                const float exit = boundaryAlong(trigger, change.start, change.end, *change.other, false);
                 mine.push_back({key, entry, 1});
                 mine.push_back({key, std::max(entry, exit), 2});
                 break;

@@ -119,6 +119,25 @@ TEST(Joints, ConeTwistKeepsItsSwingAndTwistLimits) {
     EXPECT_NEAR(twist, 25.0f, 5.0f);
 }
 
+TEST(Joints, AJointWhoseConnectedBodyIsDestroyedLetsGo) {
+    auto runtime = testing_support::makeRuntime(kStep);
+    SceneObject& anchor = runtime->createObject("Anchor");
+    anchor.transform().setLocalPosition({0, 4, 0});
+    anchor.addComponent<engine::SphereCollider>().m_radius = 0.1f;
+    auto& fixed = anchor.addComponent<engine::RigidBody>();
+    fixed.m_isKinematic = true;
+    Pendulum pendulum = makePendulum(*runtime, {0, 0, 0});
+    auto& hinge = pendulum.bar->addComponent<engine::HingeJoint>();
+    hinge.m_connectedBody = &fixed;
+    hinge.m_axis = {0, 0, 1};
+    runtime->runFrames(10);
+    EXPECT_NEAR(pendulum.bar->transform().position().y, 3.0f, 0.02f) << "held";
+    runtime->destroy(anchor);
+    runtime->runFrames(25);
+    EXPECT_LT(pendulum.bar->transform().position().y, 2.0f) << "falls: not held to the world instead";
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
 // What a ragdoll did: the worst over the whole drop, and the state it ended in.
 struct Watch {
     float lowest = 1e9f;      // lowest point of any capsule

@@ -58,6 +58,14 @@ TEST(Raycast, FirstHitOnTheLayersOfTheMask) {
         {"infinitely long", scene.mask({"Default"}), engine::TriggerHits::Ignore,
          std::numeric_limits<float>::infinity(), "Wall", 9.5f},
     };
+    {
+        // A ray that starts inside a collider passes out of it and hits the next one.
+        const auto inside = scene.world.raycast({0, 0, 5}, {0, 0, 1}, 100, engine::PhysicsLayers::kAll,
+                                                engine::TriggerHits::Ignore);
+        ASSERT_TRUE(inside.has_value());
+        EXPECT_EQ(inside->collider->object().name(), "Wall");
+        EXPECT_NEAR(inside->distance, 4.5f, 1e-3f);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto hit = scene.world.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
