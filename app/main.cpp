@@ -1,12 +1,14 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
 #include "app/content_tools.h"
 #include "app/options.h"
+#include "app/script_run.h"
 #include "app/window_mode.h"
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
 #include "engine/scene/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -53,7 +55,14 @@ int runHeadless(const app::Options& options) {
     if (!scene.empty() && !runtime.loadScene(scene)) {
         return 1;
     }
-    const int frames = options.frames.value_or(1);
+    int frames = options.frames.value_or(1);
+    if (!options.script.empty()) {
+        const auto scripted = app::playScript(runtime, options);
+        if (!scripted) {
+            return 2;
+        }
+        frames = std::max(frames, *scripted);
+    }
     runtime.runFrames(frames);
     engine::log::info("ran {} frames headless", frames);
     if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {

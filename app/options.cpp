@@ -41,7 +41,9 @@ std::string usage() {
            "                       folder), print each fault as \"file: json-path: message\",\n"
            "                       exit 1 when there is any\n"
            "  --dump FILE          headless: at exit, write every loaded object with the\n"
-           "                       fields of its components to FILE as JSON\n";
+           "                       fields of its components to FILE as JSON\n"
+           "  --script FILE        with --headless: play the touch script FILE (docs/input.md) and\n"
+           "                       log every pointer event and what it reached\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& arguments) {
@@ -107,6 +109,10 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             }
         } else if (a == "--dump") {
             if (!value(o.dumpFile)) {
+                break;
+            }
+        } else if (a == "--script") {
+            if (!value(o.script)) {
                 break;
             }
         } else if (a == "--size") {

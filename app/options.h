@@ -23,6 +23,7 @@ struct Options {
     std::string checkDir;
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
+    std::string script;  // a touch script to play headless
     int width = 540;
     int height = 960;
 };

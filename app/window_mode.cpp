@@ -2,10 +2,12 @@
 
 #include "app/demo_scenes.h"
 #include "engine/content/manifest.h"
+#include "engine/input/input_system.h"
 #include "engine/log/log.h"
 #include "engine/render/captured_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -62,8 +64,23 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     }
     auto& ui = runtime.system<engine::UiSystem>();
     render.addOverlay(ui);
-    // Pointer events reach the game through the input system, once it is connected here with
-    // window->setPointerHandler(...); until then they are dropped.
+    // The mouse and the fingers, through the input system (created after the renderer, whose
+    // input stage gives the camera the window's size first) to the scene and the interface.
+    auto& input = runtime.system<engine::InputSystem>();
+    input.setRouter(&runtime.system<engine::EventSystem>());
+    window->setPointerHandler([&input](const engine::PointerEvent& event) {
+        switch (event.phase) {
+            case engine::PointerPhase::Press:
+                input.press(event.pointerId, event.position);
+                break;
+            case engine::PointerPhase::Move:
+                input.move(event.pointerId, event.position);
+                break;
+            case engine::PointerPhase::Release:
+                input.release(event.pointerId, event.position);
+                break;
+        }
+    });
 
     // The content's scenes (a broken manifest is logged and leaves them out), then the
     // scenes built in code.
@@ -123,6 +140,7 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
         status = 1;
     }
     // The interface's GL objects go while the context is still there.
+    window->setPointerHandler(nullptr);
     window->makeCurrent();
     render.removeOverlay(ui);
     ui.releaseGraphics();

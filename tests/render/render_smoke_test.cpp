@@ -8,6 +8,7 @@
 #include "engine/render/window.h"
 #include "tests/support/runtime_fixture.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -230,6 +231,30 @@ TEST_F(RenderWindow, OverlaysDrawOverTheSceneBeforeTheCapture) {
     render_->removeOverlay(overlay);
     const engine::CapturedFrame after = capture();
     expectNear(at(after, {after.width * 0.25f, after.height * 0.75f}), {255, 0, 0}, 0, "removed");
+}
+
+TEST_F(RenderWindow, ItsEventsBecomePointerEventsUntilItIsAskedToClose) {
+    std::vector<engine::PointerEvent> seen;
+    window_->setPointerHandler(
+        [&seen](const engine::PointerEvent& event) { seen.push_back(event); });
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 10;
+    press.button.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    EXPECT_TRUE(window_->pumpEvents());
+    ASSERT_EQ(seen.size(), 1u);
+    const glm::vec2 scale = glm::vec2(window_->drawableSize()) / glm::vec2(window_->size());
+    EXPECT_EQ(seen[0].position,
+              glm::vec2(10.5f * scale.x,
+                        static_cast<float>(window_->drawableSize().y) - 20.5f * scale.y));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(window_->pumpEvents());
+    EXPECT_TRUE(window_->closeRequested());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "engine/input/input_system.h"
+
+#include "engine/log/log.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine {
+namespace {
+
+const char* phaseName(PointerPhase phase) {
+    switch (phase) {
+        case PointerPhase::Press:
+            return "press";
+        case PointerPhase::Move:
+            return "move";
+        case PointerPhase::Release:
+            return "release";
+    }
+    return "?";
+}
+
+}  // namespace
+
+InputSystem::InputSystem(Runtime& runtime) : runtime_(runtime) {}
+
+void InputSystem::press(int pointerId, const glm::vec2& position) {
+    queued_.push_back({pointerId, PointerPhase::Press, position});
+}
+
+void InputSystem::move(int pointerId, const glm::vec2& position) {
+    queued_.push_back({pointerId, PointerPhase::Move, position});
+}
+
+void InputSystem::release(int pointerId, const glm::vec2& position) {
+    queued_.push_back({pointerId, PointerPhase::Release, position});
+}
+
+void InputSystem::play(const TouchScript& script) {
+    for (std::size_t i = 0; i < script.frames().size(); ++i) {
+        if (i < scripted_.size()) {
+            scripted_[i].insert(scripted_[i].end(), script.frames()[i].begin(), script.frames()[i].end());
+        } else {
+            scripted_.push_back(script.frames()[i]);
+        }
+    }
+}
+
+Collider* InputSystem::pick(const glm::vec2& position) const {
+    const Camera* camera = Camera::main(runtime_);
+    PhysicsWorld* world = runtime_.findSystem<PhysicsWorld>();
+    if (!camera || !world) {
+        return nullptr;
+    }
+    const auto hit = world->raycast(camera->screenPointToRay(position), camera->m_far, pressMask_, TriggerHits::Include);
+    return hit ? hit->collider : nullptr;
+}
+
+void InputSystem::onInput() {
+    std::vector<PointerEvent> batch;
+    batch.swap(queued_);
+    if (!scripted_.empty()) {
+        batch.insert(batch.end(), scripted_.front().begin(), scripted_.front().end());
+        scripted_.pop_front();
+    }
+    for (const PointerEvent& event : batch) {
+        dispatch(event);
+    }
+}
+
+void InputSystem::dispatch(const PointerEvent& event) {
+    auto note = [&](std::string_view target) {
+        if (logging_) {
+            log::info("pointer {} {} at ({}, {}): {}", event.pointerId, phaseName(event.phase), event.position.x,
+                      event.position.y, target);
+        }
+    };
+    if (event.phase != PointerPhase::Press) {
+        note(router_ ? "interface" : "no interface");
+        if (router_) {
+            router_->deliver(event);
+        }
+        return;
+    }
+    if (router_ && router_->takesPress(event.position)) {
+        note("interface");
+        router_->deliver(event);
+        return;
+    }
+    if (Collider* hit = pick(event.position)) {
+        SceneObject& object = hit->object();
+        note(object.path());
+        // By index: a handler may add components; one may also destroy the object.
+        for (std::size_t i = 0; i < object.components().size() && object.isAlive(); ++i) {
+            Component* component = object.components()[i].get();
+            if (component->isAlive() && component->isActiveAndEnabled()) {
+                component->onPressed(event);
+            }
+        }
+    } else {
+        note("no collider");
+    }
+    if (router_) {
+        router_->deliver(event);
+    }
+}
+
+void InputSystem::onTeardown() {
+    router_ = nullptr;
+    queued_.clear();
+    scripted_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/physics/box_collider.h"
+
+#include "engine/content/registration.h"
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<BoxCollider>("BoxCollider")
+                            .inherits<Collider>()
+                            .field("m_size", &BoxCollider::m_size)
+                            .validate(&BoxCollider::validate);
+
+}  // namespace
+
+ColliderShape BoxCollider::shape(const glm::vec3& scale) const {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Box;
+    s.center = m_center * scale;
+    s.halfExtents = glm::abs(m_size * scale) * 0.5f;
+    return s;
+}
+
+void BoxCollider::validate() { m_size = glm::abs(m_size); }
+
+}  // namespace engine

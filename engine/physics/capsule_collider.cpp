@@ -1,0 +1,41 @@
+#include "engine/physics/capsule_collider.h"
+
+#include "engine/content/registration.h"
+
+namespace engine {
+namespace {
+
+const bool axisNames = [] {
+    registerEnum<CapsuleCollider::Axis>("CapsuleAxis", {{"X", CapsuleCollider::Axis::X},
+                                                        {"Y", CapsuleCollider::Axis::Y},
+                                                        {"Z", CapsuleCollider::Axis::Z}});
+    return true;
+}();
+
+const auto registered = registerComponent<CapsuleCollider>("CapsuleCollider")
+                            .inherits<Collider>()
+                            .field("m_radius", &CapsuleCollider::m_radius)
+                            .field("m_height", &CapsuleCollider::m_height)
+                            .field("m_axis", &CapsuleCollider::m_axis)
+                            .validate(&CapsuleCollider::validate);
+
+}  // namespace
+
+ColliderShape CapsuleCollider::shape(const glm::vec3& scale) const {
+    const glm::vec3 s = glm::abs(scale);
+    const int axis = glm::clamp(static_cast<int>(m_axis), 0, 2);
+    ColliderShape out;
+    out.kind = ColliderShape::Kind::Capsule;
+    out.center = m_center * scale;
+    out.axis = axis;
+    out.radius = glm::abs(m_radius) * glm::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    out.halfHeight = glm::max(glm::abs(m_height) * s[axis] * 0.5f - out.radius, 0.0f);
+    return out;
+}
+
+void CapsuleCollider::validate() {
+    m_radius = glm::abs(m_radius);
+    m_height = glm::abs(m_height);
+}
+
+}  // namespace engine

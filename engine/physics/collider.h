@@ -1,0 +1,69 @@
+// Colliders: the shapes that the simulation, trigger contacts, ray casts and presses see.
+//
+// A collider is a box, a sphere or a capsule placed at `m_center` in its object's frame and
+// scaled by the object's world scale. What it does depends on where it sits:
+// - a solid collider on an object with a `RigidBody` is part of that body;
+// - a solid collider on an object without one is static geometry that follows its object's
+//   transform (moving it by code moves it, but it pushes nothing out of the way);
+// - a trigger (`m_isTrigger`) pushes nothing and is pushed by nothing: it reports contact
+//   begins and ends with the colliders it overlaps (see physics_world.h).
+// `m_layer` names a layer of the world's layer table. The component's enabled flag takes the
+// collider in and out of the world; field changes take effect at the next physics step.
+#pragma once
+
+#include "engine/physics/bounds.h"
+#include "engine/scene/component.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+namespace physics_detail {
+class Simulation;
+struct ColliderRecord;
+}
+
+// The geometry of a collider in its object's frame, with the object's world scale applied.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    glm::vec3 center{0.0f};       // offset from the object's origin
+    glm::vec3 halfExtents{0.0f};  // box
+    float radius = 0.0f;          // sphere and capsule
+    float halfHeight = 0.0f;      // capsule: half the distance between the centres of its caps
+    int axis = 1;                 // capsule: 0 for X, 1 for Y, 2 for Z
+
+    bool operator==(const ColliderShape&) const = default;
+};
+
+class Collider : public Component {
+public:
+    glm::vec3 m_center{0.0f};
+    bool m_isTrigger = false;
+    std::string m_layer = "Default";
+
+    // The shape at a world scale (signs of the scale are ignored).
+    virtual ColliderShape shape(const glm::vec3& scale) const = 0;
+    // The world-space axis-aligned box around the collider, enabled or not.
+    Bounds bounds() const;
+    // The rigid body on the same object, if any.
+    RigidBody* attachedBody() const;
+    // The collider's id in the physics world while it is in it (ids grow in the order
+    // colliders are enabled and order every report), 0 when it is not.
+    std::uint32_t physicsId() const;
+
+    void onEnabled() final;
+    void onDisabled() final;
+
+private:
+    friend class PhysicsWorld;
+    friend class physics_detail::Simulation;
+    physics_detail::ColliderRecord* record_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/physics/rigid_body.h"
+
+#include "engine/content/registration.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/simulation.h"
+
+namespace engine {
+namespace {
+
+using physics_detail::toBt;
+using physics_detail::toGlm;
+
+const auto registered = registerComponent<RigidBody>("RigidBody")
+                            .field("m_mass", &RigidBody::m_mass)
+                            .field("m_isKinematic", &RigidBody::m_isKinematic)
+                            .field("m_useGravity", &RigidBody::m_useGravity)
+                            .field("m_linearDamping", &RigidBody::m_linearDamping)
+                            .field("m_angularDamping", &RigidBody::m_angularDamping)
+                            .validate(&RigidBody::validate);
+
+}  // namespace
+
+glm::vec3 RigidBody::velocity() const {
+    return record_ && record_->rigid ? toGlm(record_->rigid->getLinearVelocity()) : pendingVelocity_;
+}
+
+glm::vec3 RigidBody::angularVelocity() const {
+    return record_ && record_->rigid ? toGlm(record_->rigid->getAngularVelocity()) : pendingAngularVelocity_;
+}
+
+void RigidBody::setVelocity(const glm::vec3& velocity) {
+    if (record_ && record_->rigid && !record_->kinematic) {
+        record_->rigid->setLinearVelocity(toBt(velocity));
+        record_->rigid->activate(true);
+    } else {
+        pendingVelocity_ = velocity;
+    }
+}
+
+void RigidBody::setAngularVelocity(const glm::vec3& velocity) {
+    if (record_ && record_->rigid && !record_->kinematic) {
+        record_->rigid->setAngularVelocity(toBt(velocity));
+        record_->rigid->activate(true);
+    } else {
+        pendingAngularVelocity_ = velocity;
+    }
+}
+
+bool RigidBody::isSleeping() const {
+    return record_ && record_->rigid && record_->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidBody::wakeUp() {
+    if (record_ && record_->rigid) {
+        record_->rigid->activate(true);
+    }
+}
+
+std::uint32_t RigidBody::physicsId() const { return record_ ? record_->id : 0; }
+
+void RigidBody::validate() {
+    m_mass = glm::max(m_mass, 1e-4f);
+    m_linearDamping = glm::clamp(m_linearDamping, 0.0f, 1.0f);
+    m_angularDamping = glm::clamp(m_angularDamping, 0.0f, 1.0f);
+}
+
+void RigidBody::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
+
+void RigidBody::onDisabled() {
+    if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {
+        world->remove(*this);
+    }
+}
+
+}  // namespace engine

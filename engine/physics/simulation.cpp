@@ -1,0 +1,790 @@
+// The physics world's records and their Bullet objects: building, pose syncing, the step,
+// ray casts. Trigger contacts are in trigger_contacts.cpp.
+#include "engine/physics/simulation.h"
+
+#include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics_detail {
+namespace {
+
+// Pairs of two static or kinematic objects never push each other: Bullet need not look at them.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return !(first->isStaticOrKinematicObject() && second->isStaticOrKinematicObject());
+    }
+};
+
+template <class Record>
+Record* findById(const std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
+    const auto it = std::lower_bound(list.begin(), list.end(), id,
+                                     [](const auto& each, std::uint32_t value) { return each->id < value; });
+    return it != list.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
+template <class Record>
+Record& append(std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
+    list.push_back(std::make_unique<Record>());
+    list.back()->id = id;
+    return *list.back();
+}
+
+template <class Record>
+void erase(std::vector<std::unique_ptr<Record>>& list, const Record& record) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == &record; }),
+               list.end());
+}
+
+constexpr float kSmallest = 1e-4f;
+
+std::unique_ptr<btConvexShape> makeShape(const ColliderShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(toBt(glm::max(s.halfExtents, glm::vec3(kSmallest))));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(s.radius, kSmallest));
+        case ColliderShape::Kind::Capsule: {
+            const float radius = std::max(s.radius, kSmallest);
+            const float height = 2.0f * s.halfHeight;
+            if (s.axis == 0) {
+                return std::make_unique<btCapsuleShapeX>(radius, height);
+            }
+            if (s.axis == 2) {
+                return std::make_unique<btCapsuleShapeZ>(radius, height);
+            }
+            return std::make_unique<btCapsuleShape>(radius, height);
+        }
+    }
+    return nullptr;
+}
+
+float smallestExtent(const ColliderShape& s) {
+    if (s.kind == ColliderShape::Kind::Box) {
+        return std::max(std::min(s.halfExtents.x, std::min(s.halfExtents.y, s.halfExtents.z)), kSmallest);
+    }
+    return std::max(s.radius, kSmallest);
+}
+
+btTransform shapeWorld(const Pose& pose, const ColliderShape& shape) {
+    return toBt(pose.position + pose.rotation * shape.center, pose.rotation);
+}
+
+int depthOf(const SceneObject& object) {
+    int depth = 0;
+    for (const SceneObject* up = object.parent(); up; up = up->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// An orthonormal basis whose first column is `first` and whose third lies as close to `third`
+// as it can.
+glm::mat3 basisFrom(glm::vec3 first, glm::vec3 third) {
+    first = glm::length(first) > 1e-6f ? glm::normalize(first) : glm::vec3(1, 0, 0);
+    third -= first * glm::dot(first, third);
+    if (glm::length(third) < 1e-6f) {
+        third = glm::cross(first, std::abs(first.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+    }
+    third = glm::normalize(third);
+    return glm::mat3(first, glm::cross(third, first), third);
+}
+
+}  // namespace
+
+glm::mat3 jointBasis(const JointLimits& limits) {
+    if (limits.kind == JointLimits::Kind::ConeTwist) {
+        return basisFrom(limits.axis, limits.swingAxis);
+    }
+    const glm::mat3 b = basisFrom(limits.axis, glm::vec3(0, 0, 1));
+    return glm::mat3(b[1], b[2], b[0]);  // the same handedness, the axis third
+}
+
+// ---------------------------------------------------------------------------------------
+// Poses
+
+Pose worldPose(const Transform& transform) {
+    constexpr int kMaxDepth = 64;
+    const Transform* chain[kMaxDepth];
+    int count = 0;
+    for (const Transform* at = &transform; at; at = at->parent()) {
+        if (count == kMaxDepth) {
+            return Pose{transform.position(), transform.rotation(), transform.lossyScale(),
+                        transform.localToWorld()};
+        }
+        chain[count++] = at;
+    }
+    glm::mat4 matrix(1.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 scale(1.0f);
+    for (int i = count - 1; i >= 0; --i) {
+        matrix *= chain[i]->localMatrix();
+        rotation *= chain[i]->localRotation();
+        scale *= chain[i]->localScale();
+    }
+    return Pose{glm::vec3(matrix[3]), glm::normalize(rotation), scale, matrix};
+}
+
+void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation) {
+    const Transform* parent = transform.parent();
+    if (!parent) {
+        transform.setLocalPosition(position);
+        transform.setLocalRotation(rotation);
+        return;
+    }
+    const Pose up = worldPose(*parent);
+    transform.setLocalPosition(glm::vec3(glm::inverse(up.matrix) * glm::vec4(position, 1.0f)));
+    transform.setLocalRotation(glm::inverse(up.rotation) * rotation);
+}
+
+// ---------------------------------------------------------------------------------------
+// Life of the simulation
+
+Simulation::Simulation(Runtime& runtime)
+    : runtime_(runtime),
+      dispatcher_(&configuration_),
+      pairFilter_(std::make_unique<PairFilter>()) {
+    broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &configuration_);
+    world_->setGravity(toBt(gravity_));
+    // Static colliders and triggers update their boxes themselves when they move.
+    world_->setForceUpdateAllAabbs(false);
+    emptyShape_ = std::make_unique<btEmptyShape>();
+}
+
+Simulation::~Simulation() { clear(); }
+
+void Simulation::clear() {
+    for (const auto& joint : joints_) {
+        if (joint->constraint) {
+            world_->removeConstraint(joint->constraint.get());
+            joint->constraint.reset();
+        }
+    }
+    for (const auto& body : bodies_) {
+        unbuildBody(*body);
+        body->needsBuild = true;
+    }
+    for (const auto& collider : colliders_) {
+        unbuildStandalone(*collider);
+        collider->needsBuild = true;
+    }
+    dirty_ = true;
+}
+
+void Simulation::setGravity(const glm::vec3& gravity) {
+    gravity_ = gravity;
+    world_->setGravity(toBt(gravity));
+    for (const auto& body : bodies_) {
+        if (body->rigid && !body->useGravity) {
+            body->rigid->setGravity(btVector3(0, 0, 0));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+ColliderRecord& Simulation::add(Collider& collider) {
+    ColliderRecord& record = append(colliders_, nextId_++);
+    record.collider = &collider;
+    const Pose pose = worldPose(collider.transform());
+    record.previous = shapeWorld(pose, collider.shape(pose.scale));
+    markObject(collider.object());
+    return record;
+}
+
+void Simulation::remove(ColliderRecord& record) {
+    endContactsOf(record.id);
+    if (record.body) {
+        unbuildBody(*record.body);
+    }
+    unbuildStandalone(record);
+    markObject(record.collider->object());
+    erase(colliders_, record);
+}
+
+BodyRecord& Simulation::add(RigidBody& body) {
+    BodyRecord& record = append(bodies_, nextId_++);
+    record.body = &body;
+    markObject(body.object());
+    return record;
+}
+
+void Simulation::remove(BodyRecord& record) {
+    unbuildBody(record);
+    markObject(record.body->object());
+    erase(bodies_, record);
+    orderDirty_ = true;
+}
+
+JointRecord& Simulation::add(Joint& joint) {
+    JointRecord& record = append(joints_, nextId_++);
+    record.joint = &joint;
+    dirty_ = true;
+    return record;
+}
+
+void Simulation::remove(JointRecord& record) {
+    if (record.constraint) {
+        world_->removeConstraint(record.constraint.get());
+    }
+    erase(joints_, record);
+}
+
+ColliderRecord* Simulation::findCollider(std::uint32_t id) const { return findById(colliders_, id); }
+
+void Simulation::markObject(const SceneObject& object) {
+    for (const auto& collider : colliders_) {
+        if (&collider->collider->object() == &object) {
+            collider->needsBuild = true;
+        }
+    }
+    for (const auto& body : bodies_) {
+        if (&body->body->object() == &object) {
+            body->needsBuild = true;
+        }
+    }
+    dirty_ = true;
+}
+
+BodyRecord* Simulation::bodyOn(const SceneObject& object) const {
+    for (const auto& body : bodies_) {
+        if (&body->body->object() == &object) {
+            return body.get();
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+int Simulation::resolveLayer(const Collider& collider) {
+    const int layer = layers.indexOf(collider.m_layer);
+    if (layer < 0) {
+        log::error("the collider on \"{}\" names the layer \"{}\", which is not in the layer table; "
+                   "it stays on \"Default\"",
+                   collider.object().path(), collider.m_layer);
+        return PhysicsLayers::kDefault;
+    }
+    return layer;
+}
+
+void Simulation::build() {
+    dirty_ = false;
+    if (layers.version() != layersVersion_) {
+        layersVersion_ = layers.version();
+        for (const auto& collider : colliders_) {
+            markObject(collider->collider->object());
+        }
+        dirty_ = false;
+    }
+    for (const auto& body : bodies_) {
+        if (body->needsBuild) {
+            unbuildBody(*body);
+        }
+    }
+    for (const auto& collider : colliders_) {
+        if (collider->needsBuild) {
+            unbuildStandalone(*collider);
+            buildShape(*collider, worldPose(collider->collider->transform()));
+        }
+    }
+    for (const auto& body : bodies_) {
+        if (body->needsBuild) {
+            buildBody(*body);
+        }
+    }
+    for (const auto& collider : colliders_) {
+        if (collider->needsBuild) {
+            if (!collider->body) {
+                buildStandalone(*collider);
+            }
+            collider->needsBuild = false;
+            collider->built = true;
+        }
+    }
+    buildJoints();
+    if (orderDirty_) {
+        orderDirty_ = false;
+        writeOrder_.clear();
+        for (const auto& body : bodies_) {
+            writeOrder_.push_back(body.get());
+        }
+        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                         [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+    }
+}
+
+void Simulation::buildShape(ColliderRecord& record, const Pose& pose) {
+    const Collider& collider = *record.collider;
+    record.shape = collider.shape(pose.scale);
+    record.trigger = collider.m_isTrigger;
+    record.layerName = collider.m_layer;
+    record.layer = resolveLayer(collider);
+    record.bulletShape = makeShape(record.shape);
+    record.world = shapeWorld(pose, record.shape);
+}
+
+void Simulation::buildStandalone(ColliderRecord& record) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(record.bulletShape.get());
+    object->setWorldTransform(record.world);
+    object->setUserPointer(&record);
+    object->setUserIndex(kColliderRecord);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (record.trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object->setCollisionFlags(flags);
+    // Static things sleep: Bullet then leaves their boxes alone until they are moved.
+    object->setActivationState(ISLAND_SLEEPING);
+    const int group = static_cast<int>(1u << record.layer);
+    const int mask = record.trigger ? 0 : static_cast<int>(layers.collisionMask(record.layer));
+    world_->addCollisionObject(object.get(), group, mask);
+    record.standalone = std::move(object);
+}
+
+void Simulation::unbuildStandalone(ColliderRecord& record) {
+    if (record.standalone) {
+        world_->removeCollisionObject(record.standalone.get());
+        record.standalone.reset();
+    }
+    record.built = false;
+}
+
+void Simulation::buildBody(BodyRecord& record) {
+    RigidBody& component = *record.body;
+    SceneObject& object = component.object();
+    const Pose pose = worldPose(object.transform());
+
+    record.parts.clear();
+    glm::vec3 center(0.0f);
+    std::uint32_t group = 0;
+    std::uint32_t mask = 0;
+    record.smallestExtent = 0.0f;
+    for (const auto& collider : colliders_) {
+        if (&collider->collider->object() == &object && !collider->trigger && collider->bulletShape) {
+            record.parts.push_back(collider.get());
+            center += collider->shape.center;
+            group |= 1u << collider->layer;
+            mask |= layers.collisionMask(collider->layer);
+            const float extent = smallestExtent(collider->shape);
+            record.smallestExtent = record.parts.size() == 1 ? extent : std::min(record.smallestExtent, extent);
+        }
+    }
+    if (!record.parts.empty()) {
+        center /= static_cast<float>(record.parts.size());
+    }
+    record.centerOfMass = btTransform(btQuaternion::getIdentity(), toBt(center));
+
+    btCollisionShape* shape = emptyShape_.get();
+    if (record.parts.size() == 1) {
+        shape = record.parts.front()->bulletShape.get();
+    } else if (record.parts.size() > 1) {
+        record.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
+        for (ColliderRecord* part : record.parts) {
+            record.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center)),
+                                           part->bulletShape.get());
+        }
+        shape = record.compound.get();
+    }
+    for (ColliderRecord* part : record.parts) {
+        part->body = &record;
+        part->inBody = btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center));
+    }
+
+    record.kinematic = component.m_isKinematic;
+    record.mass = std::max(component.m_mass, 1e-4f);
+    record.useGravity = component.m_useGravity;
+    record.linearDamping = glm::clamp(component.m_linearDamping, 0.0f, 1.0f);
+    record.angularDamping = glm::clamp(component.m_angularDamping, 0.0f, 1.0f);
+
+    const btTransform start = toBt(pose.position, pose.rotation) * record.centerOfMass;
+    const btScalar mass = record.kinematic ? btScalar(0) : btScalar(record.mass);
+    btVector3 inertia(0, 0, 0);
+    if (!record.kinematic) {
+        if (record.parts.empty()) {
+            inertia = btVector3(1, 1, 1) * (0.4f * record.mass);  // a unit ball
+        } else {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+    }
+    record.motion.pose = start;
+    btRigidBody::btRigidBodyConstructionInfo info(mass, record.kinematic ? &record.motion : nullptr, shape, inertia);
+    info.m_startWorldTransform = start;
+    info.m_linearDamping = record.linearDamping;
+    info.m_angularDamping = record.angularDamping;
+    record.rigid = std::make_unique<btRigidBody>(info);
+    btRigidBody& rigid = *record.rigid;
+    rigid.setUserPointer(&record);
+    rigid.setUserIndex(kBodyRecord);
+    if (record.kinematic) {
+        rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rigid.setActivationState(DISABLE_DEACTIVATION);
+    } else if (!record.parts.empty()) {
+        // Small, fast limbs would pass through thin ground in one step without this.
+        rigid.setCcdMotionThreshold(record.smallestExtent);
+        rigid.setCcdSweptSphereRadius(0.8f * record.smallestExtent);
+    }
+    if (!record.useGravity) {
+        rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    world_->addRigidBody(&rigid, static_cast<int>(group), record.parts.empty() ? 0 : static_cast<int>(mask));
+    if (!record.useGravity) {
+        rigid.setGravity(btVector3(0, 0, 0));
+    }
+    if (!record.kinematic) {
+        const bool kept = record.keptVelocity;
+        rigid.setLinearVelocity(kept ? record.keptLinear : toBt(component.pendingVelocity_));
+        rigid.setAngularVelocity(kept ? record.keptAngular : toBt(component.pendingAngularVelocity_));
+    }
+    component.pendingVelocity_ = glm::vec3(0.0f);
+    component.pendingAngularVelocity_ = glm::vec3(0.0f);
+    record.keptVelocity = false;
+    record.written = false;
+    record.depth = depthOf(object);
+    record.needsBuild = false;
+    orderDirty_ = true;
+}
+
+void Simulation::unbuildBody(BodyRecord& record) {
+    if (!record.rigid) {
+        return;
+    }
+    unbuildJointsOf(record);
+    record.keptVelocity = true;
+    record.keptLinear = record.rigid->getLinearVelocity();
+    record.keptAngular = record.rigid->getAngularVelocity();
+    world_->removeRigidBody(record.rigid.get());
+    record.rigid.reset();
+    record.compound.reset();
+    for (ColliderRecord* part : record.parts) {
+        part->body = nullptr;
+    }
+    record.parts.clear();
+    record.needsBuild = true;
+    dirty_ = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Joints
+
+void Simulation::unbuildJointsOf(const BodyRecord& record) {
+    for (const auto& joint : joints_) {
+        if (!joint->constraint) {
+            continue;
+        }
+        const btRigidBody* a = &joint->constraint->getRigidBodyA();
+        const btRigidBody* b = &joint->constraint->getRigidBodyB();
+        if (a == record.rigid.get() || b == record.rigid.get()) {
+            world_->removeConstraint(joint->constraint.get());
+            joint->constraint.reset();
+            dirty_ = true;
+        }
+    }
+}
+
+void Simulation::buildJoints() {
+    for (const auto& record : joints_) {
+        if (record->constraint) {
+            continue;
+        }
+        Joint& joint = *record->joint;
+        BodyRecord* own = bodyOn(joint.object());
+        if (!own || !own->rigid) {
+            if (!record->reported) {
+                record->reported = true;
+                log::error("the joint on \"{}\" needs a rigid body on its own object", joint.object().path());
+            }
+            continue;
+        }
+        BodyRecord* connected = nullptr;
+        if (joint.m_connectedBody.anchorPtr() && !joint.m_connectedBody) {
+            continue;  // its body is gone: the joint holds nothing (not to the world)
+        }
+        if (RigidBody* other = joint.m_connectedBody.get()) {
+            connected = other->record_;
+            if (!connected || !connected->rigid) {
+                continue;  // waits until that body is in the world
+            }
+            if (connected == own) {
+                if (!record->reported) {
+                    record->reported = true;
+                    log::error("the joint on \"{}\" is connected to its own body", joint.object().path());
+                }
+                continue;
+            }
+        }
+        makeJoint(*record, *own, connected);
+    }
+}
+
+void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* connected) {
+    Joint& joint = *record.joint;
+    const JointLimits limits = joint.limits();
+    const RigidBody* connectedBody = connected ? connected->body : nullptr;
+    if (!joint.framesFixed_ || joint.framesWith_ != connectedBody) {
+        // The rest frames: the joint's frame in each object's frame, from the poses now.
+        const Pose ownPose = worldPose(joint.transform());
+        const glm::mat3 basis = jointBasis(limits);
+        joint.ownOrigin_ = joint.m_anchor * ownPose.scale;
+        joint.ownBasis_ = glm::normalize(glm::quat_cast(basis));
+        const glm::vec3 worldOrigin = ownPose.position + ownPose.rotation * joint.ownOrigin_;
+        const glm::quat worldBasis = ownPose.rotation * joint.ownBasis_;
+        if (connected) {
+            const Pose other = worldPose(connected->body->transform());
+            const glm::quat inverse = glm::inverse(other.rotation);
+            joint.connectedOrigin_ = inverse * (worldOrigin - other.position);
+            joint.connectedBasis_ = glm::normalize(inverse * worldBasis);
+        } else {
+            joint.connectedOrigin_ = worldOrigin;
+            joint.connectedBasis_ = worldBasis;
+        }
+        joint.framesFixed_ = true;
+        joint.framesWith_ = connectedBody;
+    }
+    const btTransform frameInOwn = own.centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
+    btTransform frameInConnected = toBt(joint.connectedOrigin_, joint.connectedBasis_);
+    if (connected) {
+        frameInConnected = connected->centerOfMass.inverse() * frameInConnected;
+    }
+    btRigidBody& a = connected ? *connected->rigid : btTypedConstraint::getFixedBody();
+    btRigidBody& b = *own.rigid;
+    if (limits.kind == JointLimits::Kind::ConeTwist) {
+        auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameInConnected, frameInOwn);
+        // Bullet's cone: twist about the frame's X, first swing about its Z, second about its Y.
+        cone->setLimit(limits.swing1, limits.swing2, limits.twist);
+        record.constraint = std::move(cone);
+    } else {
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, frameInConnected, frameInOwn, false);
+        // Bullet measures the hinge angle the other way round.
+        hinge->setLimit(-limits.upper, -limits.lower);
+        record.constraint = std::move(hinge);
+    }
+    world_->addConstraint(record.constraint.get(), true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Poses and the step
+
+void Simulation::syncFromScene() {
+    if (layers.version() != layersVersion_) {
+        dirty_ = true;
+    }
+    for (const auto& record : colliders_) {
+        if (!record->built || record->body) {
+            continue;  // body parts are checked with their body below
+        }
+        const Collider& collider = *record->collider;
+        const Pose pose = worldPose(collider.transform());
+        const ColliderShape shape = collider.shape(pose.scale);
+        if (shape != record->shape || collider.m_isTrigger != record->trigger ||
+            collider.m_layer != record->layerName) {
+            markObject(collider.object());
+            continue;
+        }
+        const btTransform world = shapeWorld(pose, shape);
+        if (record->standalone && !(world == record->world)) {
+            record->world = world;
+            record->standalone->setWorldTransform(world);
+            world_->updateSingleAabb(record->standalone.get());
+        }
+    }
+    for (const auto& record : bodies_) {
+        if (!record->rigid) {
+            continue;
+        }
+        RigidBody& component = *record->body;
+        Transform& transform = component.transform();
+        // A dynamic body needs its object's whole world pose only when code moved it.
+        const bool moved = !record->kinematic && record->written &&
+                           (transform.localPosition() != record->writtenPosition ||
+                            transform.localRotation() != record->writtenRotation);
+        const bool needPose = record->kinematic || moved;
+        const Pose pose = needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
+        bool changed = component.m_isKinematic != record->kinematic ||
+                       std::max(component.m_mass, 1e-4f) != record->mass;
+        for (const ColliderRecord* part : record->parts) {
+            const Collider& collider = *part->collider;
+            changed = changed || collider.shape(pose.scale) != part->shape ||
+                      collider.m_isTrigger != part->trigger || collider.m_layer != part->layerName;
+        }
+        if (changed) {
+            markObject(component.object());
+            continue;
+        }
+        btRigidBody& rigid = *record->rigid;
+        const float linear = glm::clamp(component.m_linearDamping, 0.0f, 1.0f);
+        const float angular = glm::clamp(component.m_angularDamping, 0.0f, 1.0f);
+        if (linear != record->linearDamping || angular != record->angularDamping) {
+            record->linearDamping = linear;
+            record->angularDamping = angular;
+            rigid.setDamping(linear, angular);
+        }
+        if (component.m_useGravity != record->useGravity) {
+            record->useGravity = component.m_useGravity;
+            rigid.setFlags(record->useGravity ? rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                              : rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rigid.setGravity(record->useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
+            rigid.activate(true);
+        }
+        if (!needPose) {
+            continue;
+        }
+        const btTransform target = toBt(pose.position, pose.rotation) * record->centerOfMass;
+        if (record->kinematic) {
+            if (!(target == record->motion.pose)) {
+                record->motion.pose = target;
+                rigid.setWorldTransform(target);
+                world_->updateSingleAabb(&rigid);
+            }
+        } else {
+            // Code moved the object of a dynamic body: the body goes there, velocity kept.
+            rigid.setWorldTransform(target);
+            rigid.setInterpolationWorldTransform(target);
+            rigid.activate(true);
+            world_->updateSingleAabb(&rigid);
+            record->writtenPosition = transform.localPosition();
+            record->writtenRotation = transform.localRotation();
+        }
+        for (ColliderRecord* part : record->parts) {
+            part->world = target * part->inBody;
+        }
+    }
+}
+
+void Simulation::writeBack() {
+    for (BodyRecord* record : writeOrder_) {
+        if (!record->rigid || record->kinematic || (record->written && !record->rigid->isActive())) {
+            continue;
+        }
+        const btTransform& world = record->rigid->getWorldTransform();
+        for (ColliderRecord* part : record->parts) {
+            part->world = world * part->inBody;
+        }
+        const btTransform pose = world * record->centerOfMass.inverse();
+        Transform& transform = record->body->transform();
+        setWorldPose(transform, toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+        record->written = true;
+        record->writtenPosition = transform.localPosition();
+        record->writtenRotation = transform.localRotation();
+    }
+}
+
+void Simulation::syncTriggers() {
+    for (const auto& record : colliders_) {
+        if (!record->built || !record->trigger || !record->standalone) {
+            continue;
+        }
+        const Pose pose = worldPose(record->collider->transform());
+        const btTransform world = shapeWorld(pose, record->shape);
+        if (!(world == record->world)) {
+            record->world = world;
+            record->standalone->setWorldTransform(world);
+            world_->updateSingleAabb(record->standalone.get());
+        }
+    }
+}
+
+void Simulation::prepareQueries() {
+    syncFromScene();
+    if (dirty_) {
+        build();
+    }
+}
+
+void Simulation::step(float seconds) {
+    prepareQueries();
+    for (int i = 0; i < substeps_; ++i) {
+        world_->stepSimulation(seconds / static_cast<float>(substeps_), 0);
+    }
+    writeBack();
+    std::vector<TriggerEvent> events;
+    findContacts(events);
+    report(events);
+}
+
+// ---------------------------------------------------------------------------------------
+// Ray casts
+
+namespace {
+
+ColliderRecord* recordOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) {
+    if (object->getUserIndex() == kColliderRecord) {
+        return static_cast<ColliderRecord*>(object->getUserPointer());
+    }
+    if (object->getUserIndex() == kBodyRecord) {
+        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+        if (body->parts.empty()) {
+            return nullptr;
+        }
+        const int index = body->parts.size() > 1 && info ? info->m_triangleIndex : 0;
+        return body->parts[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(body->parts.size()) - 1))];
+    }
+    return nullptr;
+}
+
+struct ClosestHit : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask = PhysicsLayers::kAll;
+    bool triggers = true;
+    ColliderRecord* record = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }  // layers checked per collider
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        ColliderRecord* hit = recordOf(result.m_collisionObject, result.m_localShapeInfo);
+        if (!hit || (mask & (1u << hit->layer)) == 0 || (hit->trigger && !triggers) ||
+            result.m_hitFraction >= m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        record = hit;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return result.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> Simulation::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                              std::uint32_t layerMask, TriggerHits triggers) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) {
+        return std::nullopt;
+    }
+    prepareQueries();
+    const float reach = std::min(maxDistance, 1e6f);
+    const glm::vec3 unit = direction / length;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + unit * reach);
+    ClosestHit callback;
+    callback.mask = layerMask;
+    callback.triggers = triggers == TriggerHits::Include;
+    world_->rayTest(from, to, callback);
+    if (!callback.record) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.collider = callback.record->collider;
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = origin + unit * hit.distance;
+    const glm::vec3 normal = toGlm(callback.normal);
+    hit.normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : -unit;
+    return hit;
+}
+
+}  // namespace engine::physics_detail

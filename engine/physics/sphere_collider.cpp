@@ -1,0 +1,26 @@
+#include "engine/physics/sphere_collider.h"
+
+#include "engine/content/registration.h"
+
+namespace engine {
+namespace {
+
+const auto registered = registerComponent<SphereCollider>("SphereCollider")
+                            .inherits<Collider>()
+                            .field("m_radius", &SphereCollider::m_radius)
+                            .validate(&SphereCollider::validate);
+
+}  // namespace
+
+ColliderShape SphereCollider::shape(const glm::vec3& scale) const {
+    const glm::vec3 s = glm::abs(scale);
+    ColliderShape out;
+    out.kind = ColliderShape::Kind::Sphere;
+    out.center = m_center * scale;
+    out.radius = glm::abs(m_radius) * glm::max(s.x, glm::max(s.y, s.z));
+    return out;
+}
+
+void SphereCollider::validate() { m_radius = glm::abs(m_radius); }
+
+}  // namespace engine

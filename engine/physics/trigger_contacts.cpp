@@ -1,0 +1,389 @@
+// Trigger contacts: which colliders each trigger touches, and the order they are reported in.
+//
+// Guarantees (the whole contract is at the top of physics_world.h):
+// - every begin reported to an object is followed by exactly one end reported to it;
+// - a collider that a trigger crossed between two steps gets its begin and its end, in the
+//   order the trigger's path met them, whatever the speed and the frame rate;
+// - the reports of a step come in an order that depends only on ids and geometry, never on
+//   memory addresses or on the order Bullet keeps its objects in.
+//
+// Data: the open contacts, one list of (trigger id, other id) sorted by key.
+//
+// Algorithm, each step, for each trigger in id order:
+// 1. Candidates: the solid colliders whose boxes meet the box around the trigger's path
+//    (Bullet's broadphase), every trigger of a higher id, and the trigger's open contacts.
+// 2. For each candidate, exact GJK tests on the convex shapes answer whether the trigger
+//    overlaps it now and, when the trigger moved, whether its sweep touched it: the sweep is
+//    the trigger's shape Minkowski-summed with the segment of its path, itself a convex shape.
+//    With the open list that gives nothing, an end, a begin, or a begin and an end (crossed).
+// 3. When one trigger has several reports, where along its path each happened is found by
+//    bisection on partial sweeps. The path points where the two shapes touch form one
+//    interval (both are convex and the motion is a translation), so "does the sweep from the
+//    start to here touch" only grows along the path, and "does the sweep from here to the end
+//    touch" only shrinks: entry and exit are where those answers change. Reports are sorted
+//    by that point.
+// Then every report of the step is delivered in order. Each one updates the open list just
+// before its calls, so a callback that disables a collider ends exactly the contacts begun
+// so far, and the later reports that involve it are dropped.
+#include "engine/physics/simulation.h"
+
+#include "engine/scene/scene_object.h"
+
+#include <BulletCollision/CollisionShapes/btMinkowskiSumShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+
+namespace engine::physics_detail {
+namespace {
+
+constexpr int kBisections = 14;
+
+bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b, const btTransform& atB) {
+    btGjkEpaSolver2::sResults results;
+    btVector3 guess = atB.getOrigin() - atA.getOrigin();
+    if (guess.fuzzyZero()) {
+        guess = btVector3(1, 0, 0);
+    }
+    if (btGjkEpaSolver2::Penetration(&a, atA, &b, atB, guess, results)) {
+        return true;
+    }
+    // GJK found the shapes inside each other but could not measure how deep: still overlapping.
+    return results.status == btGjkEpaSolver2::sResults::EPA_Failed;
+}
+
+// A shape swept along a straight path: the shape placed at the path's middle, summed with the
+// segment from minus half the path to plus half of it (symmetric, so the sum is the same
+// whichever way the sum shape combines its two parts).
+class Sweep {
+public:
+    Sweep(const btConvexShape& shape, const btTransform& from, const btVector3& to)
+        : sum_(&shape, &segment_), at_(from) {
+        const btVector3 half = (to - from.getOrigin()) * btScalar(0.5);
+        const btVector3 local = from.getBasis().transpose() * half;
+        segment_.addPoint(local);
+        segment_.addPoint(-local);
+        segment_.setMargin(0);
+        at_.setOrigin(from.getOrigin() + half);
+    }
+    bool touches(const btConvexShape& other, const btTransform& otherAt) const {
+        return overlaps(sum_, at_, other, otherAt);
+    }
+
+private:
+    btConvexHullShape segment_;
+    btMinkowskiSumShape sum_;
+    btTransform at_;
+};
+
+btTransform along(const btTransform& start, const btTransform& end, btScalar fraction) {
+    btTransform at = end;
+    at.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
+    return at;
+}
+
+bool sweepTouches(const ColliderRecord& trigger, const btTransform& from, const btTransform& to,
+                  const ColliderRecord& other) {
+    if ((to.getOrigin() - from.getOrigin()).length2() < btScalar(1e-12)) {
+        return overlaps(*trigger.bulletShape, to, *other.bulletShape, other.world);
+    }
+    return Sweep(*trigger.bulletShape, from, to.getOrigin()).touches(*other.bulletShape, other.world);
+}
+
+// Where along the path from `start` to `end` (0 to 1) the trigger first touches `other`
+// (`entry`), or last touches it: the point where "the sweep from the start to here touches"
+// turns true, or where "the sweep from here to the end touches" turns false.
+float boundaryAlong(const ColliderRecord& trigger, const btTransform& start, const btTransform& end,
+                    const ColliderRecord& other, bool entry) {
+    if (overlaps(*trigger.bulletShape, entry ? start : end, *other.bulletShape, other.world)) {
+        return entry ? 0.0f : 1.0f;
+    }
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < kBisections; ++i) {
+        const float middle = 0.5f * (low + high);
+        const btTransform at = along(start, end, middle);
+        const bool touches = entry ? sweepTouches(trigger, start, at, other) : sweepTouches(trigger, at, end, other);
+        (touches == entry ? high : low) = middle;
+    }
+    return entry ? high : low;
+}
+
+btVector3 lowest(btVector3 a, const btVector3& b) {
+    a.setMin(b);
+    return a;
+}
+btVector3 highest(btVector3 a, const btVector3& b) {
+    a.setMax(b);
+    return a;
+}
+
+struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* found = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// What one candidate does this step, before its place along the path is known.
+struct Change {
+    ColliderRecord* other = nullptr;
+    // Gone: the pair may no longer touch at all (a layer or collider changed): it ends first.
+    enum Kind { Gone, End, Begin, Crossed } kind = End;
+    btTransform start;  // the trigger's path relative to `other`, start and end
+    btTransform end;
+};
+
+void callObject(SceneObject& object, Collider& other, bool begin) {
+    if (!object.isAlive() || !object.activeInHierarchy()) {
+        return;
+    }
+    // By index: a callback may add components to the object.
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component* component = object.components()[i].get();
+        if (component->isAlive() && component->isActiveAndEnabled()) {
+            if (begin) {
+                component->onContactBegin(other);
+            } else {
+                component->onContactEnd(other);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Simulation::findContacts(std::vector<TriggerEvent>& events) {
+    syncTriggers();
+    bool anyTrigger = false;
+    for (const auto& record : colliders_) {
+        anyTrigger = anyTrigger || (record->built && record->trigger);
+    }
+    if (!anyTrigger) {
+        return;
+    }
+    // Bullet updates the boxes of moving bodies before it moves them: bring them up to date.
+    world_->updateAabbs();
+    for (const auto& record : colliders_) {
+        if (record->built && record->trigger) {
+            findContactsOf(*record, events);
+        }
+    }
+    for (const auto& record : colliders_) {
+        if (record->built && record->trigger) {
+            record->previous = record->world;
+        }
+    }
+}
+
+void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEvent>& events) {
+    const btTransform end = trigger.world;
+    const btTransform start = along(trigger.previous, end, 0);
+    const btConvexShape& shape = *trigger.bulletShape;
+
+    // 1. Candidates, in id order.
+    std::vector<ColliderRecord*> candidates;
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(end, low, high);
+    {
+        btVector3 low0;
+        btVector3 high0;
+        shape.getAabb(start, low0, high0);
+        std::vector<const btCollisionObject*> found;
+        Collect collect;
+        collect.found = &found;
+        broadphase_.aabbTest(lowest(low, low0), highest(high, high0), collect);
+        for (const btCollisionObject* object : found) {
+            if (object->getUserIndex() == kColliderRecord) {
+                auto* record = static_cast<ColliderRecord*>(object->getUserPointer());
+                if (!record->trigger) {
+                    candidates.push_back(record);
+                }
+            } else if (object->getUserIndex() == kBodyRecord) {
+                const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+                candidates.insert(candidates.end(), body->parts.begin(), body->parts.end());
+            }
+        }
+    }
+    for (const auto& record : colliders_) {
+        if (record->built && record->trigger && record->id > trigger.id) {
+            // The box around the path relative to that trigger must meet its box.
+            btVector3 otherLow;
+            btVector3 otherHigh;
+            record->bulletShape->getAabb(record->world, otherLow, otherHigh);
+            btTransform from = start;
+            from.setOrigin(start.getOrigin() + (record->world.getOrigin() - record->previous.getOrigin()));
+            btVector3 low0;
+            btVector3 high0;
+            shape.getAabb(from, low0, high0);
+            if (TestAabbAgainstAabb2(lowest(low, low0), highest(high, high0), otherLow, otherHigh)) {
+                candidates.push_back(record.get());
+            }
+        }
+    }
+    std::vector<std::uint32_t> openWith;
+    for (auto it = std::lower_bound(contacts_.begin(), contacts_.end(), ContactKey{trigger.id, 0},
+                                    [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+         it != contacts_.end() && it->key.trigger == trigger.id; ++it) {
+        openWith.push_back(it->key.other);
+        if (ColliderRecord* other = findCollider(it->key.other)) {
+            candidates.push_back(other);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    // 2. What changes for each.
+    std::vector<Change> changes;
+    const SceneObject& own = trigger.collider->object();
+    for (ColliderRecord* other : candidates) {
+        const bool was = std::binary_search(openWith.begin(), openWith.end(), other->id);
+        const bool eligible = other != &trigger && other->built && other->bulletShape &&
+                              &other->collider->object() != &own && layers.collides(trigger.layer, other->layer) &&
+                              !(other->trigger && other->id < trigger.id);
+        if (!eligible) {
+            if (was) {
+                changes.push_back({other, Change::Gone, start, end});
+            }
+            continue;
+        }
+        // Against another trigger, the path relative to it.
+        btTransform from = start;
+        if (other->trigger) {
+            from.setOrigin(start.getOrigin() + (other->world.getOrigin() - other->previous.getOrigin()));
+        }
+        const bool now = overlaps(shape, end, *other->bulletShape, other->world);
+        if (now && !was) {
+            changes.push_back({other, Change::Begin, from, end});
+        } else if (!now && was) {
+            changes.push_back({other, Change::End, from, end});
+        } else if (!now && !was && (end.getOrigin() - from.getOrigin()).length2() >= btScalar(1e-12) &&
+                   sweepTouches(trigger, from, end, *other)) {
+            changes.push_back({other, Change::Crossed, from, end});
+        }
+    }
+
+    // 3. Where along the path, when it matters, then the order.
+    std::vector<TriggerEvent> mine;
+    const bool placeThem = changes.size() > 1 ||
+                           std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.kind == Change::Crossed; });
+    for (const Change& change : changes) {
+        const ContactKey key{trigger.id, change.other->id};
+        switch (change.kind) {
+            case Change::Gone:
+                mine.push_back({key, 0.0f, 0});
+                break;
+            case Change::End:
+                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, false) : 0.0f, 0});
+                break;
+            case Change::Begin:
+                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, true) : 0.0f, 1});
+                break;
+            case Change::Crossed: {
+                const float entry = boundaryAlong(trigger, change.start, change.end, *change.other, true);
+                const float exit = boundaryAlong(trigger, change.start, change.end, *change.other, false);
+                mine.push_back({key, entry, 1});
+                mine.push_back({key, std::max(entry, exit), 2});
+                break;
+            }
+        }
+    }
+    std::sort(mine.begin(), mine.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
+        if (a.at != b.at) {
+            return a.at < b.at;
+        }
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
+        }
+        return a.key.other < b.key.other;
+    });
+    events.insert(events.end(), mine.begin(), mine.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// Delivery
+
+OpenContact* Simulation::findContact(ContactKey key) {
+    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                                     [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    return it != contacts_.end() && it->key == key ? &*it : nullptr;
+}
+
+bool Simulation::touching(std::uint32_t a, std::uint32_t b) const {
+    auto has = [&](ContactKey key) {
+        return std::binary_search(contacts_.begin(), contacts_.end(), OpenContact{key},
+                                  [](const OpenContact& x, const OpenContact& y) { return x.key < y.key; });
+    };
+    return has({a, b}) || has({b, a});
+}
+
+void Simulation::report(const std::vector<TriggerEvent>& events) {
+    for (const TriggerEvent& event : events) {
+        ColliderRecord* trigger = findCollider(event.key.trigger);
+        ColliderRecord* other = findCollider(event.key.other);
+        if (!trigger || !other) {
+            continue;  // removed by an earlier callback, which ended its contacts then
+        }
+        if (event.begin()) {
+            if (!findContact(event.key)) {
+                beginContact(event.key, *trigger, *other);
+            }
+        } else if (const OpenContact* contact = findContact(event.key)) {
+            endContact(static_cast<std::size_t>(contact - contacts_.data()));
+        }
+    }
+}
+
+void Simulation::beginContact(ContactKey key, ColliderRecord& trigger, ColliderRecord& other) {
+    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                                     [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    contacts_.insert(it, OpenContact{key, true, false});
+    Collider& triggerCollider = *trigger.collider;
+    Collider& otherCollider = *other.collider;
+    callObject(triggerCollider.object(), otherCollider, true);
+    // A callback may have ended the contact already; then the other side never hears of it.
+    if (OpenContact* contact = findContact(key)) {
+        contact->otherHeard = true;
+        callObject(otherCollider.object(), triggerCollider, true);
+    }
+}
+
+void Simulation::endContact(std::size_t index) {
+    const OpenContact contact = contacts_[index];
+    contacts_.erase(contacts_.begin() + static_cast<std::ptrdiff_t>(index));
+    ColliderRecord* trigger = findCollider(contact.key.trigger);
+    ColliderRecord* other = findCollider(contact.key.other);
+    if (!trigger || !other) {
+        return;
+    }
+    Collider& triggerCollider = *trigger->collider;
+    Collider& otherCollider = *other->collider;
+    if (contact.triggerHeard) {
+        callObject(triggerCollider.object(), otherCollider, false);
+    }
+    if (contact.otherHeard) {
+        callObject(otherCollider.object(), triggerCollider, false);
+    }
+}
+
+void Simulation::endContactsOf(std::uint32_t id) {
+    // One at a time, looking again each time: a callback may end other contacts meanwhile.
+    for (;;) {
+        std::size_t found = contacts_.size();
+        for (std::size_t i = 0; i < contacts_.size(); ++i) {
+            if (contacts_[i].key.trigger == id || contacts_[i].key.other == id) {
+                found = i;
+                break;
+            }
+        }
+        if (found == contacts_.size()) {
+            return;
+        }
+        endContact(found);
+    }
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,260 @@
+// Input: pointer routing between colliders and the interface, the event queue, touch scripts.
+#include "engine/input/input_system.h"
+#include "engine/input/touch_script.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using engine::PointerEvent;
+using engine::PointerPhase;
+using engine::SceneObject;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+std::string describe(const PointerEvent& e) {
+    const char* phase = e.phase == PointerPhase::Press ? "press" : e.phase == PointerPhase::Move ? "move" : "release";
+    return std::string(phase) + " " + std::to_string(e.pointerId);
+}
+
+// The interface: takes presses on its left strip (x < 100); a press can be claimed for a drag.
+class FakeInterface : public engine::PointerRouter {
+public:
+    explicit FakeInterface(Journal& journal) : journal_(&journal) {}
+    bool takesPress(const glm::vec2& position) const override { return position.x < 100; }
+    void deliver(const PointerEvent& event) override {
+        if (event.phase == PointerPhase::Press && claimNextPress) {
+            claimNextPress = false;
+            dragging = event.pointerId;
+        }
+        const bool drag = dragging == event.pointerId;
+        journal_->push_back(std::string(drag ? "drag " : "interface ") + describe(event));
+        if (event.phase == PointerPhase::Release && drag) {
+            dragging = -1;
+        }
+    }
+    bool claimNextPress = false;
+    int dragging = -1;
+
+private:
+    Journal* journal_;
+};
+
+class Pressable : public engine::Component {
+public:
+    explicit Pressable(Journal& journal) : journal_(&journal) {}
+    void onPressed(const PointerEvent& event) override {
+        journal_->push_back(object().name() + " pressed by " + std::to_string(event.pointerId));
+        if (whenPressed) {
+            whenPressed();
+        }
+    }
+    std::function<void()> whenPressed;
+
+private:
+    Journal* journal_;
+};
+
+struct InputScene {
+    Journal journal;
+    FakeInterface interface{journal};  // outlives the runtime, as the interface layer does
+    std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime(1.0 / 60.0);
+    engine::InputSystem& input = runtime->system<engine::InputSystem>();
+    SceneObject* hero = nullptr;
+    SceneObject* backdrop = nullptr;
+
+    InputScene() {
+        SceneObject& camera = runtime->createObject("Camera");
+        camera.transform().setLocalPosition({0, 0, -10});
+        camera.addComponent<engine::Camera>().setViewportSize(540, 960);
+        runtime->system<engine::PhysicsWorld>().layers().add("Hero");
+        // The hero's press collider is a trigger, straight ahead of the camera.
+        hero = &runtime->createObject("Hero");
+        auto& sphere = hero->addComponent<engine::SphereCollider>();
+        sphere.m_isTrigger = true;
+        sphere.m_layer = "Hero";
+        hero->addComponent<Pressable>(journal);
+        backdrop = &runtime->createObject("Backdrop");
+        backdrop->transform().setLocalPosition({0, 0, 20});
+        backdrop->addComponent<engine::BoxCollider>().m_size = {200, 200, 1};
+        backdrop->addComponent<Pressable>(journal);
+        input.setRouter(&interface);
+    }
+};
+
+TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
+    const glm::vec2 centre{270, 480};
+    const struct {
+        const char* name;
+        std::function<void(InputScene&)> act;
+        Journal expected;
+    } cases[] = {
+        {"a press on the hero: the hero first, then the interface",
+         [&](InputScene& s) { s.input.press(0, centre); }, {"Hero pressed by 0", "interface press 0"}},
+        {"a press on the interface's strip: only the interface, whatever lies behind",
+         [](InputScene& s) { s.input.press(0, {50, 480}); }, {"interface press 0"}},
+        {"a press beside the hero: the collider behind it",
+         [](InputScene& s) { s.input.press(3, {400, 100}); }, {"Backdrop pressed by 3", "interface press 3"}},
+        {"moves and releases: the interface only",
+         [&](InputScene& s) {
+             s.input.move(0, centre);
+             s.input.release(0, centre);
+         },
+         {"interface move 0", "interface release 0"}},
+        {"no interface: the collider still hears the press",
+         [&](InputScene& s) {
+             s.input.setRouter(nullptr);
+             s.input.press(0, centre);
+         },
+         {"Hero pressed by 0"}},
+        {"a press mask without the hero's layer sees through it",
+         [&](InputScene& s) {
+             s.input.setPressLayerMask(s.runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}));
+             s.input.press(0, centre);
+         },
+         {"Backdrop pressed by 0", "interface press 0"}},
+        {"a disabled handler hears nothing, and the press does not fall through",
+         [&](InputScene& s) {
+             s.hero->getComponent<Pressable>()->setEnabled(false);
+             s.input.press(0, centre);
+         },
+         {"interface press 0"}},
+        {"no main camera: nothing to press",
+         [&](InputScene& s) {
+             s.runtime->findFirst<engine::Camera>()->m_isMain = false;
+             s.input.press(0, centre);
+         },
+         {"interface press 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputScene scene;
+        c.act(scene);
+        EXPECT_THAT(scene.journal, IsEmpty()) << "queued until the next input stage";
+        scene.runtime->runFrame();
+        EXPECT_THAT(scene.journal, ElementsAreArray(c.expected));
+        testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+    }
+}
+
+TEST(Input, APressHandlerCanHandTheSameTouchToTheInterface) {
+    InputScene scene;
+    // Pressing the hero enables a drag surface: the interface claims this very touch.
+    scene.hero->getComponent<Pressable>()->whenPressed = [&] { scene.interface.claimNextPress = true; };
+    scene.input.play(engine::TouchScript::path(7, {{270, 480}, {300, 500}, {330, 520}}));
+    scene.input.press(1, {400, 100});  // another finger on the backdrop, in the first frame
+    scene.runtime->runFrames(4);
+    EXPECT_THAT(scene.journal, ElementsAre("Backdrop pressed by 1", "interface press 1", "Hero pressed by 7",
+                                           "drag press 7", "drag move 7", "drag move 7", "drag release 7"));
+    testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+TEST(Input, EventsQueuedWhileDispatchingWaitForTheNextFrame) {
+    InputScene scene;
+    scene.hero->getComponent<Pressable>()->whenPressed = [&] { scene.input.release(0, {270, 480}); };
+    scene.input.press(0, {270, 480});
+    scene.runtime->runFrame();
+    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));
+    scene.runtime->runFrame();
+    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0", "interface release 0"));
+    testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+TEST(TouchScript, PathAndMergeLayEventsOutFrameByFrame) {
+    engine::TouchScript script = engine::TouchScript::path(2, {{1, 1}, {2, 2}, {3, 3}});
+    ASSERT_EQ(script.frameCount(), 3u);
+    EXPECT_EQ(script.frames()[0].front().phase, PointerPhase::Press);
+    EXPECT_EQ(script.frames()[1].front().phase, PointerPhase::Move);
+    ASSERT_EQ(script.frames()[2].size(), 2u);
+    EXPECT_EQ(script.frames()[2][1].phase, PointerPhase::Release);
+    EXPECT_EQ(script.frames()[2][1].position, glm::vec2(3, 3));
+    EXPECT_EQ(engine::TouchScript::path(0, {{5, 5}}).eventCount(), 2u) << "a one-frame tap";
+    script.merge(engine::TouchScript::path(4, {{9, 9}, {8, 8}}), 2);
+    EXPECT_EQ(script.frameCount(), 4u);
+    EXPECT_EQ(script.frames()[2].back().pointerId, 4) << "merged after this script's own events";
+}
+
+TEST(TouchScript, ParsesTheFileFormat) {
+    std::string error;
+    const auto script = engine::TouchScript::parse(R"(# a drag
+down 270 300        # press
+move 280.5 320
+move 290 340 ; down 100 100 1
+
+wait 3
+up 290 340; up 100 100 1
+)",
+                                                   "drag.touch", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    ASSERT_EQ(script->frameCount(), 7u);
+    EXPECT_EQ(script->eventCount(), 6u);
+    EXPECT_EQ(script->frames()[1].front().position, glm::vec2(280.5f, 320));
+    ASSERT_EQ(script->frames()[2].size(), 2u);
+    EXPECT_EQ(script->frames()[2][1].pointerId, 1);
+    EXPECT_EQ(script->frames()[2][1].phase, PointerPhase::Press);
+    EXPECT_TRUE(script->frames()[3].empty() && script->frames()[5].empty());
+    EXPECT_EQ(script->frames()[6].size(), 2u);
+}
+
+TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"down 1 2\njump 3 4", "t.touch:2: unknown command \"jump\" (expected down, move, up or wait)"},
+        {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
+        {"move 1 2 3 4", "t.touch:1: \"move\" takes X Y and an optional pointer id"},
+        {"up 1 abc", "t.touch:1: \"abc\" is not a number of pixels"},
+        {"up 1 nan", "t.touch:1: \"nan\" is not a number of pixels"},
+        {"down 1 2 -1", "t.touch:1: \"-1\" is not a pointer id (a whole number, 0 or more)"},
+        {"wait -2", "t.touch:1: \"wait\" takes a whole number of frames up to 1000000, not \"-2\""},
+        {"wait 5000000", "t.touch:1: \"wait\" takes a whole number of frames up to 1000000, not \"5000000\""},
+        {"wait 2; down 1 1", "t.touch:1: \"wait\" takes one whole number of frames and stands alone on its line"},
+        {"down 1 1;; up 1 1", "t.touch:1: an empty event between ';'"},
+        {"down 1 1; wait 2", "t.touch:1: \"wait\" stands alone on its line"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::TouchScript::parse(c.text, "t.touch", error).has_value()) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(engine::TouchScript::load("/nonexistent/none.touch", error).has_value());
+    EXPECT_EQ(error, "/nonexistent/none.touch: cannot be read");
+}
+
+TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "stravo_input_test.touch";
+    std::ofstream(file) << "down 270 480\nwait 1\nmove 300 500\nup 300 500\n";
+    std::string error;
+    const auto script = engine::TouchScript::load(file, error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(script.has_value()) << error;
+    InputScene scene;
+    scene.input.play(*script);
+    EXPECT_EQ(scene.input.scriptFramesLeft(), 4u);
+    scene.runtime->runFrames(2);
+    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));
+    scene.runtime->runFrames(3);
+    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0", "interface move 0",
+                                           "interface release 0"));
+    EXPECT_EQ(scene.input.scriptFramesLeft(), 0u);
+    testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// Trigger contacts: begins and ends on both objects, ends on disable and destruction, layers,
+// no tunnelling of fast triggers, path order, and the bullet's hit count through a body.
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/support/humanoid.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using engine::SceneObject;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes the contacts its object hears into a journal, as "Self: begin Other".
+class ContactLog : public engine::Component {
+public:
+    explicit ContactLog(Journal& journal) : journal_(&journal) {}
+    void onContactBegin(engine::Collider& other) override { note("begin", other); }
+    void onContactEnd(engine::Collider& other) override { note("end", other); }
+
+private:
+    void note(const char* what, const engine::Collider& other) {
+        journal_->push_back(object().name() + ": " + what + " " + other.object().name());
+    }
+    Journal* journal_;
+};
+
+// Moves its object by a constant velocity each frame, as bullets do.
+class Mover : public engine::Component {
+public:
+    explicit Mover(glm::vec3 velocity) : velocity_(velocity) {}
+    void onFrame() override {
+        transform().setPosition(transform().position() + velocity_ * runtime().clock().deltaTime());
+    }
+
+private:
+    glm::vec3 velocity_;
+};
+
+// A bullet: a small trigger sphere on a kinematic body.
+SceneObject& makeBullet(engine::Runtime& runtime, Journal& journal, const glm::vec3& at, float radius = 0.05f,
+                        const std::string& name = "Bullet") {
+    SceneObject& bullet = runtime.createObject(name);
+    bullet.transform().setLocalPosition(at);
+    auto& sphere = bullet.addComponent<engine::SphereCollider>();
+    sphere.m_radius = radius;
+    sphere.m_isTrigger = true;
+    bullet.addComponent<engine::RigidBody>().m_isKinematic = true;
+    bullet.addComponent<ContactLog>(journal);
+    return bullet;
+}
+
+SceneObject& makeBox(engine::Runtime& runtime, Journal* journal, const std::string& name, const glm::vec3& at,
+                     const glm::vec3& size, bool onKinematicBody = false) {
+    SceneObject& box = runtime.createObject(name);
+    box.transform().setLocalPosition(at);
+    box.addComponent<engine::BoxCollider>().m_size = size;
+    if (onKinematicBody) {
+        box.addComponent<engine::RigidBody>().m_isKinematic = true;
+    }
+    if (journal) {
+        box.addComponent<ContactLog>(*journal);
+    }
+    return box;
+}
+
+struct TriggerScene {
+    Journal journal;  // outlives the runtime: teardown still writes to it
+    std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime(0.02);
+    SceneObject* bullet = nullptr;
+    SceneObject* wall = nullptr;
+
+    explicit TriggerScene(bool wallOnBody) {
+        bullet = &makeBullet(*runtime, journal, {-3, 0, 0}, 0.5f);
+        wall = &makeBox(*runtime, &journal, "Wall", {0, 0, 0}, {1, 1, 1}, wallOnBody);
+        runtime->runFrame();
+    }
+    void moveBulletTo(float x) {
+        bullet->transform().setPosition({x, 0, 0});
+        runtime->runFrame();
+    }
+    engine::Collider& bulletCollider() const { return *bullet->getComponent<engine::Collider>(); }
+    engine::Collider& wallCollider() const { return *wall->getComponent<engine::Collider>(); }
+};
+
+TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
+    const Journal met{"Bullet: begin Wall", "Wall: begin Bullet"};
+    const struct {
+        const char* name;
+        std::function<void(TriggerScene&)> act;
+        Journal expected;
+    } cases[] = {
+        {"overlap, and stay", [](TriggerScene& s) { s.moveBulletTo(0.2f); s.moveBulletTo(0.4f); }, met},
+        {"leave",
+         [](TriggerScene& s) { s.moveBulletTo(0); s.moveBulletTo(3); },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet"}},
+        {"trigger disabled while inside, then enabled again",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.bulletCollider().setEnabled(false);
+             s.journal.push_back("(disabled)");
+             s.runtime->runFrame();
+             s.bulletCollider().setEnabled(true);
+             s.runtime->runFrame();
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet", "(disabled)",
+          "Bullet: begin Wall", "Wall: begin Bullet"}},
+        {"other collider disabled while inside",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.wallCollider().setEnabled(false);
+             s.journal.push_back("(disabled)");
+             s.moveBulletTo(3);
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet", "(disabled)"}},
+        {"trigger destroyed while inside: the other side hears the end at the end of the frame",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.runtime->destroy(*s.bullet);
+             s.journal.push_back("(asked)");
+             s.runtime->runFrame();
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "(asked)", "Wall: end Bullet"}},
+        {"other destroyed while inside",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.runtime->destroy(*s.wall);
+             s.runtime->runFrame();
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall"}},
+        {"trigger's object deactivated while inside",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.bullet->setActive(false);
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Wall: end Bullet"}},
+        {"layers that may not collide",
+         [](TriggerScene& s) {
+             auto& layers = s.runtime->system<engine::PhysicsWorld>().layers();
+             layers.add("Bullets");
+             layers.setCollides("Bullets", "Default", false);
+             s.bullet->getComponent<engine::Collider>()->m_layer = "Bullets";
+             s.moveBulletTo(0);
+         },
+         {}},
+        {"layer table changed while inside ends the contact",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             auto& layers = s.runtime->system<engine::PhysicsWorld>().layers();
+             layers.setCollides(0, 0, false);
+             s.runtime->runFrame();
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet"}},
+        {"colliders on the trigger's own object are not contacts",
+         [](TriggerScene& s) {
+             s.bullet->addComponent<engine::BoxCollider>().m_size = {2, 2, 2};
+             s.moveBulletTo(-2.9f);
+             s.moveBulletTo(0);
+         },
+         met},
+        {"a disabled trigger reports nothing",
+         [](TriggerScene& s) {
+             s.bulletCollider().setEnabled(false);
+             s.moveBulletTo(0);
+         },
+         {}},
+    };
+    for (const bool wallOnBody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wallOnBody ? " (wall on a kinematic body)" : " (static wall)"));
+            TriggerScene scene(wallOnBody);
+            c.act(scene);
+            EXPECT_THAT(scene.journal, ElementsAreArray(c.expected));
+            const std::size_t heard = scene.journal.size();
+            testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+            // Teardown ends what is still open, on the side that is not being destroyed first.
+            for (std::size_t i = heard; i < scene.journal.size(); ++i) {
+                EXPECT_NE(scene.journal[i].find(": end "), std::string::npos) << scene.journal[i];
+            }
+        }
+    }
+}
+
+TEST(TriggerContacts, AFastTriggerNeverTunnelsThroughAThinBox) {
+    for (const float speed : {10.0f, 60.0f, 200.0f}) {
+        for (const double fps : {30.0, 60.0, 144.0, 240.0}) {
+            SCOPED_TRACE(std::to_string(speed) + " units/s at " + std::to_string(fps) + " fps");
+            Journal journal;
+            auto runtime = testing_support::makeRuntime(1.0 / fps);
+            SceneObject& bullet = makeBullet(*runtime, journal, {-10, 0.3f, 0});
+            bullet.addComponent<Mover>(glm::vec3(speed, 0, 0));
+            makeBox(*runtime, &journal, "Plate", {0.37f, 0, 0}, {0.1f, 2, 2});
+            runtime->runFor(20.0 / speed + 0.2);
+            EXPECT_GT(bullet.transform().position().x, 10.0f);
+            EXPECT_THAT(journal, ElementsAre("Bullet: begin Plate", "Plate: begin Bullet", "Bullet: end Plate",
+                                             "Plate: end Bullet"));
+            testing_support::tearDownAndExpectNoHandlers(runtime);
+        }
+    }
+}
+
+TEST(TriggerContacts, CollidersCrossedInOneStepAreReportedInPathOrder) {
+    for (const float direction : {1.0f, -1.0f}) {
+        SCOPED_TRACE(direction);
+        Journal journal;
+        auto runtime = testing_support::makeRuntime(1.0 / 30.0);
+        // Created out of path order, so ids alone would give another order.
+        makeBox(*runtime, &journal, "Middle", {0, 0, 0}, {0.1f, 2, 2});
+        makeBox(*runtime, &journal, "Right", {2, 0, 0}, {0.1f, 2, 2});
+        makeBox(*runtime, &journal, "Left", {-2, 0, 0}, {0.1f, 2, 2});
+        // A wide box the bullet starts inside and leaves on the way, and one it ends inside.
+        makeBox(*runtime, &journal, "Start", {-4 * direction, 0, 0}, {1.2f, 2, 2});
+        makeBox(*runtime, &journal, "Goal", {4 * direction, 0, 0}, {1.2f, 2, 2});
+        SceneObject& bullet = makeBullet(*runtime, journal, {-4 * direction, 0, 0});
+        runtime->runFrame();
+        journal.clear();
+        bullet.transform().setPosition({4 * direction, 0, 0});  // one jump of 8 units
+        runtime->runFrame();
+        Journal begins;
+        for (const std::string& line : journal) {
+            if (line.rfind("Bullet: ", 0) == 0) {
+                begins.push_back(line.substr(8));
+            }
+        }
+        const Journal forward{"end Start", "begin Left", "end Left", "begin Middle", "end Middle",
+                              "begin Right", "end Right", "begin Goal"};
+        const Journal backward{"end Start", "begin Right", "end Right", "begin Middle", "end Middle",
+                               "begin Left", "end Left", "begin Goal"};
+        EXPECT_THAT(begins, ElementsAreArray(direction > 0 ? forward : backward));
+        EXPECT_EQ(journal.size(), 16u) << "each report reaches both objects";
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
+}
+
+TEST(TriggerContacts, SimultaneousContactsComeInIdOrder) {
+    Journal journal;
+    auto runtime = testing_support::makeRuntime(0.02);
+    makeBox(*runtime, &journal, "B", {0, 0, 0}, {1, 1, 1});
+    makeBox(*runtime, &journal, "A", {0.5f, 0, 0}, {1, 1, 1});
+    makeBullet(*runtime, journal, {0.25f, 0, 0}, 0.2f, "T1");
+    makeBullet(*runtime, journal, {0.25f, 0, 0}, 0.2f, "T2");
+    runtime->runFrame();
+    // Triggers in the order they were enabled; for each, the others in theirs; two triggers
+    // are one pair, under the first.
+    EXPECT_THAT(journal, ElementsAre("T1: begin B", "B: begin T1", "T1: begin A", "A: begin T1", "T1: begin T2",
+                                     "T2: begin T1", "T2: begin B", "B: begin T2", "T2: begin A", "A: begin T2"));
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(TriggerContacts, TwoFastTriggersCrossingEachOtherMeetOnce) {
+    Journal journal;
+    auto runtime = testing_support::makeRuntime(1.0 / 30.0);
+    makeBullet(*runtime, journal, {-10, 0, 0}, 0.05f, "East").addComponent<Mover>(glm::vec3(200, 0, 0));
+    makeBullet(*runtime, journal, {10, 0, 0}, 0.05f, "West").addComponent<Mover>(glm::vec3(-200, 0, 0));
+    runtime->runFor(0.2);
+    EXPECT_THAT(journal, ElementsAre("East: begin West", "West: begin East", "East: end West", "West: end East"));
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(TriggerContacts, ACallbackThatDisablesTheOtherColliderEndsOnlyWhatWasHeard) {
+    Journal journal;
+    auto runtime = testing_support::makeRuntime(0.02);
+    struct Disabler : engine::Component {
+        Journal* journal;
+        void onContactBegin(engine::Collider& other) override {
+            journal->push_back(object().name() + ": begin " + other.object().name());
+            other.setEnabled(false);
+        }
+        void onContactEnd(engine::Collider& other) override {
+            journal->push_back(object().name() + ": end " + other.object().name());
+        }
+    };
+    SceneObject& bullet = makeBullet(*runtime, journal, {0, 0, 0}, 0.3f);
+    bullet.getComponent<ContactLog>()->setEnabled(false);
+    bullet.addComponent<Disabler>().journal = &journal;
+    makeBox(*runtime, &journal, "First", {0, 0, 0}, {1, 1, 1});
+    makeBox(*runtime, &journal, "Second", {0, 0, 0}, {1, 1, 1});
+    runtime->runFrame();
+    // The bullet disables each box as it meets it: the box never hears a begin, so it hears
+    // no end either; the bullet hears both.
+    EXPECT_THAT(journal, ElementsAre("Bullet: begin First", "Bullet: end First", "Bullet: begin Second",
+                                     "Bullet: end Second"));
+    EXPECT_EQ(runtime->system<engine::PhysicsWorld>().contactCount(), 0u);
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+// The hero bullet's rule: damage when it enters a body from outside every limb of any body.
+class HitCounter : public engine::Component {
+public:
+    int damage = 0;
+    unsigned inside = 0;
+    std::vector<std::string> limbs;
+    void onContactBegin(engine::Collider& other) override {
+        if (other.attachedBody()) {
+            if (inside == 0) {
+                ++damage;
+            }
+            ++inside;
+            limbs.push_back(other.object().name());
+        }
+    }
+    void onContactEnd(engine::Collider& other) override {
+        if (other.attachedBody()) {
+            --inside;
+        }
+    }
+};
+
+TEST(TriggerContacts, ABulletThroughABodyTouchesItsLimbsInOrderAndDealsOneHit) {
+    for (const double fps : {30.0, 60.0, 240.0}) {
+        SCOPED_TRACE(fps);
+        Journal journal;
+        auto runtime = testing_support::makeRuntime(1.0 / fps);
+        testing_support::buildHumanoid(*runtime, {0, 0, 0}, glm::quat(1, 0, 0, 0), /*kinematic=*/true);
+        // Flies along X at shoulder height: left forearm, left arm, spine, right arm, right forearm.
+        SceneObject& bullet = runtime->createObject("Bullet");
+        bullet.transform().setLocalPosition({-5, 1.5f, 0});
+        auto& sphere = bullet.addComponent<engine::SphereCollider>();
+        sphere.m_radius = 0.05f;
+        sphere.m_isTrigger = true;
+        bullet.addComponent<engine::RigidBody>().m_isKinematic = true;
+        bullet.addComponent<Mover>(glm::vec3(200, 0, 0));
+        auto& counter = bullet.addComponent<HitCounter>();
+        runtime->runFor(0.1);
+        EXPECT_THAT(counter.limbs, ElementsAre("ForearmL", "UpperArmL", "Spine", "UpperArmR", "ForearmR"));
+        EXPECT_EQ(counter.damage, 1);
+        EXPECT_EQ(counter.inside, 0u);
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
+}
+
+}  // namespace
