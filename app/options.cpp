@@ -42,8 +42,8 @@ std::string usage() {
            "                       exit 1 when there is any\n"
            "  --dump FILE          headless: at exit, write every loaded object with the\n"
            "                       fields of its components to FILE as JSON\n"
-           "  --script FILE        with --headless: play the touch script FILE (docs/input.md) and\n"
-           "                       log every pointer event and what it reached\n";
+           "  --script FILE        play the touch script FILE (docs/input.md), headless or in the\n"
+           "                       window, and log every pointer event and what it reached\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& arguments) {

@@ -23,7 +23,7 @@ struct Options {
     std::string checkDir;
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
-    std::string script;  // a touch script to play headless
+    std::string script;  // a touch script to play (headless or in the window)
     int width = 540;
     int height = 960;
 };

@@ -1,5 +1,7 @@
 #include "app/window_mode.h"
 
+#include "app/script_run.h"
+
 #include "app/demo_scenes.h"
 #include "engine/content/manifest.h"
 #include "engine/input/input_system.h"
@@ -97,6 +99,10 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
         return 2;
     }
     runtime.loadScene(scene);
+    // A touch script plays in the window too: a screenshot can catch a shot in flight.
+    if (!options.script.empty() && !playScript(runtime, options)) {
+        return 2;
+    }
 
     int status = 0;
     int framesRun = 0;

@@ -13,10 +13,12 @@ namespace {
 const auto registeredKey = registerRecord<AnimationKey>("AnimationKey")
                                .field("time", &AnimationKey::time)
                                .field("rotation", &AnimationKey::rotation)
-                               .field("position", &AnimationKey::position);
+                               .field("position", &AnimationKey::position)
+                               .field("scale", &AnimationKey::scale);
 const auto registeredTrack = registerRecord<AnimationTrack>("AnimationTrack")
                                  .field("path", &AnimationTrack::path)
                                  .field("animatePosition", &AnimationTrack::animatePosition)
+                                 .field("animateScale", &AnimationTrack::animateScale)
                                  .field("keys", &AnimationTrack::keys);
 const auto registeredClip = registerRecord<AnimationClip>("AnimationClip")
                                 .field("name", &AnimationClip::name)
@@ -62,7 +64,8 @@ AnimationKey sampleTrack(const AnimationTrack& track, float time) {
     const AnimationKey& a = *(next - 1);
     const float span = b.time - a.time;
     const float f = span > 0.0f ? (time - a.time) / span : 0.0f;
-    return {time, glm::slerp(a.rotation, b.rotation, f), glm::mix(a.position, b.position, f)};
+    return {time, glm::slerp(a.rotation, b.rotation, f), glm::mix(a.position, b.position, f),
+            glm::mix(a.scale, b.scale, f)};
 }
 
 void Animator::setBool(std::string_view name, bool value) {
@@ -150,6 +153,9 @@ void Animator::evaluate() {
                 if (bound.track->animatePosition) {
                     target->transform().setLocalPosition(key.position);
                 }
+                if (bound.track->animateScale) {
+                    target->transform().setLocalScale(key.scale);
+                }
             }
         }
     }
@@ -172,6 +178,9 @@ void Animator::evaluate() {
                 pose.setLocalRotation(glm::slerp(pose.localRotation(), key.rotation, weight));
                 if (bound.track->animatePosition) {
                     pose.setLocalPosition(glm::mix(pose.localPosition(), key.position, weight));
+                }
+                if (bound.track->animateScale) {
+                    pose.setLocalScale(glm::mix(pose.localScale(), key.scale, weight));
                 }
             }
         }

@@ -7,7 +7,8 @@
 //   2. each blend layer: its clip blended over the result by the value of its float
 //      parameter, 0 (not at all) to 1 (fully) (a hit reaction driven by "HitAnimationBlend").
 // A clip's tracks name objects by their path below the animator's object and give keyed
-// local rotations (and optionally positions), interpolated linearly (rotations spherically);
+// local rotations (and optionally positions and scales), interpolated linearly (rotations
+// spherically);
 // objects no track names are left alone. Disabled, the animator leaves the limbs where they
 // are, so a ragdoll's physics can take them over.
 #pragma once
@@ -31,11 +32,13 @@ struct AnimationKey {
     float time = 0.0f;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
 };
 
 struct AnimationTrack {
     std::string path;            // below the animator's object, e.g. "Torso/UpperArmL"
     bool animatePosition = false;
+    bool animateScale = false;   // interface elements pop in and out this way
     std::vector<AnimationKey> keys;  // in time order
 };
 

@@ -61,6 +61,21 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
 }
 
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float length = glm::length(forward);
+    if (!(length > 1e-6f)) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const glm::vec3 f = forward / length;
+    glm::vec3 side = glm::cross(up, f);
+    if (glm::length(side) < 1e-6f) {
+        side = glm::vec3(1, 0, 0);  // straight up or down: keep +X as the side
+    }
+    side = glm::normalize(side);
+    const glm::vec3 realUp = glm::cross(f, side);
+    return glm::normalize(glm::quat_cast(glm::mat3(side, realUp, f)));
+}
+
 glm::quat eulerDegreesToQuat(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));

@@ -52,6 +52,10 @@ private:
     glm::vec3 localScale_{1.0f};
 };
 
+// The rotation that turns +Z to `forward` with +Y as near to `up` as it can be; the identity
+// for a zero `forward`, and a turn about X when `forward` is parallel to `up`.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+
 // Euler degrees (applied Z, then X, then Y) to a rotation, and back.
 glm::quat eulerDegreesToQuat(const glm::vec3& degrees);
 glm::vec3 quatToEulerDegrees(const glm::quat& rotation);

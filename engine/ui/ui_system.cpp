@@ -1,6 +1,9 @@
 // The interface system: canvases, screen size, and the overlay drawing.
 #include "engine/ui/ui_system.h"
 
+#include "engine/input/input_system.h"
+#include "engine/ui/event_system.h"
+
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_painter.h"
@@ -24,6 +27,11 @@ void UiSystem::setScreenSize(const glm::vec2& pixels) {
 void UiSystem::addCanvas(Canvas& canvas) {
     removeCanvas(canvas);
     canvases_.emplace_back(&canvas);
+    // Where there is an interface, pointers that no 3D press takes go to it.
+    auto& input = runtime_.system<InputSystem>();
+    if (!input.router()) {
+        input.setRouter(&runtime_.system<EventSystem>());
+    }
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {

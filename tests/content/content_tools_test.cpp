@@ -117,7 +117,7 @@ TEST(SceneDump, ShowsEveryObjectWithTheFieldsOfItsComponents) {
     engine::Runtime runtime(std::move(options));
     const auto manifest = engine::loadManifestScenes(runtime);
     ASSERT_TRUE(manifest);
-    runtime.loadScene(manifest->firstScene);
+    runtime.loadScene("Example");
     runtime.runFrame();
     const engine::Json dump = engine::dumpScenes(runtime);
     const engine::Json& scene = dump["scenes"][0];

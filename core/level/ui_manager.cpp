@@ -1,0 +1,154 @@
+#include "core/level/ui_manager.h"
+
+#include "core/bullets/bullet.h"
+#include "core/hero/gun_magazine.h"
+#include "core/hero/player.h"
+#include "core/level/level_number_manager.h"
+#include "core/level/level_state_observer.h"
+#include "engine/animation/animator.h"
+#include "engine/content/registration.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace stravo::core {
+namespace {
+
+const auto registered = engine::registerComponent<UIManager>("UIManager")
+                            .field("_tapToDrawTip", &UIManager::_tapToDrawTip)
+                            .field("_fingerTip", &UIManager::_fingerTip)
+                            .field("_countOfEnemies", &UIManager::_countOfEnemies)
+                            .field("_nextLevelButton", &UIManager::_nextLevelButton)
+                            .field("_retryLevelButton", &UIManager::_retryLevelButton)
+                            .field("_CompletePanel", &UIManager::_CompletePanel)
+                            .field("_victoryLevelText", &UIManager::_victoryLevelText)
+                            .field("_lossLevelText", &UIManager::_lossLevelText)
+                            .field("_gunMagazineScript", &UIManager::_gunMagazineScript)
+                            .field("_bullet5", &UIManager::_bullet5)
+                            .field("_bullet4", &UIManager::_bullet4)
+                            .field("_bullet3", &UIManager::_bullet3)
+                            .field("_bullet2", &UIManager::_bullet2)
+                            .field("_bullet1", &UIManager::_bullet1)
+                            .field("observer", &UIManager::observer)
+                            .operation("InitialBlock", &UIManager::InitialBlock)
+                            .operation("NextLevel", &UIManager::NextLevel)
+                            .operation("Replay", &UIManager::Replay);
+
+void setShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
+    if (engine::SceneObject* target = object.get()) {
+        target->setActive(shown);
+    }
+}
+
+void setBool(const engine::Handle<engine::Animator>& animator, const char* name) {
+    if (engine::Animator* target = animator.get()) {
+        target->setBool(name, true);
+    }
+}
+
+}  // namespace
+
+void UIManager::onCreated() {
+    isShowCompleteLevelUI = false;
+    isShowLossLevelUI = false;
+    isPlayerBulletFade = false;
+}
+
+void UIManager::onFirstActive() {
+    _image_UIManager = object().getComponent<engine::Image>();
+    _button_UIManager = object().getComponent<engine::Button>();
+    setShown(_tapToDrawTip, true);
+    setShown(_fingerTip, false);
+    if (LevelStateObserver* referee = observer.get()) {
+        referee->OnEnemyDeath.subscribe<&UIManager::UpdateCounter>(this);
+        referee->OnLevelPass.subscribe<&UIManager::ShowCompleteLevel>(this);
+        referee->OnLevelLoss.subscribe<&UIManager::ShowLossLevel>(this);
+    }
+    m_player = runtime().findFirst<Player>();
+    if (Player* player = m_player.get()) {
+        player->OnShoot.subscribe<&UIManager::TrackFiredBullet>(this);
+    }
+}
+
+void UIManager::onDestroyed() {
+    if (LevelStateObserver* referee = observer.get()) {
+        referee->OnEnemyDeath.unsubscribe<&UIManager::UpdateCounter>(this);
+        referee->OnLevelPass.unsubscribe<&UIManager::ShowCompleteLevel>(this);
+        referee->OnLevelLoss.unsubscribe<&UIManager::ShowLossLevel>(this);
+    }
+    if (Player* player = m_player.get()) {
+        player->OnShoot.unsubscribe<&UIManager::TrackFiredBullet>(this);
+    }
+}
+
+void UIManager::InitialBlock() {
+    setShown(_tapToDrawTip, false);
+    setShown(_fingerTip, true);
+    if (engine::Image* image = _image_UIManager.get()) {
+        image->setEnabled(false);
+    }
+    if (engine::Button* button = _button_UIManager.get()) {
+        button->setEnabled(false);
+    }
+}
+
+void UIManager::UpdateCounter(std::uint32_t deadEnemies) {
+    if (engine::TextLabel* counter = _countOfEnemies.get()) {
+        const std::uint32_t total = observer ? observer->CountOfEnemies() : 0;
+        counter->setText(fmt::format("{}/{}", deadEnemies, total));
+    }
+}
+
+void UIManager::onFrame() {
+    if (const GunMagazine* magazine = _gunMagazineScript.get()) {
+        const std::int32_t count = magazine->CountOfBullets();
+        if (count <= 5) {
+            const std::array<const engine::Handle<engine::Image>*, 5> icons{&_bullet1, &_bullet2, &_bullet3,
+                                                                          &_bullet4, &_bullet5};
+            for (std::size_t k = 0; k < icons.size(); ++k) {
+                if (engine::Image* icon = icons[k]->get()) {
+                    icon->setEnabled(static_cast<std::int32_t>(k) < count);
+                }
+            }
+        }
+    }
+    if (isShowCompleteLevelUI && isPlayerBulletFade) {
+        isShowLossLevelUI = false;
+        setBool(_CompletePanel, "CompletePanel");
+        setBool(_victoryLevelText, "VictoryTextAppear");
+        setBool(_nextLevelButton, "ButtonAppear");
+    }
+    if (isShowLossLevelUI && isPlayerBulletFade) {
+        isShowCompleteLevelUI = false;
+        setBool(_CompletePanel, "CompletePanel");
+        setBool(_lossLevelText, "LossTextAppear");
+        setBool(_retryLevelButton, "ButtonAppear");
+    }
+}
+
+void UIManager::TrackFiredBullet(float, Bullet* firedBullet) {
+    if (firedBullet) {
+        firedBullet->OnFade.subscribe<&UIManager::TryToShowUI>(this);
+    }
+}
+
+void UIManager::TryToShowUI() {
+    if (isShowCompleteLevelUI || isShowLossLevelUI) {
+        isPlayerBulletFade = true;
+    }
+}
+
+void UIManager::NextLevel() {
+    LevelNumberManager::levelNumber += 1;
+    LevelNumberManager::UpdateLevelNumber(runtime());
+    runtime().loadScene(LevelNumberManager::levelNumber);
+}
+
+void UIManager::Replay() { runtime().loadScene(LevelNumberManager::levelNumber); }
+
+}  // namespace stravo::core
