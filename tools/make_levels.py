@@ -57,10 +57,10 @@ def overlay(enemies, has_referee):
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 60], [820, 560]),
             {"type": "Image", "fields": {"m_color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
         {"name": "Victory Text", "id": "victoryText", "components": [
-            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("LEVEL COMPLETE!", 84, GOLD),
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("LEVEL COMPLETE!", 70, GOLD),
             popper("VictoryTextAppear")]},
         {"name": "Loss Text", "id": "lossText", "components": [
-            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("HOSTAGE DOWN", 84, [1, 0.42, 0.36, 1]),
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("HOSTAGE DOWN", 70, [1, 0.42, 0.36, 1]),
             popper("LossTextAppear")]},
         {"name": "Next Button", "id": "nextButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
