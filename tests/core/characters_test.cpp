@@ -221,3 +221,19 @@ TEST_F(Gunfight, AnEnemyKilledBeforeTheFadeNeverFiresAndTheHerosDeathIsOnlyLogge
 }
 
 }  // namespace
+
+namespace {
+
+// Every level, played a little and torn down, leaves no handler in any notification list.
+class LevelTeardown : public testing_support::LevelTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelTeardown, LeavesNoHandlerBehind) {
+    load(GetParam());
+    drawPath({{0.0f, 3.0f}, {1.0f, 7.0f}, {-1.0f, 11.0f}});
+    runtime->runFor(3.0);
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTeardown, ::testing::Values("Sandbox", "Rescue", "Boss", "Gunfight"));
+
+}  // namespace
