@@ -22,8 +22,9 @@ std::filesystem::path dataDirectoryOf(const app::Options& options) {
     std::filesystem::path folder = options.dataDir.empty() ? engine::defaultDataDirectory()
                                                            : std::filesystem::path(options.dataDir);
     if (folder.empty()) {
-        engine::log::error("no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir); "
-                           "nothing will be kept after this run");
+        engine::log::error(
+            "no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir); "
+            "nothing will be kept after this run");
     }
     return folder;
 }
@@ -50,8 +51,8 @@ int runHeadless(const app::Options& options) {
         status = 1;
     }
     const std::string scene = !options.scene.empty() ? options.scene
-                              : manifest              ? manifest->firstScene
-                                                      : std::string();
+                              : manifest             ? manifest->firstScene
+                                                     : std::string();
     if (!scene.empty() && !runtime.loadScene(scene)) {
         return 1;
     }
@@ -93,14 +94,16 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         auto file = std::make_shared<engine::FileSink>(options.logFile);
         if (!file->isOpen()) {
-            std::fprintf(stderr, "stravo: cannot open the log file \"%s\"\n", options.logFile.c_str());
+            std::fprintf(stderr, "stravo: cannot open the log file \"%s\"\n",
+                         options.logFile.c_str());
             return 2;
         }
         engine::log::addSink(file);
     }
     if (options.checkContent) {
-        return app::runContentCheck(options.checkDir.empty() ? app::contentDirectory(options)
-                                                             : std::filesystem::path(options.checkDir));
+        return app::runContentCheck(options.checkDir.empty()
+                                        ? app::contentDirectory(options)
+                                        : std::filesystem::path(options.checkDir));
     }
     if (options.headless) {
         return runHeadless(options);

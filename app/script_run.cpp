@@ -23,8 +23,8 @@ std::optional<int> playScript(engine::Runtime& runtime, const Options& options) 
     input.setRouter(&runtime.system<engine::EventSystem>());  // the interface's event system
     input.setLogging(true);
     input.play(delayed);
-    engine::log::info("touch script \"{}\": {} events over {} frames", options.script, script->eventCount(),
-                      script->frameCount());
+    engine::log::info("touch script \"{}\": {} events over {} frames", options.script,
+                      script->eventCount(), script->frameCount());
     return static_cast<int>(delayed.frameCount());
 }
 

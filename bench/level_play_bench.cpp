@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -74,10 +78,12 @@ void BM_BulletFlies200PointRoute(benchmark::State& state) {
         "templates/bullets/player_bullet.json");
     for (auto _ : state) {
         state.PauseTiming();
-        auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0}, glm::quat(1, 0, 0, 0));
+        auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0},
+                                                        glm::quat(1, 0, 0, 0));
         auto route = std::make_unique<Path>();
         for (int i = 0; i < 200; ++i) {
-            route->push_back({std::sin(static_cast<float>(i) * 0.2f) * 2.0f, 1.1f, static_cast<float>(i) * 0.06f});
+            route->push_back({std::sin(static_cast<float>(i) * 0.2f) * 2.0f, 1.1f,
+                              static_cast<float>(i) * 0.06f});
         }
         fired->StartFlightOnTrajectory(std::move(route), 14.0f);
         engine::Handle<PlayerBullet> alive(fired);
@@ -109,8 +115,10 @@ void BM_LevelFrame(benchmark::State& state) {
     characters[4]->GetDamage(100);
     auto fire = [&] {
         for (int i = 0; i < 3; ++i) {
-            auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0}, glm::quat(1, 0, 0, 0));
-            auto route = std::make_unique<Path>(Path{{0, 1.1f, 0}, {-2.0f + 2.0f * static_cast<float>(i), 1.1f, 30.0f}});
+            auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0},
+                                                            glm::quat(1, 0, 0, 0));
+            auto route = std::make_unique<Path>(
+                Path{{0, 1.1f, 0}, {-2.0f + 2.0f * static_cast<float>(i), 1.1f, 30.0f}});
             fired->StartFlightOnTrajectory(std::move(route), 1.5f);  // slow: they stay in flight
         }
     };

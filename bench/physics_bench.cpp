@@ -31,14 +31,17 @@ constexpr int kTriggers = 5;
 constexpr int kStepsPerEpisode = 250;
 constexpr float kStep = 0.02f;
 
-glm::vec3 ragdollPosition(int i) { return {2.5f * static_cast<float>(i) - 11.25f, 0.4f, 0}; }
+glm::vec3 ragdollPosition(int i) {
+    return {2.5f * static_cast<float>(i) - 11.25f, 0.4f, 0};
+}
 const glm::quat kTilt = engine::eulerDegreesToQuat({15, 0, 0});
 
 // Where trigger `i` is at step `step`: flying along X through the row at 40 units/s, back and
 // forth, each at its own height.
 glm::vec3 triggerPosition(int i, int step) {
     const float span = 30.0f;
-    const float travelled = std::fmod(40.0f * kStep * static_cast<float>(step) + 6.0f * static_cast<float>(i), 2 * span);
+    const float travelled = std::fmod(
+        40.0f * kStep * static_cast<float>(step) + 6.0f * static_cast<float>(i), 2 * span);
     const float x = travelled < span ? travelled - span / 2 : 1.5f * span - travelled;
     return {x, 0.2f + 0.3f * static_cast<float>(i), 0.0f};
 }
@@ -71,7 +74,8 @@ struct EngineScene {
     }
     void step(int step) {
         for (int i = 0; i < kTriggers; ++i) {
-            triggers[static_cast<std::size_t>(i)]->transform().setPosition(triggerPosition(i, step));
+            triggers[static_cast<std::size_t>(i)]->transform().setPosition(
+                triggerPosition(i, step));
         }
         runtime->runFrame();  // one frame of 0.02 s: one physics step
     }
@@ -95,7 +99,8 @@ struct BareScene {
         world.setGravity(btVector3(0, -9.81f, 0));
         auto ground = std::make_unique<btBoxShape>(btVector3(30, 0.1f, 30));
         auto groundBody = std::make_unique<btRigidBody>(0, nullptr, ground.get());
-        groundBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
+        groundBody->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
         world.addRigidBody(groundBody.get());
         shapes.push_back(std::move(ground));
         objects.push_back(std::move(groundBody));
@@ -106,9 +111,11 @@ struct BareScene {
             auto sphere = std::make_unique<btSphereShape>(0.05f);
             auto trigger = std::make_unique<btCollisionObject>();
             trigger->setCollisionShape(sphere.get());
-            trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
             trigger->setActivationState(DISABLE_DEACTIVATION);
-            trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(triggerPosition(i, 0))));
+            trigger->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), toBt(triggerPosition(i, 0))));
             world.addCollisionObject(trigger.get());
             triggers.push_back(trigger.get());
             shapes.push_back(std::move(sphere));
@@ -137,7 +144,8 @@ struct BareScene {
             } else {
                 shape = std::make_unique<btCapsuleShape>(s.radius, cylinder);
             }
-            const btTransform centre = toBt(pivot, kTilt) * btTransform(btQuaternion::getIdentity(), toBt(s.center));
+            const btTransform centre =
+                toBt(pivot, kTilt) * btTransform(btQuaternion::getIdentity(), toBt(s.center));
             btVector3 inertia;
             shape->calculateLocalInertia(s.mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(s.mass, nullptr, shape.get(), inertia);
@@ -159,22 +167,27 @@ struct BareScene {
                 continue;
             }
             engine::JointLimits limits;
-            limits.kind = s.joint == testing_support::LimbSpec::Joint::Hinge ? engine::JointLimits::Kind::Hinge
-                                                                              : engine::JointLimits::Kind::ConeTwist;
+            limits.kind = s.joint == testing_support::LimbSpec::Joint::Hinge
+                              ? engine::JointLimits::Kind::Hinge
+                              : engine::JointLimits::Kind::ConeTwist;
             limits.axis = s.jointAxis;
             const glm::quat basis = glm::quat_cast(engine::physics_detail::jointBasis(limits));
             const auto parent = static_cast<std::size_t>(s.parent);
             // The joint's frame at the child's pivot, in each limb's centre-of-mass frame.
             const btTransform own = centres[i].inverse() * toBt(glm::vec3(0), basis);
-            const btTransform inParent = centres[parent].inverse() * toBt(s.pivot - specs[parent].pivot, basis);
+            const btTransform inParent =
+                centres[parent].inverse() * toBt(s.pivot - specs[parent].pivot, basis);
             std::unique_ptr<btTypedConstraint> joint;
             if (limits.kind == engine::JointLimits::Kind::Hinge) {
-                auto hinge = std::make_unique<btHingeConstraint>(*bodies[parent], *bodies[i], inParent, own, false);
+                auto hinge = std::make_unique<btHingeConstraint>(*bodies[parent], *bodies[i],
+                                                                 inParent, own, false);
                 hinge->setLimit(glm::radians(-s.limit2), glm::radians(-s.limit1));
                 joint = std::move(hinge);
             } else {
-                auto cone = std::make_unique<btConeTwistConstraint>(*bodies[parent], *bodies[i], inParent, own);
-                cone->setLimit(glm::radians(s.limit1), glm::radians(s.limit2), glm::radians(s.limit3));
+                auto cone = std::make_unique<btConeTwistConstraint>(*bodies[parent], *bodies[i],
+                                                                    inParent, own);
+                cone->setLimit(glm::radians(s.limit1), glm::radians(s.limit2),
+                               glm::radians(s.limit3));
                 joint = std::move(cone);
             }
             world.addConstraint(joint.get(), true);
@@ -192,7 +205,8 @@ struct BareScene {
         touching = 0;
         for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-            const bool trigger = (manifold->getBody0()->getCollisionFlags() | manifold->getBody1()->getCollisionFlags()) &
+            const bool trigger = (manifold->getBody0()->getCollisionFlags() |
+                                  manifold->getBody1()->getCollisionFlags()) &
                                  btCollisionObject::CF_NO_CONTACT_RESPONSE;
             touching += trigger && manifold->getNumContacts() > 0 ? 1 : 0;
         }
@@ -214,8 +228,12 @@ void runEpisodes(benchmark::State& state) {
     }
 }
 
-void BM_EngineStep(benchmark::State& state) { runEpisodes<EngineScene>(state); }
-void BM_BareBulletStep(benchmark::State& state) { runEpisodes<BareScene>(state); }
+void BM_EngineStep(benchmark::State& state) {
+    runEpisodes<EngineScene>(state);
+}
+void BM_BareBulletStep(benchmark::State& state) {
+    runEpisodes<BareScene>(state);
+}
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -226,7 +244,8 @@ public:
         // With repetitions, the median; otherwise the one run.
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))) {
+            if (median ||
+                (run.run_type == Run::RT_Iteration && !medians.count(run.run_name.function_name))) {
                 perEpisode[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
             if (median) {
@@ -247,10 +266,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto engine = reporter.perEpisode.find("BM_EngineStep");
     const auto bare = reporter.perEpisode.find("BM_BareBulletStep");
-    if (engine != reporter.perEpisode.end() && bare != reporter.perEpisode.end() && bare->second > 0) {
-        const double toMicros = 1000.0 / kStepsPerEpisode;  // milliseconds per episode to µs per step
-        std::printf("physics step: engine %.1f us, bare Bullet %.1f us, ratio %.2f (goal: at most 1.3)\n",
-                    engine->second * toMicros, bare->second * toMicros, engine->second / bare->second);
+    if (engine != reporter.perEpisode.end() && bare != reporter.perEpisode.end() &&
+        bare->second > 0) {
+        const double toMicros =
+            1000.0 / kStepsPerEpisode;  // milliseconds per episode to µs per step
+        std::printf(
+            "physics step: engine %.1f us, bare Bullet %.1f us, ratio %.2f (goal: at most 1.3)\n",
+            engine->second * toMicros, bare->second * toMicros, engine->second / bare->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -44,7 +44,8 @@ void BM_FrameWithFloatTweens(benchmark::State& state) {
     std::vector<float> values(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         float& value = values[i];
-        tween::to(*objects[i], [&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 0.5f)
+        tween::to(
+            *objects[i], [&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 0.5f)
             .loops(tween::kEndless, tween::LoopType::Yoyo)
             .ease(tween::Ease::InOutSine);
     }
@@ -53,7 +54,8 @@ void BM_FrameWithFloatTweens(benchmark::State& state) {
         runtime->runFrame();
     }
     benchmark::DoNotOptimize(values.data());
-    state.counters["tweens"] = static_cast<double>(runtime->system<tween::TweenSystem>().playingCount());
+    state.counters["tweens"] =
+        static_cast<double>(runtime->system<tween::TweenSystem>().playingCount());
 }
 BENCHMARK(BM_FrameWithFloatTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -69,7 +71,8 @@ void BM_FrameWithRotationTweens(benchmark::State& state) {
     for (auto _ : state) {
         runtime->runFrame();
     }
-    state.counters["tweens"] = static_cast<double>(runtime->system<tween::TweenSystem>().playingCount());
+    state.counters["tweens"] =
+        static_cast<double>(runtime->system<tween::TweenSystem>().playingCount());
 }
 BENCHMARK(BM_FrameWithRotationTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

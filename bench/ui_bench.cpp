@@ -57,7 +57,8 @@ std::unique_ptr<engine::Runtime> levelList(int rows) {
         icon.addComponent<engine::Image>();
         engine::SceneObject& caption = runtime->createObject("Caption", &row);
         rect(caption, {700, 100});
-        caption.addComponent<engine::TextLabel>().setText("Level " + std::to_string(i + 1) + " \u5173\u5361");
+        caption.addComponent<engine::TextLabel>().setText("Level " + std::to_string(i + 1) +
+                                                          " \u5173\u5361");
     }
     runtime->runFrame();
     return runtime;
@@ -90,7 +91,8 @@ void BM_LayoutOfAParagraph(benchmark::State& state) {
     style.font = engine::FontLibrary::instance().face("DejaVu Sans");
     style.size = 40;
     const std::string text =
-        "Watch a video to earn 250 coins \u89C2\u770B\u89C6\u9891\u83B7\u5F97\u91D1\u5E01, then spin the wheel "
+        "Watch a video to earn 250 coins \u89C2\u770B\u89C6\u9891\u83B7\u5F97\u91D1\u5E01, then "
+        "spin the wheel "
         "for a chance at the ultra reward \u8F6C\u52A8\u5E78\u8FD0\u8F6C\u76D8.";
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::layoutText(text, style, {900, 600}).glyphs.data());

@@ -58,10 +58,10 @@ void Bullet::FlyForwardAndFade() {
     const float dt = runtime().clock().deltaTime();
     m_transform->setPosition(m_transform->position() + m_transform->forward() * dt * m_speed);
     // A fade time of 0 completes at once (and never divides 0 by 0).
-    m_progressOfFading = m_timeOfFadingAfterFlightByRoute > 0.0f
-                             ? std::clamp(m_progressOfFading + dt / m_timeOfFadingAfterFlightByRoute,
-                                          0.0f, 1.0f)
-                             : 1.0f;
+    m_progressOfFading =
+        m_timeOfFadingAfterFlightByRoute > 0.0f
+            ? std::clamp(m_progressOfFading + dt / m_timeOfFadingAfterFlightByRoute, 0.0f, 1.0f)
+            : 1.0f;
     if (std::abs(m_progressOfFading - 1.0f) <= 1e-6f) {
         m_state = nullptr;
         OnFade.raise();

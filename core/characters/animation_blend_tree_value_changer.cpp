@@ -9,7 +9,8 @@ namespace stravo::core {
 
 AnimationBlendTreeValueChanger::AnimationBlendTreeValueChanger(engine::Animator& animator,
                                                                std::string nameOfValue,
-                                                               float minimumValue, float maximumValue)
+                                                               float minimumValue,
+                                                               float maximumValue)
     : m_animator(&animator),
       m_nameOfValue(std::move(nameOfValue)),
       m_minimumValue(minimumValue),
@@ -24,7 +25,7 @@ void AnimationBlendTreeValueChanger::SetValue(float value) {
 }
 
 engine::Routine AnimationBlendTreeValueChanger::ShakeValue(float timeBetweenHalfShaking,
-                                                          float timeOfHalfShaking) {
+                                                           float timeOfHalfShaking) {
     m_isShakingEnded = false;
     // A half time of 0 or less would never move the value: take the smallest step instead.
     const float half = timeOfHalfShaking > 0.0f ? timeOfHalfShaking : 0.01f;

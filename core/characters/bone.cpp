@@ -12,9 +12,13 @@ const auto registered = engine::registerComponent<Bone>("Bone");
 
 }  // namespace
 
-void Bone::onCreated() { m_rigidbody = object().getComponent<engine::RigidBody>(); }
+void Bone::onCreated() {
+    m_rigidbody = object().getComponent<engine::RigidBody>();
+}
 
-void Bone::AttachToRagdoll(Ragdoll& ragdoll) { m_ragdoll = &ragdoll; }
+void Bone::AttachToRagdoll(Ragdoll& ragdoll) {
+    m_ragdoll = &ragdoll;
+}
 
 void Bone::BeBroken() {
     if (engine::RigidBody* body = m_rigidbody.get()) {

@@ -10,12 +10,12 @@
 namespace stravo::core {
 namespace {
 
-const auto registered =
-    engine::registerComponent<Boss>("Boss")
-        .inherits<Enemy>()
-        .field("m_timeOfHalfShakingOfAnimationBlendValue", &Boss::m_timeOfHalfShakingOfAnimationBlendValue)
-        .field("m_timeOfDefending", &Boss::m_timeOfDefending)
-        .validate(&Boss::OnValidate);
+const auto registered = engine::registerComponent<Boss>("Boss")
+                            .inherits<Enemy>()
+                            .field("m_timeOfHalfShakingOfAnimationBlendValue",
+                                   &Boss::m_timeOfHalfShakingOfAnimationBlendValue)
+                            .field("m_timeOfDefending", &Boss::m_timeOfDefending)
+                            .validate(&Boss::OnValidate);
 
 }  // namespace
 
@@ -33,7 +33,8 @@ void Boss::onFirstActive() {
             *animator, std::string(m_nameOfHitAnimationBlendValue), 0.0f, 1.0f);
         m_animationBlendTreeValueChanger->SetValue(0.0f);
     } else {
-        engine::log::error("the boss on \"{}\" has no animator for its hit reaction", object().path());
+        engine::log::error("the boss on \"{}\" has no animator for its hit reaction",
+                           object().path());
     }
 }
 

@@ -41,7 +41,8 @@ float signedAngleAboutUp(const glm::vec3& from, const glm::vec3& to) {
     if (lengths < 1e-12f) {
         return 0.0f;
     }
-    const float angle = glm::degrees(std::acos(glm::clamp(glm::dot(from, to) / lengths, -1.0f, 1.0f)));
+    const float angle =
+        glm::degrees(std::acos(glm::clamp(glm::dot(from, to) / lengths, -1.0f, 1.0f)));
     return glm::cross(from, to).y < 0.0f ? -angle : angle;
 }
 
@@ -93,8 +94,10 @@ engine::Routine ShootingEnemy::ShootMainHero() {
             co_await engine::waitSeconds(m_shootingInterval);
         } else {
             m_isAimedToPlayer = true;
-            glm::vec3 distanceVectorToPlayer = player->transform().position() - m_transform->position();
-            const float angleToRotate = signedAngleAboutUp(m_transform->forward(), distanceVectorToPlayer);
+            glm::vec3 distanceVectorToPlayer =
+                player->transform().position() - m_transform->position();
+            const float angleToRotate =
+                signedAngleAboutUp(m_transform->forward(), distanceVectorToPlayer);
             const float direction = angleToRotate < 0.0f ? -1.0f : 1.0f;
             float rotatedAngle = 0.0f;
             while (rotatedAngle < std::abs(angleToRotate)) {
@@ -103,7 +106,8 @@ engine::Routine ShootingEnemy::ShootMainHero() {
                 rotatedAngle += step;
                 co_await engine::waitEndOfFrame();
             }
-            turnAboutOwnUp(*m_transform, signedAngleAboutUp(m_transform->forward(), distanceVectorToPlayer));
+            turnAboutOwnUp(*m_transform,
+                           signedAngleAboutUp(m_transform->forward(), distanceVectorToPlayer));
             distanceVectorToPlayer = glm::vec3(0.0f);
         }
         // The hero or the gun may be gone after a wait.

@@ -49,7 +49,8 @@ Bullet* Gun::Shoot(const glm::vec3& endPointOfFlightOfBullet,
     if (!fired) {
         return nullptr;
     }
-    fired->transform().setRotation(engine::lookRotation(endPointOfFlightOfBullet - MuzzlePosition()));
+    fired->transform().setRotation(
+        engine::lookRotation(endPointOfFlightOfBullet - MuzzlePosition()));
     fired->StartFlightToPoint(endPointOfFlightOfBullet, m_shootingAcceleration);
     return fired;
 }

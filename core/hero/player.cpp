@@ -71,7 +71,9 @@ glm::vec3 Player::StartOfBulletPath() const {
     return gun ? gun->MuzzlePosition() : transform().position();
 }
 
-void Player::Die() { engine::log::info("Player is dead"); }
+void Player::Die() {
+    engine::log::info("Player is dead");
+}
 
 void Player::onPressed(const engine::PointerEvent&) {
     PlayerGun* gun = m_gun.get();
@@ -97,8 +99,8 @@ void Player::LookOnLastPointOfPath() {
     if (glm::length(toFinger) < 1e-6f) {
         return;  // the finger is right above or below: no direction to turn to
     }
-    const glm::vec3 forward = slerpDirection(m_transform->forward(), glm::normalize(toFinger),
-                                             m_rotationSmoothness);
+    const glm::vec3 forward =
+        slerpDirection(m_transform->forward(), glm::normalize(toFinger), m_rotationSmoothness);
     m_transform->setRotation(engine::lookRotation(forward));
 }
 

@@ -12,7 +12,8 @@ const auto registered = engine::registerComponent<PlayerGun>("PlayerGun").inheri
 
 }  // namespace
 
-PlayerBullet* PlayerGun::Shoot(PathPointer path, const std::shared_ptr<const engine::Template>& bullet) {
+PlayerBullet* PlayerGun::Shoot(PathPointer path,
+                               const std::shared_ptr<const engine::Template>& bullet) {
     Bullet* made = MakeBullet(bullet);
     auto* fired = dynamic_cast<PlayerBullet*>(made);
     if (made && !fired) {

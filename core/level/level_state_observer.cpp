@@ -19,7 +19,9 @@ const auto registered =
 
 }  // namespace
 
-void LevelStateObserver::onCreated() { s_instance = this; }
+void LevelStateObserver::onCreated() {
+    s_instance = this;
+}
 
 void LevelStateObserver::onFirstActive() {
     if (m_observeWhenFirstActive) {
@@ -27,7 +29,9 @@ void LevelStateObserver::onFirstActive() {
     }
 }
 
-void LevelStateObserver::onDestroyed() { stopWatching(); }
+void LevelStateObserver::onDestroyed() {
+    stopWatching();
+}
 
 LevelStateObserver& LevelStateObserver::GetInstance(engine::Runtime& runtime) {
     if (LevelStateObserver* existing = s_instance.get()) {

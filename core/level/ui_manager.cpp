@@ -108,8 +108,8 @@ void UIManager::onFrame() {
     if (const GunMagazine* magazine = _gunMagazineScript.get()) {
         const std::int32_t count = magazine->CountOfBullets();
         if (count <= 5) {
-            const std::array<const engine::Handle<engine::Image>*, 5> icons{&_bullet1, &_bullet2, &_bullet3,
-                                                                          &_bullet4, &_bullet5};
+            const std::array<const engine::Handle<engine::Image>*, 5> icons{
+                &_bullet1, &_bullet2, &_bullet3, &_bullet4, &_bullet5};
             for (std::size_t k = 0; k < icons.size(); ++k) {
                 if (engine::Image* icon = icons[k]->get()) {
                     icon->setEnabled(static_cast<std::int32_t>(k) < count);
@@ -149,6 +149,8 @@ void UIManager::NextLevel() {
     runtime().loadScene(LevelNumberManager::levelNumber);
 }
 
-void UIManager::Replay() { runtime().loadScene(LevelNumberManager::levelNumber); }
+void UIManager::Replay() {
+    runtime().loadScene(LevelNumberManager::levelNumber);
+}
 
 }  // namespace stravo::core

@@ -32,7 +32,8 @@ void PathChooser::onCreated() {
     if (m_dragProvider) {
         m_dragProvider->setEnabled(false);
     } else {
-        engine::log::error("the path chooser on \"{}\" has no image to take the drag", object().path());
+        engine::log::error("the path chooser on \"{}\" has no image to take the drag",
+                           object().path());
     }
 }
 
@@ -45,7 +46,9 @@ void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath) {
     ChoosePlaneParallelToXZPlane(startPositionOfPath.y);
 }
 
-bool PathChooser::IsPathFound() const { return !m_dragProvider || !m_dragProvider->enabled(); }
+bool PathChooser::IsPathFound() const {
+    return !m_dragProvider || !m_dragProvider->enabled();
+}
 
 PathPointer PathChooser::GivePathBufferAndPrepareForChoosingNextPath() {
     if (!IsPathFound()) {

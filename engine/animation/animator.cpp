@@ -58,8 +58,9 @@ AnimationKey sampleTrack(const AnimationTrack& track, float time) {
     if (time >= keys.back().time) {
         return keys.back();
     }
-    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                       [](float t, const AnimationKey& key) { return t < key.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time,
+                         [](float t, const AnimationKey& key) { return t < key.time; });
     const AnimationKey& b = *next;
     const AnimationKey& a = *(next - 1);
     const float span = b.time - a.time;

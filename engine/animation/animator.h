@@ -36,9 +36,9 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
-    std::string path;            // below the animator's object, e.g. "Torso/UpperArmL"
+    std::string path;  // below the animator's object, e.g. "Torso/UpperArmL"
     bool animatePosition = false;
-    bool animateScale = false;   // interface elements pop in and out this way
+    bool animateScale = false;       // interface elements pop in and out this way
     std::vector<AnimationKey> keys;  // in time order
 };
 

@@ -12,7 +12,9 @@ std::map<std::type_index, AssetType>& table() {
 
 }  // namespace
 
-void registerAssetType(AssetType type) { table()[type.type] = std::move(type); }
+void registerAssetType(AssetType type) {
+    table()[type.type] = std::move(type);
+}
 
 const AssetType* findAssetType(std::type_index type) {
     const auto it = table().find(type);

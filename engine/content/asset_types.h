@@ -21,8 +21,8 @@ class ContentFaults;
 
 // Loads one file; on failure answers none and sets `error` (without the path: the caller
 // names the file).
-using AssetLoader =
-    std::function<std::shared_ptr<const void>(const std::filesystem::path& file, std::string& error)>;
+using AssetLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file,
+                                                              std::string& error)>;
 
 // A file handed to a content loader: where it is on disk, and its path relative to content/
 // (the name faults give it).
@@ -32,9 +32,8 @@ struct ContentFile {
 };
 // A loader of the content layer's own kinds (templates, records): it may load other assets
 // through the cache and reports each fault with its JSON path; none when there was any.
-using ContentLoader = std::function<std::shared_ptr<const void>(const ContentFile& file,
-                                                                AssetCache& cache,
-                                                                ContentFaults& faults)>;
+using ContentLoader = std::function<std::shared_ptr<const void>(
+    const ContentFile& file, AssetCache& cache, ContentFaults& faults)>;
 
 struct AssetType {
     std::type_index type = typeid(void);
@@ -54,8 +53,9 @@ const AssetType* findAssetType(std::type_index type);
 std::vector<const AssetType*> allAssetTypes();
 
 template <class A>
-void registerAssetType(std::string name, std::vector<std::string> extensions,
-                       std::function<std::shared_ptr<const A>(const std::filesystem::path&, std::string&)> load) {
+void registerAssetType(
+    std::string name, std::vector<std::string> extensions,
+    std::function<std::shared_ptr<const A>(const std::filesystem::path&, std::string&)> load) {
     registerAssetType(AssetType{typeid(A), std::move(name), std::move(extensions),
                                 [load](const std::filesystem::path& file, std::string& error) {
                                     return std::shared_ptr<const void>(load(file, error));

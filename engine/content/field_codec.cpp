@@ -18,15 +18,23 @@ using json = Json;
 
 const char* jsonKind(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        case json::value_t::number_float: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::number_float:
+            return "a number";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        default: return "a value";
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        default:
+            return "a value";
     }
 }
 
@@ -199,7 +207,8 @@ const FieldCodec& codecFor<std::uint32_t>() {
 template <>
 const FieldCodec& codecFor<float>() {
     return makeCodec<float>(
-        "float", [](const json& v, float& out, FieldReadContext& c) { return readFloat(v, out, c); },
+        "float",
+        [](const json& v, float& out, FieldReadContext& c) { return readFloat(v, out, c); },
         [](const float& v) { return writeFloat(v); });
 }
 
@@ -272,7 +281,8 @@ const FieldCodec& codecFor<glm::quat>() {
             }
             glm::vec3 degrees;
             if (!v.is_array()) {
-                c.error("expected a rotation as [x, y, z] degrees or {\"quaternion\": [x, y, z, w]}");
+                c.error(
+                    "expected a rotation as [x, y, z] degrees or {\"quaternion\": [x, y, z, w]}");
                 return false;
             }
             if (!readFloats(v, &degrees.x, 3, "Euler angles [x, y, z] in degrees", c)) {
@@ -306,8 +316,9 @@ const FieldCodec& codecFor<Color>() {
                     std::from_chars(text.data() + at, text.data() + at + 2, byte, 16);
                     return static_cast<float>(byte) / 255.0f;
                 };
-                const bool digits = text.size() > 1 && text.find_first_not_of(
-                                                           "0123456789abcdefABCDEF", 1) == std::string::npos;
+                const bool digits =
+                    text.size() > 1 &&
+                    text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
                 if (text[0] != '#' || !digits || (text.size() != 7 && text.size() != 9)) {
                     c.error("expected a colour as \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
                     return false;
@@ -344,7 +355,9 @@ std::string describeType(std::type_index type) {
     return type.name();
 }
 
-std::string EnumCodecBase::typeName() const { return describeType(type_); }
+std::string EnumCodecBase::typeName() const {
+    return describeType(type_);
+}
 
 bool EnumCodecBase::readInt(const json& value, int& out, FieldReadContext& context) const {
     const auto it = enumTable().find(type_);
@@ -376,8 +389,8 @@ bool EnumCodecBase::readInt(const json& value, int& out, FieldReadContext& conte
                 return true;
             }
         }
-        context.error(std::to_string(number) + " is not a value of " + typeName() + " (one of: " +
-                      choices + ")");
+        context.error(std::to_string(number) + " is not a value of " + typeName() +
+                      " (one of: " + choices + ")");
         return false;
     }
     wrongType(value, "a name of " + typeName(), context);
@@ -404,7 +417,9 @@ bool ArrayCodecBase::isArray(const json& value, FieldReadContext& context) const
     return true;
 }
 
-std::string ReferenceCodecBase::expected() const { return describeType(target_); }
+std::string ReferenceCodecBase::expected() const {
+    return describeType(target_);
+}
 
 bool ReferenceCodecBase::readReference(const json& value, std::function<bool(SceneObject&)> assign,
                                        FieldReadContext& context) const {
@@ -419,12 +434,13 @@ bool ReferenceCodecBase::readReference(const json& value, std::function<bool(Sce
     return true;
 }
 
-json ReferenceCodecBase::writeReference(const SceneObject* object, FieldWriteContext& context) const {
+json ReferenceCodecBase::writeReference(const SceneObject* object,
+                                        FieldWriteContext& context) const {
     return object ? json(context.referenceTo(*object)) : json(nullptr);
 }
 
 std::shared_ptr<const void> AssetCodecBase::readAsset(const json& value, bool& ok,
-                                                     FieldReadContext& context) const {
+                                                      FieldReadContext& context) const {
     ok = true;
     if (value.is_null()) {
         return nullptr;
@@ -447,7 +463,9 @@ json AssetCodecBase::writeAsset(const void* asset, FieldWriteContext& context) c
     return path.empty() ? json(nullptr) : json(path);
 }
 
-std::string RecordCodecBase::typeName() const { return describeType(type_); }
+std::string RecordCodecBase::typeName() const {
+    return describeType(type_);
+}
 
 bool RecordCodecBase::read(const json& value, void* target, FieldReadContext& context) const {
     const TypeInfo* info = TypeRegistry::instance().find(type_);
@@ -465,7 +483,8 @@ json RecordCodecBase::write(const void* source, FieldWriteContext& context) cons
 
 }  // namespace detail
 
-bool readFields(const TypeInfo& type, void* instance, const json& object, FieldReadContext& context) {
+bool readFields(const TypeInfo& type, void* instance, const json& object,
+                FieldReadContext& context) {
     if (!object.is_object()) {
         wrongType(object, "an object of the fields of " + type.name, context);
         return false;

@@ -20,11 +20,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,8 +47,7 @@ public:
     // A reference to an object of the same file: `assign` is called with the object once the
     // whole file is built, and answers false (with `expected` named in the error) when the
     // object does not carry what the field needs.
-    virtual void resolveLater(const Json& reference,
-                              std::function<bool(SceneObject&)> assign,
+    virtual void resolveLater(const Json& reference, std::function<bool(SceneObject&)> assign,
                               std::string expected) = 0;
     // An asset by path relative to content/, loaded once and cached; none (with the fault
     // reported) when it is missing or of another type.
@@ -80,16 +79,26 @@ public:
 template <class T>
 const FieldCodec& codecFor();
 
-template <> const FieldCodec& codecFor<bool>();
-template <> const FieldCodec& codecFor<std::int32_t>();
-template <> const FieldCodec& codecFor<std::uint32_t>();
-template <> const FieldCodec& codecFor<float>();
-template <> const FieldCodec& codecFor<std::string>();
-template <> const FieldCodec& codecFor<glm::vec2>();
-template <> const FieldCodec& codecFor<glm::vec3>();
-template <> const FieldCodec& codecFor<glm::vec4>();
-template <> const FieldCodec& codecFor<glm::quat>();
-template <> const FieldCodec& codecFor<Color>();
+template <>
+const FieldCodec& codecFor<bool>();
+template <>
+const FieldCodec& codecFor<std::int32_t>();
+template <>
+const FieldCodec& codecFor<std::uint32_t>();
+template <>
+const FieldCodec& codecFor<float>();
+template <>
+const FieldCodec& codecFor<std::string>();
+template <>
+const FieldCodec& codecFor<glm::vec2>();
+template <>
+const FieldCodec& codecFor<glm::vec3>();
+template <>
+const FieldCodec& codecFor<glm::vec4>();
+template <>
+const FieldCodec& codecFor<glm::quat>();
+template <>
+const FieldCodec& codecFor<Color>();
 
 // Names of the values of an enumeration, for reading by name and writing names.
 void registerEnumNames(std::type_index type, std::string typeName,
@@ -179,8 +188,8 @@ public:
     bool read(const Json& value, void* target, FieldReadContext& context) const override {
         auto* handle = static_cast<Handle<T>*>(target);
         *handle = nullptr;
-        return readReference(value, [handle](SceneObject& object) { return bindTo(object, *handle); },
-                             context);
+        return readReference(
+            value, [handle](SceneObject& object) { return bindTo(object, *handle); }, context);
     }
     Json write(const void* source, FieldWriteContext& context) const override;
 

@@ -20,7 +20,8 @@ struct Picture {
     // Whether the pixels fill the size (a picture made in code may not).
     bool valid() const {
         return width > 0 && height > 0 &&
-               pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+               pixels.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 
     // Decodes PNG or JPEG bytes; none with the reason when they are not a picture we read.

@@ -2,10 +2,10 @@
 //
 //   static const auto registered =
 //       engine::registerComponent<PathChooser>("PathChooser")
-//           .field("m_pathChoosingApproximationAmount", &PathChooser::m_pathChoosingApproximationAmount)
-//           .field("m_zoneOfPathChoosing", &PathChooser::m_zoneOfPathChoosing)
-//           .operation("StartChoosingPath", &PathChooser::StartChoosingPath)
-//           .validate(&PathChooser::OnValidate);
+//           .field("m_pathChoosingApproximationAmount",
+//           &PathChooser::m_pathChoosingApproximationAmount) .field("m_zoneOfPathChoosing",
+//           &PathChooser::m_zoneOfPathChoosing) .operation("StartChoosingPath",
+//           &PathChooser::StartChoosingPath) .validate(&PathChooser::OnValidate);
 //
 // Fields are named as the content files name them; operations are what messages, delayed
 // calls and buttons bound in layouts can call by name (no argument, or one int, float,
@@ -40,13 +40,11 @@ public:
     }
 
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    Registration& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Registration& field(std::string name, M C::*member) {
         const FieldCodec* codec = &codecFor<M>();
-        info_->fields.push_back(
-            {std::move(name), codec, [member](void* instance) -> void* {
-                 return &(self(instance).*member);
-             }});
+        info_->fields.push_back({std::move(name), codec, [member](void* instance) -> void* {
+                                     return &(self(instance).*member);
+                                 }});
         return *this;
     }
 
@@ -61,8 +59,8 @@ public:
     }
 
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Registration& operation(std::string name, void (C::*method)()) {
+    requires std::is_base_of_v<C, T> Registration& operation(std::string name,
+                                                             void (C::*method)()) {
         return add(std::move(name), ArgumentKind::None,
                    [method](T& target, const OperationArgument&) {
                        (target.*method)();
@@ -70,61 +68,64 @@ public:
                    });
     }
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Registration& operation(std::string name, void (C::*method)(int)) {
-        return add(std::move(name), ArgumentKind::Int, [method](T& target, const OperationArgument& a) {
-            if (const int* v = std::get_if<int>(&a.value)) {
-                (target.*method)(*v);
-                return true;
-            }
-            return false;
-        });
+    requires std::is_base_of_v<C, T> Registration& operation(std::string name,
+                                                             void (C::*method)(int)) {
+        return add(std::move(name), ArgumentKind::Int,
+                   [method](T& target, const OperationArgument& a) {
+                       if (const int* v = std::get_if<int>(&a.value)) {
+                           (target.*method)(*v);
+                           return true;
+                       }
+                       return false;
+                   });
     }
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Registration& operation(std::string name, void (C::*method)(float)) {
-        return add(std::move(name), ArgumentKind::Float, [method](T& target, const OperationArgument& a) {
-            if (const float* v = std::get_if<float>(&a.value)) {
-                (target.*method)(*v);
-                return true;
-            }
-            if (const int* v = std::get_if<int>(&a.value)) {
-                (target.*method)(static_cast<float>(*v));
-                return true;
-            }
-            return false;
-        });
+    requires std::is_base_of_v<C, T> Registration& operation(std::string name,
+                                                             void (C::*method)(float)) {
+        return add(std::move(name), ArgumentKind::Float,
+                   [method](T& target, const OperationArgument& a) {
+                       if (const float* v = std::get_if<float>(&a.value)) {
+                           (target.*method)(*v);
+                           return true;
+                       }
+                       if (const int* v = std::get_if<int>(&a.value)) {
+                           (target.*method)(static_cast<float>(*v));
+                           return true;
+                       }
+                       return false;
+                   });
     }
     template <class C, class S>
-        requires std::is_base_of_v<C, T> && std::is_same_v<std::decay_t<S>, std::string>
-    Registration& operation(std::string name, void (C::*method)(S)) {
-        return add(std::move(name), ArgumentKind::String, [method](T& target, const OperationArgument& a) {
-            if (const std::string* v = std::get_if<std::string>(&a.value)) {
-                (target.*method)(*v);
-                return true;
-            }
-            return false;
-        });
+    requires std::is_base_of_v<C, T> && std::is_same_v<std::decay_t<S>, std::string> Registration&
+    operation(std::string name, void (C::*method)(S)) {
+        return add(std::move(name), ArgumentKind::String,
+                   [method](T& target, const OperationArgument& a) {
+                       if (const std::string* v = std::get_if<std::string>(&a.value)) {
+                           (target.*method)(*v);
+                           return true;
+                       }
+                       return false;
+                   });
     }
     // An object argument: the method receives the argument cast to its parameter type, or
     // nullptr when the argument is none or of another type.
     template <class C, class O>
-        requires std::is_base_of_v<C, T> && std::is_polymorphic_v<O>
-    Registration& operation(std::string name, void (C::*method)(O*)) {
-        return add(std::move(name), ArgumentKind::Object, [method](T& target, const OperationArgument& a) {
-            O* object = nullptr;
-            if (const auto* handle = std::get_if<Handle<Trackable>>(&a.value)) {
-                object = dynamic_cast<O*>(handle->get());
-            }
-            (target.*method)(object);
-            return true;
-        });
+    requires std::is_base_of_v<C, T> && std::is_polymorphic_v<O> Registration& operation(
+        std::string name, void (C::*method)(O*)) {
+        return add(std::move(name), ArgumentKind::Object,
+                   [method](T& target, const OperationArgument& a) {
+                       O* object = nullptr;
+                       if (const auto* handle = std::get_if<Handle<Trackable>>(&a.value)) {
+                           object = dynamic_cast<O*>(handle->get());
+                       }
+                       (target.*method)(object);
+                       return true;
+                   });
     }
 
     // The rule run after the fields are loaded.
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Registration& validate(void (C::*method)()) {
+    requires std::is_base_of_v<C, T> Registration& validate(void (C::*method)()) {
         info_->validators.push_back([method](void* instance) { (self(instance).*method)(); });
         return *this;
     }

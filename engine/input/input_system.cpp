@@ -40,7 +40,8 @@ void InputSystem::release(int pointerId, const glm::vec2& position) {
 void InputSystem::play(const TouchScript& script) {
     for (std::size_t i = 0; i < script.frames().size(); ++i) {
         if (i < scripted_.size()) {
-            scripted_[i].insert(scripted_[i].end(), script.frames()[i].begin(), script.frames()[i].end());
+            scripted_[i].insert(scripted_[i].end(), script.frames()[i].begin(),
+                                script.frames()[i].end());
         } else {
             scripted_.push_back(script.frames()[i]);
         }
@@ -53,7 +54,8 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
     if (!camera || !world) {
         return nullptr;
     }
-    const auto hit = world->raycast(camera->screenPointToRay(position), camera->m_far, pressMask_, TriggerHits::Include);
+    const auto hit = world->raycast(camera->screenPointToRay(position), camera->m_far, pressMask_,
+                                    TriggerHits::Include);
     return hit ? hit->collider : nullptr;
 }
 
@@ -72,8 +74,8 @@ void InputSystem::onInput() {
 void InputSystem::dispatch(const PointerEvent& event) {
     auto note = [&](std::string_view target) {
         if (logging_) {
-            log::info("pointer {} {} at ({}, {}): {}", event.pointerId, phaseName(event.phase), event.position.x,
-                      event.position.y, target);
+            log::info("pointer {} {} at ({}, {}): {}", event.pointerId, phaseName(event.phase),
+                      event.position.x, event.position.y, target);
         }
     };
     if (event.phase != PointerPhase::Press) {

@@ -30,7 +30,8 @@ std::vector<std::string_view> words(std::string_view text) {
             break;
         }
         const auto end = text.find_first_of(" \t\r", start);
-        out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        out.push_back(text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start));
         at = end == std::string_view::npos ? text.size() : end;
     }
     return out;
@@ -53,7 +54,8 @@ TouchScript TouchScript::path(int pointerId, const std::vector<glm::vec2>& posit
     TouchScript script;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Frame frame;
-        frame.push_back({pointerId, i == 0 ? PointerPhase::Press : PointerPhase::Move, positions[i]});
+        frame.push_back(
+            {pointerId, i == 0 ? PointerPhase::Press : PointerPhase::Move, positions[i]});
         if (i + 1 == positions.size()) {
             frame.push_back({pointerId, PointerPhase::Release, positions[i]});
         }
@@ -62,13 +64,15 @@ TouchScript TouchScript::path(int pointerId, const std::vector<glm::vec2>& posit
     return script;
 }
 
-std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string_view source, std::string& error) {
+std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string_view source,
+                                              std::string& error) {
     TouchScript script;
     int lineNumber = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
         const auto newline = text.find('\n', at);
-        std::string_view line = text.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        std::string_view line = text.substr(
+            at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
         at = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
         ++lineNumber;
         auto fail = [&](const std::string& message) {
@@ -86,10 +90,13 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
         if (first.front() == "wait") {
             std::size_t frames = 0;
             if (first.size() != 2 || line.find(';') != std::string_view::npos) {
-                return fail("\"wait\" takes one whole number of frames and stands alone on its line");
+                return fail(
+                    "\"wait\" takes one whole number of frames and stands alone on its line");
             }
             if (!number(first[1], frames) || frames > kMaxWait) {
-                return fail(fmt::format("\"wait\" takes a whole number of frames up to {}, not \"{}\"", kMaxWait, first[1]));
+                return fail(
+                    fmt::format("\"wait\" takes a whole number of frames up to {}, not \"{}\"",
+                                kMaxWait, first[1]));
             }
             script.wait(frames);
             continue;
@@ -99,7 +106,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
         while (from <= line.size()) {
             const auto semicolon = line.find(';', from);
             const std::string_view part =
-                trim(line.substr(from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+                trim(line.substr(from, semicolon == std::string_view::npos ? std::string_view::npos
+                                                                           : semicolon - from));
             from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
             const std::vector<std::string_view> w = words(part);
             if (w.empty()) {
@@ -115,7 +123,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
             } else if (w[0] == "wait") {
                 return fail("\"wait\" stands alone on its line");
             } else {
-                return fail(fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
+                return fail(
+                    fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
             }
             if (w.size() != 3 && w.size() != 4) {
                 return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
@@ -126,7 +135,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
                 }
             }
             if (w.size() == 4 && (!number(w[3], event.pointerId) || event.pointerId < 0)) {
-                return fail(fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
+                return fail(
+                    fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
             }
             frame.push_back(event);
         }
@@ -135,7 +145,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
     return script;
 }
 
-std::optional<TouchScript> TouchScript::load(const std::filesystem::path& file, std::string& error) {
+std::optional<TouchScript> TouchScript::load(const std::filesystem::path& file,
+                                             std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = fmt::format("{}: cannot be read", file.string());

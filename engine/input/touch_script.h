@@ -39,7 +39,8 @@ public:
     static TouchScript path(int pointerId, const std::vector<glm::vec2>& positions);
     // Reads the file format above; on a fault answers none and sets `error` to a message that
     // names `source` and the line.
-    static std::optional<TouchScript> parse(std::string_view text, std::string_view source, std::string& error);
+    static std::optional<TouchScript> parse(std::string_view text, std::string_view source,
+                                            std::string& error);
     static std::optional<TouchScript> load(const std::filesystem::path& file, std::string& error);
 
     void addFrame(Frame frame) { frames_.push_back(std::move(frame)); }

@@ -19,23 +19,33 @@ void dispatch(LogLevel level, std::string_view text) {
     }
 }
 
-const char* prefix(LogLevel level) { return level == LogLevel::Info ? "INFO " : "ERROR "; }
+const char* prefix(LogLevel level) {
+    return level == LogLevel::Info ? "INFO " : "ERROR ";
+}
 
 }  // namespace
 
 namespace log {
 
-void info(std::string_view text) { dispatch(LogLevel::Info, text); }
-void error(std::string_view text) { dispatch(LogLevel::Error, text); }
+void info(std::string_view text) {
+    dispatch(LogLevel::Info, text);
+}
+void error(std::string_view text) {
+    dispatch(LogLevel::Error, text);
+}
 
-void addSink(std::shared_ptr<LogSink> sink) { sinks().push_back(std::move(sink)); }
+void addSink(std::shared_ptr<LogSink> sink) {
+    sinks().push_back(std::move(sink));
+}
 
 void removeSink(const std::shared_ptr<LogSink>& sink) {
     auto& all = sinks();
     all.erase(std::remove(all.begin(), all.end(), sink), all.end());
 }
 
-void clearSinks() { sinks().clear(); }
+void clearSinks() {
+    sinks().clear();
+}
 
 }  // namespace log
 
@@ -66,15 +76,16 @@ int CapturingSink::count(LogLevel level, std::string_view text) const {
 }
 
 bool CapturingSink::contains(std::string_view text) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) {
-        return line.text.find(text) != std::string::npos;
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& line) { return line.text.find(text) != std::string::npos; });
 }
 
 ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CapturingSink>()) {
     log::addSink(sink_);
 }
 
-ScopedLogCapture::~ScopedLogCapture() { log::removeSink(sink_); }
+ScopedLogCapture::~ScopedLogCapture() {
+    log::removeSink(sink_);
+}
 
 }  // namespace engine

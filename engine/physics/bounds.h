@@ -13,10 +13,12 @@ struct Bounds {
     glm::vec3 size() const { return max - min; }
     // Inclusive on every face: a point on the surface is inside.
     bool contains(const glm::vec3& point) const {
-        return glm::all(glm::greaterThanEqual(point, min)) && glm::all(glm::lessThanEqual(point, max));
+        return glm::all(glm::greaterThanEqual(point, min)) &&
+               glm::all(glm::lessThanEqual(point, max));
     }
     bool intersects(const Bounds& other) const {
-        return glm::all(glm::lessThanEqual(min, other.max)) && glm::all(glm::lessThanEqual(other.min, max));
+        return glm::all(glm::lessThanEqual(min, other.max)) &&
+               glm::all(glm::lessThanEqual(other.min, max));
     }
 };
 

@@ -20,6 +20,8 @@ ColliderShape BoxCollider::shape(const glm::vec3& scale) const {
     return s;
 }
 
-void BoxCollider::validate() { m_size = glm::abs(m_size); }
+void BoxCollider::validate() {
+    m_size = glm::abs(m_size);
+}
 
 }  // namespace engine

@@ -23,14 +23,17 @@ public:
     float m_near = 0.3f;
     float m_far = 1000.0f;
     bool m_isMain = true;
-    // What the renderer clears to: a vertical gradient from bottom to top (equal for a plain colour).
+    // What the renderer clears to: a vertical gradient from bottom to top (equal for a plain
+    // colour).
     Color m_backgroundBottom{0.53f, 0.78f, 0.96f, 1.0f};
     Color m_backgroundTop{0.80f, 0.91f, 1.0f, 1.0f};
 
     // The viewport in pixels; the window sets it each frame, headless runs keep 540x960.
     void setViewportSize(int width, int height);
     glm::ivec2 viewportSize() const { return viewport_; }
-    float aspect() const { return static_cast<float>(viewport_.x) / static_cast<float>(viewport_.y); }
+    float aspect() const {
+        return static_cast<float>(viewport_.x) / static_cast<float>(viewport_.y);
+    }
 
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;

@@ -2,8 +2,8 @@
 
 #include "engine/content/registration.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/simulation.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/simulation.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
 
@@ -28,7 +28,8 @@ Bounds Collider::bounds() const {
     switch (s.kind) {
         case ColliderShape::Kind::Box: {
             // The extent of a rotated box along each world axis.
-            const glm::mat3 absolute{glm::abs(rotation[0]), glm::abs(rotation[1]), glm::abs(rotation[2])};
+            const glm::mat3 absolute{glm::abs(rotation[0]), glm::abs(rotation[1]),
+                                     glm::abs(rotation[2])};
             extent = absolute * s.halfExtents;
             break;
         }
@@ -42,11 +43,17 @@ Bounds Collider::bounds() const {
     return Bounds{center - extent, center + extent};
 }
 
-RigidBody* Collider::attachedBody() const { return object().getComponent<RigidBody>(); }
+RigidBody* Collider::attachedBody() const {
+    return object().getComponent<RigidBody>();
+}
 
-std::uint32_t Collider::physicsId() const { return record_ ? record_->id : 0; }
+std::uint32_t Collider::physicsId() const {
+    return record_ ? record_->id : 0;
+}
 
-void Collider::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
+void Collider::onEnabled() {
+    runtime().system<PhysicsWorld>().add(*this);
+}
 
 void Collider::onDisabled() {
     if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {

@@ -26,7 +26,7 @@ class RigidBody;
 namespace physics_detail {
 class Simulation;
 struct ColliderRecord;
-}
+}  // namespace physics_detail
 
 // The geometry of a collider in its object's frame, with the object's world scale applied.
 struct ColliderShape {

@@ -15,9 +15,13 @@ const auto registered = registerComponent<Joint>("Joint")
 
 }  // namespace
 
-std::uint32_t Joint::physicsId() const { return record_ ? record_->id : 0; }
+std::uint32_t Joint::physicsId() const {
+    return record_ ? record_->id : 0;
+}
 
-void Joint::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
+void Joint::onEnabled() {
+    runtime().system<PhysicsWorld>().add(*this);
+}
 
 void Joint::onDisabled() {
     if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {

@@ -28,7 +28,7 @@ class PhysicsWorld;
 namespace physics_detail {
 class Simulation;
 struct JointRecord;
-}
+}  // namespace physics_detail
 
 // The limits of a joint, in radians, for the world to build the constraint from.
 struct JointLimits {

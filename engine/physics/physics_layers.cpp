@@ -4,7 +4,9 @@
 
 namespace engine {
 
-PhysicsLayers::PhysicsLayers() : names_{"Default"} { matrix_.fill(kAll); }
+PhysicsLayers::PhysicsLayers() : names_{"Default"} {
+    matrix_.fill(kAll);
+}
 
 int PhysicsLayers::add(std::string_view name) {
     if (const int existing = indexOf(name); existing >= 0) {
@@ -15,7 +17,8 @@ int PhysicsLayers::add(std::string_view name) {
         return -1;
     }
     if (count() >= kMaxLayers) {
-        log::error("the physics layer \"{}\" does not fit: the table holds {} layers", name, kMaxLayers);
+        log::error("the physics layer \"{}\" does not fit: the table holds {} layers", name,
+                   kMaxLayers);
         return -1;
     }
     names_.emplace_back(name);

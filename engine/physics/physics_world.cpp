@@ -12,15 +12,28 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsLayers& PhysicsWorld::layers() { return simulation_->layers; }
-const PhysicsLayers& PhysicsWorld::layers() const { return simulation_->layers; }
-glm::vec3 PhysicsWorld::gravity() const { return simulation_->gravity(); }
-void PhysicsWorld::setGravity(const glm::vec3& gravity) { simulation_->setGravity(gravity); }
-void PhysicsWorld::setSubsteps(int substeps) { simulation_->setSubsteps(substeps); }
-int PhysicsWorld::substeps() const { return simulation_->substeps(); }
+PhysicsLayers& PhysicsWorld::layers() {
+    return simulation_->layers;
+}
+const PhysicsLayers& PhysicsWorld::layers() const {
+    return simulation_->layers;
+}
+glm::vec3 PhysicsWorld::gravity() const {
+    return simulation_->gravity();
+}
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+    simulation_->setGravity(gravity);
+}
+void PhysicsWorld::setSubsteps(int substeps) {
+    simulation_->setSubsteps(substeps);
+}
+int PhysicsWorld::substeps() const {
+    return simulation_->substeps();
+}
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, std::uint32_t layerMask, TriggerHits triggers) {
+                                                float maxDistance, std::uint32_t layerMask,
+                                                TriggerHits triggers) {
     return simulation_->raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
@@ -30,13 +43,21 @@ bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
     return first && second && simulation_->touching(first, second);
 }
 
-std::size_t PhysicsWorld::contactCount() const { return simulation_->contactCount(); }
+std::size_t PhysicsWorld::contactCount() const {
+    return simulation_->contactCount();
+}
 
-void PhysicsWorld::onPhysicsStep() { simulation_->step(runtime_.clock().physicsStep()); }
+void PhysicsWorld::onPhysicsStep() {
+    simulation_->step(runtime_.clock().physicsStep());
+}
 
-void PhysicsWorld::onTeardown() { simulation_->clear(); }
+void PhysicsWorld::onTeardown() {
+    simulation_->clear();
+}
 
-void PhysicsWorld::add(Collider& collider) { collider.record_ = &simulation_->add(collider); }
+void PhysicsWorld::add(Collider& collider) {
+    collider.record_ = &simulation_->add(collider);
+}
 
 void PhysicsWorld::remove(Collider& collider) {
     if (physics_detail::ColliderRecord* record = collider.record_) {
@@ -45,7 +66,9 @@ void PhysicsWorld::remove(Collider& collider) {
     }
 }
 
-void PhysicsWorld::add(RigidBody& body) { body.record_ = &simulation_->add(body); }
+void PhysicsWorld::add(RigidBody& body) {
+    body.record_ = &simulation_->add(body);
+}
 
 void PhysicsWorld::remove(RigidBody& body) {
     if (physics_detail::BodyRecord* record = body.record_) {
@@ -54,7 +77,9 @@ void PhysicsWorld::remove(RigidBody& body) {
     }
 }
 
-void PhysicsWorld::add(Joint& joint) { joint.record_ = &simulation_->add(joint); }
+void PhysicsWorld::add(Joint& joint) {
+    joint.record_ = &simulation_->add(joint);
+}
 
 void PhysicsWorld::remove(Joint& joint) {
     if (physics_detail::JointRecord* record = joint.record_) {

@@ -83,7 +83,8 @@ public:
     // within `maxDistance`, on a layer of `layerMask`; none when nothing is hit or the
     // direction is zero. Sees the objects' poses as they are now.
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                      float maxDistance, std::uint32_t layerMask = PhysicsLayers::kAll,
+                                      float maxDistance,
+                                      std::uint32_t layerMask = PhysicsLayers::kAll,
                                       TriggerHits triggers = TriggerHits::Include);
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance,
                                       std::uint32_t layerMask = PhysicsLayers::kAll,

@@ -26,7 +26,9 @@ struct Plane {
     // The signed distance along the ray at which the ray's line meets the plane (negative
     // when the plane lies behind the ray's origin), or 0 when the ray is parallel to it.
     float intersect(const Ray& ray) const;
-    float distanceToPoint(const glm::vec3& point) const { return glm::dot(normal, point) + distance; }
+    float distanceToPoint(const glm::vec3& point) const {
+        return glm::dot(normal, point) + distance;
+    }
 };
 
 }  // namespace engine

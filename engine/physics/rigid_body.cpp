@@ -21,11 +21,13 @@ const auto registered = registerComponent<RigidBody>("RigidBody")
 }  // namespace
 
 glm::vec3 RigidBody::velocity() const {
-    return record_ && record_->rigid ? toGlm(record_->rigid->getLinearVelocity()) : pendingVelocity_;
+    return record_ && record_->rigid ? toGlm(record_->rigid->getLinearVelocity())
+                                     : pendingVelocity_;
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
-    return record_ && record_->rigid ? toGlm(record_->rigid->getAngularVelocity()) : pendingAngularVelocity_;
+    return record_ && record_->rigid ? toGlm(record_->rigid->getAngularVelocity())
+                                     : pendingAngularVelocity_;
 }
 
 void RigidBody::setVelocity(const glm::vec3& velocity) {
@@ -56,7 +58,9 @@ void RigidBody::wakeUp() {
     }
 }
 
-std::uint32_t RigidBody::physicsId() const { return record_ ? record_->id : 0; }
+std::uint32_t RigidBody::physicsId() const {
+    return record_ ? record_->id : 0;
+}
 
 void RigidBody::validate() {
     m_mass = glm::max(m_mass, 1e-4f);
@@ -64,7 +68,9 @@ void RigidBody::validate() {
     m_angularDamping = glm::clamp(m_angularDamping, 0.0f, 1.0f);
 }
 
-void RigidBody::onEnabled() { runtime().system<PhysicsWorld>().add(*this); }
+void RigidBody::onEnabled() {
+    runtime().system<PhysicsWorld>().add(*this);
+}
 
 void RigidBody::onDisabled() {
     if (PhysicsWorld* world = runtime().findSystem<PhysicsWorld>()) {

@@ -27,7 +27,7 @@ class PhysicsWorld;
 namespace physics_detail {
 class Simulation;
 struct BodyRecord;
-}
+}  // namespace physics_detail
 
 class RigidBody : public Component {
 public:

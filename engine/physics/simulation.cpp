@@ -28,8 +28,9 @@ struct PairFilter : btOverlapFilterCallback {
 
 template <class Record>
 Record* findById(const std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
-    const auto it = std::lower_bound(list.begin(), list.end(), id,
-                                     [](const auto& each, std::uint32_t value) { return each->id < value; });
+    const auto it =
+        std::lower_bound(list.begin(), list.end(), id,
+                         [](const auto& each, std::uint32_t value) { return each->id < value; });
     return it != list.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
@@ -42,7 +43,8 @@ Record& append(std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
 
 template <class Record>
 void erase(std::vector<std::unique_ptr<Record>>& list, const Record& record) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == &record; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& each) { return each.get() == &record; }),
                list.end());
 }
 
@@ -51,7 +53,8 @@ constexpr float kSmallest = 1e-4f;
 std::unique_ptr<btConvexShape> makeShape(const ColliderShape& s) {
     switch (s.kind) {
         case ColliderShape::Kind::Box:
-            return std::make_unique<btBoxShape>(toBt(glm::max(s.halfExtents, glm::vec3(kSmallest))));
+            return std::make_unique<btBoxShape>(
+                toBt(glm::max(s.halfExtents, glm::vec3(kSmallest))));
         case ColliderShape::Kind::Sphere:
             return std::make_unique<btSphereShape>(std::max(s.radius, kSmallest));
         case ColliderShape::Kind::Capsule: {
@@ -71,7 +74,8 @@ std::unique_ptr<btConvexShape> makeShape(const ColliderShape& s) {
 
 float smallestExtent(const ColliderShape& s) {
     if (s.kind == ColliderShape::Kind::Box) {
-        return std::max(std::min(s.halfExtents.x, std::min(s.halfExtents.y, s.halfExtents.z)), kSmallest);
+        return std::max(std::min(s.halfExtents.x, std::min(s.halfExtents.y, s.halfExtents.z)),
+                        kSmallest);
     }
     return std::max(s.radius, kSmallest);
 }
@@ -94,7 +98,8 @@ glm::mat3 basisFrom(glm::vec3 first, glm::vec3 third) {
     first = glm::length(first) > 1e-6f ? glm::normalize(first) : glm::vec3(1, 0, 0);
     third -= first * glm::dot(first, third);
     if (glm::length(third) < 1e-6f) {
-        third = glm::cross(first, std::abs(first.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+        third =
+            glm::cross(first, std::abs(first.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
     }
     third = glm::normalize(third);
     return glm::mat3(first, glm::cross(third, first), third);
@@ -151,18 +156,19 @@ void setWorldPose(Transform& transform, const glm::vec3& position, const glm::qu
 // Life of the simulation
 
 Simulation::Simulation(Runtime& runtime)
-    : runtime_(runtime),
-      dispatcher_(&configuration_),
-      pairFilter_(std::make_unique<PairFilter>()) {
+    : runtime_(runtime), dispatcher_(&configuration_), pairFilter_(std::make_unique<PairFilter>()) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &configuration_);
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_,
+                                                       &configuration_);
     world_->setGravity(toBt(gravity_));
     // Static colliders and triggers update their boxes themselves when they move.
     world_->setForceUpdateAllAabbs(false);
     emptyShape_ = std::make_unique<btEmptyShape>();
 }
 
-Simulation::~Simulation() { clear(); }
+Simulation::~Simulation() {
+    clear();
+}
 
 void Simulation::clear() {
     for (const auto& joint : joints_) {
@@ -242,7 +248,9 @@ void Simulation::remove(JointRecord& record) {
     erase(joints_, record);
 }
 
-ColliderRecord* Simulation::findCollider(std::uint32_t id) const { return findById(colliders_, id); }
+ColliderRecord* Simulation::findCollider(std::uint32_t id) const {
+    return findById(colliders_, id);
+}
 
 void Simulation::markObject(const SceneObject& object) {
     for (const auto& collider : colliders_) {
@@ -273,9 +281,10 @@ BodyRecord* Simulation::bodyOn(const SceneObject& object) const {
 int Simulation::resolveLayer(const Collider& collider) {
     const int layer = layers.indexOf(collider.m_layer);
     if (layer < 0) {
-        log::error("the collider on \"{}\" names the layer \"{}\", which is not in the layer table; "
-                   "it stays on \"Default\"",
-                   collider.object().path(), collider.m_layer);
+        log::error(
+            "the collider on \"{}\" names the layer \"{}\", which is not in the layer table; "
+            "it stays on \"Default\"",
+            collider.object().path(), collider.m_layer);
         return PhysicsLayers::kDefault;
     }
     return layer;
@@ -322,8 +331,9 @@ void Simulation::build() {
         for (const auto& body : bodies_) {
             writeOrder_.push_back(body.get());
         }
-        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                         [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+        std::stable_sort(
+            writeOrder_.begin(), writeOrder_.end(),
+            [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
     }
 }
 
@@ -375,13 +385,15 @@ void Simulation::buildBody(BodyRecord& record) {
     std::uint32_t mask = 0;
     record.smallestExtent = 0.0f;
     for (const auto& collider : colliders_) {
-        if (&collider->collider->object() == &object && !collider->trigger && collider->bulletShape) {
+        if (&collider->collider->object() == &object && !collider->trigger &&
+            collider->bulletShape) {
             record.parts.push_back(collider.get());
             center += collider->shape.center;
             group |= 1u << collider->layer;
             mask |= layers.collisionMask(collider->layer);
             const float extent = smallestExtent(collider->shape);
-            record.smallestExtent = record.parts.size() == 1 ? extent : std::min(record.smallestExtent, extent);
+            record.smallestExtent =
+                record.parts.size() == 1 ? extent : std::min(record.smallestExtent, extent);
         }
     }
     if (!record.parts.empty()) {
@@ -393,10 +405,12 @@ void Simulation::buildBody(BodyRecord& record) {
     if (record.parts.size() == 1) {
         shape = record.parts.front()->bulletShape.get();
     } else if (record.parts.size() > 1) {
-        record.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
+        record.compound =
+            std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
         for (ColliderRecord* part : record.parts) {
-            record.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center)),
-                                           part->bulletShape.get());
+            record.compound->addChildShape(
+                btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center)),
+                part->bulletShape.get());
         }
         shape = record.compound.get();
     }
@@ -422,7 +436,8 @@ void Simulation::buildBody(BodyRecord& record) {
         }
     }
     record.motion.pose = start;
-    btRigidBody::btRigidBodyConstructionInfo info(mass, record.kinematic ? &record.motion : nullptr, shape, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, record.kinematic ? &record.motion : nullptr,
+                                                  shape, inertia);
     info.m_startWorldTransform = start;
     info.m_linearDamping = record.linearDamping;
     info.m_angularDamping = record.angularDamping;
@@ -441,14 +456,16 @@ void Simulation::buildBody(BodyRecord& record) {
     if (!record.useGravity) {
         rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
-    world_->addRigidBody(&rigid, static_cast<int>(group), record.parts.empty() ? 0 : static_cast<int>(mask));
+    world_->addRigidBody(&rigid, static_cast<int>(group),
+                         record.parts.empty() ? 0 : static_cast<int>(mask));
     if (!record.useGravity) {
         rigid.setGravity(btVector3(0, 0, 0));
     }
     if (!record.kinematic) {
         const bool kept = record.keptVelocity;
         rigid.setLinearVelocity(kept ? record.keptLinear : toBt(component.pendingVelocity_));
-        rigid.setAngularVelocity(kept ? record.keptAngular : toBt(component.pendingAngularVelocity_));
+        rigid.setAngularVelocity(kept ? record.keptAngular
+                                      : toBt(component.pendingAngularVelocity_));
     }
     component.pendingVelocity_ = glm::vec3(0.0f);
     component.pendingAngularVelocity_ = glm::vec3(0.0f);
@@ -506,7 +523,8 @@ void Simulation::buildJoints() {
         if (!own || !own->rigid) {
             if (!record->reported) {
                 record->reported = true;
-                log::error("the joint on \"{}\" needs a rigid body on its own object", joint.object().path());
+                log::error("the joint on \"{}\" needs a rigid body on its own object",
+                           joint.object().path());
             }
             continue;
         }
@@ -522,7 +540,8 @@ void Simulation::buildJoints() {
             if (connected == own) {
                 if (!record->reported) {
                     record->reported = true;
-                    log::error("the joint on \"{}\" is connected to its own body", joint.object().path());
+                    log::error("the joint on \"{}\" is connected to its own body",
+                               joint.object().path());
                 }
                 continue;
             }
@@ -555,7 +574,8 @@ void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* con
         joint.framesFixed_ = true;
         joint.framesWith_ = connectedBody;
     }
-    const btTransform frameInOwn = own.centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
+    const btTransform frameInOwn =
+        own.centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
     btTransform frameInConnected = toBt(joint.connectedOrigin_, joint.connectedBasis_);
     if (connected) {
         frameInConnected = connected->centerOfMass.inverse() * frameInConnected;
@@ -613,7 +633,8 @@ void Simulation::syncFromScene() {
                            (transform.localPosition() != record->writtenPosition ||
                             transform.localRotation() != record->writtenRotation);
         const bool needPose = record->kinematic || moved;
-        const Pose pose = needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
+        const Pose pose =
+            needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
         bool changed = component.m_isKinematic != record->kinematic ||
                        std::max(component.m_mass, 1e-4f) != record->mass;
         for (const ColliderRecord* part : record->parts) {
@@ -667,7 +688,8 @@ void Simulation::syncFromScene() {
 
 void Simulation::writeBack() {
     for (BodyRecord* record : writeOrder_) {
-        if (!record->rigid || record->kinematic || (record->written && !record->rigid->isActive())) {
+        if (!record->rigid || record->kinematic ||
+            (record->written && !record->rigid->isActive())) {
             continue;
         }
         const btTransform& world = record->rigid->getWorldTransform();
@@ -721,7 +743,8 @@ void Simulation::step(float seconds) {
 
 namespace {
 
-ColliderRecord* recordOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) {
+ColliderRecord* recordOf(const btCollisionObject* object,
+                         const btCollisionWorld::LocalShapeInfo* info) {
     if (object->getUserIndex() == kColliderRecord) {
         return static_cast<ColliderRecord*>(object->getUserPointer());
     }
@@ -731,7 +754,8 @@ ColliderRecord* recordOf(const btCollisionObject* object, const btCollisionWorld
             return nullptr;
         }
         const int index = body->parts.size() > 1 && info ? info->m_triangleIndex : 0;
-        return body->parts[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(body->parts.size()) - 1))];
+        return body->parts[static_cast<std::size_t>(
+            std::clamp(index, 0, static_cast<int>(body->parts.size()) - 1))];
     }
     return nullptr;
 }
@@ -742,8 +766,11 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     ColliderRecord* record = nullptr;
     btVector3 normal{0, 0, 0};
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }  // layers checked per collider
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    bool needsCollision(btBroadphaseProxy*) const override {
+        return true;
+    }  // layers checked per collider
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
         ColliderRecord* hit = recordOf(result.m_collisionObject, result.m_localShapeInfo);
         if (!hit || (mask & (1u << hit->layer)) == 0 || (hit->trigger && !triggers) ||
             result.m_hitFraction >= m_closestHitFraction) {
@@ -753,15 +780,17 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
         m_collisionObject = result.m_collisionObject;
         record = hit;
         normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+                                    : result.m_collisionObject->getWorldTransform().getBasis() *
+                                          result.m_hitNormalLocal;
         return result.m_hitFraction;
     }
 };
 
 }  // namespace
 
-std::optional<RaycastHit> Simulation::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                              std::uint32_t layerMask, TriggerHits triggers) {
+std::optional<RaycastHit> Simulation::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                              float maxDistance, std::uint32_t layerMask,
+                                              TriggerHits triggers) {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) {
         return std::nullopt;

@@ -42,10 +42,18 @@ namespace physics_detail {
 
 // ---- conversions ----
 
-inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 toBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat toGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 inline btTransform toBt(const glm::vec3& position, const glm::quat& rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
@@ -83,8 +91,8 @@ struct ColliderRecord {
     std::string layerName;
     int layer = 0;
     std::unique_ptr<btConvexShape> bulletShape;
-    std::unique_ptr<btCollisionObject> standalone;  // static solids and triggers
-    BodyRecord* body = nullptr;                     // solids on an object with a body
+    std::unique_ptr<btCollisionObject> standalone;    // static solids and triggers
+    BodyRecord* body = nullptr;                       // solids on an object with a body
     btTransform inBody = btTransform::getIdentity();  // the shape in its body's frame
     // The shape's world transform as of the last sync (body parts: as of the last step).
     btTransform world = btTransform::getIdentity();
@@ -188,7 +196,8 @@ public:
     // Builds what waits to be built and takes the poses of everything that follows its object.
     void prepareQueries();
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                      float maxDistance, std::uint32_t layerMask, TriggerHits triggers);
+                                      float maxDistance, std::uint32_t layerMask,
+                                      TriggerHits triggers);
 
     bool touching(std::uint32_t a, std::uint32_t b) const;
     std::size_t contactCount() const { return contacts_.size(); }

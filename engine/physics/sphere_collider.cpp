@@ -21,6 +21,8 @@ ColliderShape SphereCollider::shape(const glm::vec3& scale) const {
     return out;
 }
 
-void SphereCollider::validate() { m_radius = glm::abs(m_radius); }
+void SphereCollider::validate() {
+    m_radius = glm::abs(m_radius);
+}
 
 }  // namespace engine

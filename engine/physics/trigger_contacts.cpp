@@ -39,7 +39,8 @@ namespace {
 
 constexpr int kBisections = 14;
 
-bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b, const btTransform& atB) {
+bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b,
+              const btTransform& atB) {
     btGjkEpaSolver2::sResults results;
     btVector3 guess = atB.getOrigin() - atA.getOrigin();
     if (guess.fuzzyZero()) {
@@ -87,7 +88,8 @@ bool sweepTouches(const ColliderRecord& trigger, const btTransform& from, const 
     if ((to.getOrigin() - from.getOrigin()).length2() < btScalar(1e-12)) {
         return overlaps(*trigger.bulletShape, to, *other.bulletShape, other.world);
     }
-    return Sweep(*trigger.bulletShape, from, to.getOrigin()).touches(*other.bulletShape, other.world);
+    return Sweep(*trigger.bulletShape, from, to.getOrigin())
+        .touches(*other.bulletShape, other.world);
 }
 
 // Where along the path from `start` to `end` (0 to 1) the trigger first touches `other`
@@ -103,7 +105,8 @@ float boundaryAlong(const ColliderRecord& trigger, const btTransform& start, con
     for (int i = 0; i < kBisections; ++i) {
         const float middle = 0.5f * (low + high);
         const btTransform at = along(start, end, middle);
-        const bool touches = entry ? sweepTouches(trigger, start, at, other) : sweepTouches(trigger, at, end, other);
+        const bool touches =
+            entry ? sweepTouches(trigger, start, at, other) : sweepTouches(trigger, at, end, other);
         (touches == entry ? high : low) = middle;
     }
     return entry ? high : low;
@@ -214,18 +217,21 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
             btVector3 otherHigh;
             record->bulletShape->getAabb(record->world, otherLow, otherHigh);
             btTransform from = start;
-            from.setOrigin(start.getOrigin() + (record->world.getOrigin() - record->previous.getOrigin()));
+            from.setOrigin(start.getOrigin() +
+                           (record->world.getOrigin() - record->previous.getOrigin()));
             btVector3 low0;
             btVector3 high0;
             shape.getAabb(from, low0, high0);
-            if (TestAabbAgainstAabb2(lowest(low, low0), highest(high, high0), otherLow, otherHigh)) {
+            if (TestAabbAgainstAabb2(lowest(low, low0), highest(high, high0), otherLow,
+                                     otherHigh)) {
                 candidates.push_back(record.get());
             }
         }
     }
     std::vector<std::uint32_t> openWith;
-    for (auto it = std::lower_bound(contacts_.begin(), contacts_.end(), ContactKey{trigger.id, 0},
-                                    [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    for (auto it =
+             std::lower_bound(contacts_.begin(), contacts_.end(), ContactKey{trigger.id, 0},
+                              [](const OpenContact&c, const ContactKey&k) { return c.key < k; });
          it != contacts_.end() && it->key.trigger == trigger.id; ++it) {
         openWith.push_back(it->key.other);
         if (ColliderRecord* other = findCollider(it->key.other)) {
@@ -242,7 +248,8 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
     for (ColliderRecord* other : candidates) {
         const bool was = std::binary_search(openWith.begin(), openWith.end(), other->id);
         const bool eligible = other != &trigger && other->built && other->bulletShape &&
-                              &other->collider->object() != &own && layers.collides(trigger.layer, other->layer) &&
+                              &other->collider->object() != &own &&
+                              layers.collides(trigger.layer, other->layer) &&
                               !(other->trigger && other->id < trigger.id);
         if (!eligible) {
             if (was) {
@@ -253,14 +260,16 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
         // Against another trigger, the path relative to it.
         btTransform from = start;
         if (other->trigger) {
-            from.setOrigin(start.getOrigin() + (other->world.getOrigin() - other->previous.getOrigin()));
+            from.setOrigin(start.getOrigin() +
+                           (other->world.getOrigin() - other->previous.getOrigin()));
         }
         const bool now = overlaps(shape, end, *other->bulletShape, other->world);
         if (now && !was) {
             changes.push_back({other, Change::Begin, from, end});
         } else if (!now && was) {
             changes.push_back({other, Change::End, from, end});
-        } else if (!now && !was && (end.getOrigin() - from.getOrigin()).length2() >= btScalar(1e-12) &&
+        } else if (!now && !was &&
+                   (end.getOrigin() - from.getOrigin()).length2() >= btScalar(1e-12) &&
                    sweepTouches(trigger, from, end, *other)) {
             changes.push_back({other, Change::Crossed, from, end});
         }
@@ -269,7 +278,8 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
     // 3. Where along the path, when it matters, then the order.
     std::vector<TriggerEvent> mine;
     const bool placeThem = changes.size() > 1 ||
-                           std::any_of(changes.begin(), changes.end(), [](const Change& c) { return c.kind == Change::Crossed; });
+                           std::any_of(changes.begin(), changes.end(),
+                                       [](const Change& c) { return c.kind == Change::Crossed; });
     for (const Change& change : changes) {
         const ContactKey key{trigger.id, change.other->id};
         switch (change.kind) {
@@ -277,14 +287,24 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
                 mine.push_back({key, 0.0f, 0});
                 break;
             case Change::End:
-                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, false) : 0.0f, 0});
+                mine.push_back({key,
+                                placeThem ? boundaryAlong(trigger, change.start, change.end,
+                                                          *change.other, false)
+                                          : 0.0f,
+                                0});
                 break;
             case Change::Begin:
-                mine.push_back({key, placeThem ? boundaryAlong(trigger, change.start, change.end, *change.other, true) : 0.0f, 1});
+                mine.push_back({key,
+                                placeThem ? boundaryAlong(trigger, change.start, change.end,
+                                                          *change.other, true)
+                                          : 0.0f,
+                                1});
                 break;
             case Change::Crossed: {
-                const float entry = boundaryAlong(trigger, change.start, change.end, *change.other, true);
-                const float exit = boundaryAlong(trigger, change.start, change.end, *change.other, false);
+                const float entry =
+                    boundaryAlong(trigger, change.start, change.end, *change.other, true);
+                const float exit =
+                    boundaryAlong(trigger, change.start, change.end, *change.other, false);
                 mine.push_back({key, entry, 1});
                 mine.push_back({key, std::max(entry, exit), 2});
                 break;
@@ -307,15 +327,17 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
 // Delivery
 
 OpenContact* Simulation::findContact(ContactKey key) {
-    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                                     [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    const auto it =
+        std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                         [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
     return it != contacts_.end() && it->key == key ? &*it : nullptr;
 }
 
 bool Simulation::touching(std::uint32_t a, std::uint32_t b) const {
     auto has = [&](ContactKey key) {
-        return std::binary_search(contacts_.begin(), contacts_.end(), OpenContact{key},
-                                  [](const OpenContact& x, const OpenContact& y) { return x.key < y.key; });
+        return std::binary_search(
+            contacts_.begin(), contacts_.end(), OpenContact{key},
+            [](const OpenContact& x, const OpenContact& y) { return x.key < y.key; });
     };
     return has({a, b}) || has({b, a});
 }
@@ -338,8 +360,9 @@ void Simulation::report(const std::vector<TriggerEvent>& events) {
 }
 
 void Simulation::beginContact(ContactKey key, ColliderRecord& trigger, ColliderRecord& other) {
-    const auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                                     [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    const auto it =
+        std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                         [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
     contacts_.insert(it, OpenContact{key, true, false});
     Collider& triggerCollider = *trigger.collider;
     Collider& otherCollider = *other.collider;

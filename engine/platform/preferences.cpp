@@ -55,7 +55,8 @@ std::string keepAside(const std::filesystem::path& file, bool copy) {
     const std::filesystem::path aside = asideName(file);
     std::error_code ec;
     if (copy) {
-        std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
     } else {
         std::filesystem::rename(file, aside, ec);
     }
@@ -120,7 +121,8 @@ void Preferences::load() const {
             }
         } else if (value.is_number_integer()) {
             const auto number = value.get<std::int64_t>();
-            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+            if (number >= std::numeric_limits<int>::min() &&
+                number <= std::numeric_limits<int>::max()) {
                 values_[key] = static_cast<int>(number);
             } else {
                 leftOut.push_back(key);
@@ -141,9 +143,10 @@ void Preferences::load() const {
         for (const std::string& key : leftOut) {
             keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
         }
-        log::error("preferences file \"{}\" has entries that are not an int, a float or a string "
-                   "({}); they are left out and {}",
-                   file_.string(), keys, keepAside(file_, true));
+        log::error(
+            "preferences file \"{}\" has entries that are not an int, a float or a string "
+            "({}); they are left out and {}",
+            file_.string(), keys, keepAside(file_, true));
         // The next flush writes the cleaned file, so the fault is reported only once.
         dirty_ = true;
     }
@@ -184,7 +187,9 @@ void Preferences::set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-void Preferences::setInt(std::string_view key, int value) { set(key, value); }
+void Preferences::setInt(std::string_view key, int value) {
+    set(key, value);
+}
 
 void Preferences::setFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -194,7 +199,9 @@ void Preferences::setFloat(std::string_view key, float value) {
     set(key, value);
 }
 
-void Preferences::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void Preferences::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
 
 bool Preferences::hasKey(std::string_view key) const {
     ensureLoaded();
@@ -244,6 +251,8 @@ bool Preferences::flush() {
     return true;
 }
 
-void Preferences::onTeardown() { flush(); }
+void Preferences::onTeardown() {
+    flush();
+}
 
 }  // namespace engine

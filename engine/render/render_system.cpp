@@ -378,7 +378,8 @@ bool RenderSystem::attach(Window& window) {
     }
     window_ = &window;
     gpu_ = std::move(gpu);
-    log::info("drawing with OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    log::info("drawing with OpenGL {} on {}",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }

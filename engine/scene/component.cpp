@@ -11,11 +11,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
 
-const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -41,11 +47,17 @@ RoutineId Component::startRoutine(Routine routine) {
     return runtime().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineId id) { runtime().routines().stop(id); }
+void Component::stopRoutine(RoutineId id) {
+    runtime().routines().stop(id);
+}
 
-void Component::stopAllRoutines() { runtime().routines().stopAll(*this, false); }
+void Component::stopAllRoutines() {
+    runtime().routines().stopAll(*this, false);
+}
 
-bool Component::isRoutineRunning(RoutineId id) const { return runtime().routines().isRunning(id); }
+bool Component::isRoutineRunning(RoutineId id) const {
+    return runtime().routines().isRunning(id);
+}
 
 void Component::invoke(std::string_view operation, double seconds) {
     const TypeInfo* info = typeInfo();

@@ -92,11 +92,11 @@ private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
-    bool live_ = false;          // onEnabled called and onDisabled not yet
-    bool started_ = false;       // onFirstActive called
+    bool live_ = false;     // onEnabled called and onDisabled not yet
+    bool started_ = false;  // onFirstActive called
     bool startQueued_ = false;
     bool destroyAsked_ = false;
-    int frameSlot_ = -1;         // index in the runtime's frame list, or -1
+    int frameSlot_ = -1;  // index in the runtime's frame list, or -1
 };
 
 }  // namespace engine

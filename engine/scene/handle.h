@@ -41,11 +41,11 @@ public:
     Handle(std::nullptr_t) {}
     // Any pointer to a trackable type that converts to T (an interface of a component too).
     template <class U>
-        requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Trackable, U>
-    Handle(U* target) : anchor_(target ? target->anchor() : nullptr), ptr_(target) {}
+    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Trackable, U> Handle(U* target)
+        : anchor_(target ? target->anchor() : nullptr), ptr_(target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : anchor_(other.anchorPtr()), ptr_(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : anchor_(other.anchorPtr()), ptr_(other.get()) {}
 
     // The target, or nullptr when there is none or its destruction was asked.
     T* get() const { return anchor_ && anchor_->alive ? ptr_ : nullptr; }

@@ -14,7 +14,9 @@ std::vector<NotificationBase*>& registry() {
 
 }  // namespace
 
-NotificationBase::NotificationBase(const char* name) : name_(name) { registry().push_back(this); }
+NotificationBase::NotificationBase(const char* name) : name_(name) {
+    registry().push_back(this);
+}
 
 NotificationBase::~NotificationBase() {
     auto& all = registry();

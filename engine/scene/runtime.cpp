@@ -31,7 +31,9 @@ Runtime::Runtime(RuntimeOptions options)
       current_(std::make_unique<Scene>(*this, "", -1)),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {}
 
-Runtime::~Runtime() { teardown(); }
+Runtime::~Runtime() {
+    teardown();
+}
 
 void Runtime::teardown() {
     tearingDown_ = true;
@@ -65,7 +67,8 @@ void Runtime::runFrame() {
         clock_.beginPhysicsStep();
         const std::size_t count = frameList_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+            if (Component* component = frameList_[i];
+                component && component->live_ && component->isAlive()) {
                 component->onPhysicsStep();
             }
         }
@@ -79,7 +82,8 @@ void Runtime::runFrame() {
     {
         const std::size_t count = frameList_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+            if (Component* component = frameList_[i];
+                component && component->live_ && component->isAlive()) {
                 component->onFrame();
             }
         }
@@ -89,7 +93,8 @@ void Runtime::runFrame() {
     {
         const std::size_t count = frameList_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i]; component && component->live_ && component->isAlive()) {
+            if (Component* component = frameList_[i];
+                component && component->live_ && component->isAlive()) {
                 component->onLateFrame();
             }
         }
@@ -183,9 +188,8 @@ void Runtime::refresh(Component& component, bool deactivatingObject) {
         component.created_ = true;
         component.onCreated();
     }
-    const bool shouldBeLive = object.activeInHierarchy_ && !object.building_ &&
-                              object.isAlive() && component.isAlive() && component.enabled_ &&
-                              component.created_;
+    const bool shouldBeLive = object.activeInHierarchy_ && !object.building_ && object.isAlive() &&
+                              component.isAlive() && component.enabled_ && component.created_;
     if (shouldBeLive && !component.live_) {
         component.live_ = true;
         component.onEnabled();

@@ -10,7 +10,9 @@ namespace engine {
 Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
     : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 std::unique_ptr<Scene> Scene::detached(Runtime& runtime, std::string name) {
     auto scene = std::make_unique<Scene>(runtime, std::move(name), -1);
@@ -38,7 +40,8 @@ SceneObject* Scene::find(std::string_view path) const {
     const std::string_view first = path.substr(0, slash);
     for (const auto& root : roots_) {
         if (root->isAlive() && root->name() == first) {
-            return slash == std::string_view::npos ? root.get() : root->find(path.substr(slash + 1));
+            return slash == std::string_view::npos ? root.get()
+                                                   : root->find(path.substr(slash + 1));
         }
     }
     return nullptr;

@@ -159,6 +159,8 @@ int SceneObject::sendMessageUpwards(std::string_view operation, const OperationA
     return received;
 }
 
-void SceneObject::destroy() { runtime_->destroy(*this); }
+void SceneObject::destroy() {
+    runtime_->destroy(*this);
+}
 
 }  // namespace engine

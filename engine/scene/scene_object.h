@@ -65,7 +65,9 @@ public:
         return added;
     }
     // Adds an already made component (the content loader uses this with registered types).
-    Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+    Component& addComponent(std::unique_ptr<Component> component) {
+        return attach(std::move(component));
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // The first component of type T on this object (enabled or not), or nullptr.

@@ -36,8 +36,8 @@ struct OperationArgument {
     OperationArgument(std::string v) : value(std::move(v)) {}
     OperationArgument(const char* v) : value(std::string(v)) {}
     template <class U>
-        requires std::is_base_of_v<Trackable, U>
-    OperationArgument(U* object) : value(Handle<Trackable>(object)) {}
+    requires std::is_base_of_v<Trackable, U> OperationArgument(U* object)
+        : value(Handle<Trackable>(object)) {}
 
     ArgumentKind kind() const { return static_cast<ArgumentKind>(value.index()); }
 };

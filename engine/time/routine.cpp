@@ -35,7 +35,8 @@ Routine::~Routine() {
     }
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> handle) const noexcept {
+void WaitAwaiter::await_suspend(
+    std::coroutine_handle<Routine::promise_type> handle) const noexcept {
     RoutineTask* task = handle.promise().task;
     task->scheduler->suspend(*task, handle, kind, seconds);
 }
@@ -230,7 +231,9 @@ void RoutineScheduler::cancelCalls(const Component& owner, std::string_view name
     }
 }
 
-bool RoutineScheduler::isRunning(RoutineId id) const { return find(id) != nullptr; }
+bool RoutineScheduler::isRunning(RoutineId id) const {
+    return find(id) != nullptr;
+}
 
 bool RoutineScheduler::hasCall(const Component& owner, std::string_view name) const {
     return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& task) {

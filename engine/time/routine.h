@@ -80,7 +80,8 @@ public:
         struct ChildAwaiter {
             Handle child;
             bool await_ready() noexcept { return !child || child.done(); }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+            std::coroutine_handle<> await_suspend(
+                std::coroutine_handle<promise_type> parent) noexcept {
                 child.promise().task = parent.promise().task;
                 child.promise().continuation = parent;
                 return child;
@@ -103,10 +104,18 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter waitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
-inline WaitAwaiter waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
-inline WaitAwaiter waitNextFrame() { return {WaitKind::NextFrame, 0.0}; }
-inline WaitAwaiter waitEndOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
+inline WaitAwaiter waitSeconds(double seconds) {
+    return {WaitKind::GameSeconds, seconds};
+}
+inline WaitAwaiter waitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
+inline WaitAwaiter waitNextFrame() {
+    return {WaitKind::NextFrame, 0.0};
+}
+inline WaitAwaiter waitEndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0};
+}
 
 using RoutineId = std::uint64_t;
 

@@ -20,17 +20,22 @@ struct Named {
 };
 
 constexpr std::array<Named, 31> kNames{{
-    {"Linear", Ease::Linear},
-    {"InSine", Ease::InSine}, {"OutSine", Ease::OutSine}, {"InOutSine", Ease::InOutSine},
-    {"InQuad", Ease::InQuad}, {"OutQuad", Ease::OutQuad}, {"InOutQuad", Ease::InOutQuad},
-    {"InCubic", Ease::InCubic}, {"OutCubic", Ease::OutCubic}, {"InOutCubic", Ease::InOutCubic},
-    {"InQuart", Ease::InQuart}, {"OutQuart", Ease::OutQuart}, {"InOutQuart", Ease::InOutQuart},
-    {"InQuint", Ease::InQuint}, {"OutQuint", Ease::OutQuint}, {"InOutQuint", Ease::InOutQuint},
-    {"InExpo", Ease::InExpo}, {"OutExpo", Ease::OutExpo}, {"InOutExpo", Ease::InOutExpo},
-    {"InCirc", Ease::InCirc}, {"OutCirc", Ease::OutCirc}, {"InOutCirc", Ease::InOutCirc},
-    {"InBack", Ease::InBack}, {"OutBack", Ease::OutBack}, {"InOutBack", Ease::InOutBack},
-    {"InElastic", Ease::InElastic}, {"OutElastic", Ease::OutElastic}, {"InOutElastic", Ease::InOutElastic},
-    {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce}, {"InOutBounce", Ease::InOutBounce},
+    {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+    {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+    {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+    {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+    {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+    {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+    {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+    {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
+    {"InOutBounce", Ease::InOutBounce},
 }};
 
 constexpr std::array<Ease, kNames.size()> kEases = [] {
@@ -80,17 +85,27 @@ float outBounce(float t) {
 
 float in(Shape shape, float t) {
     switch (shape) {
-        case Shape::Sine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Shape::Quad: return t * t;
-        case Shape::Cubic: return t * t * t;
-        case Shape::Quart: return t * t * t * t;
-        case Shape::Quint: return t * t * t * t * t;
-        case Shape::Expo: return std::exp2(10.0f * t - 10.0f);
-        case Shape::Circ: return 1.0f - std::sqrt(1.0f - t * t);
-        case Shape::Back: return (kBack + 1.0f) * t * t * t - kBack * t * t;
+        case Shape::Sine:
+            return 1.0f - std::cos(t * kPi / 2.0f);
+        case Shape::Quad:
+            return t * t;
+        case Shape::Cubic:
+            return t * t * t;
+        case Shape::Quart:
+            return t * t * t * t;
+        case Shape::Quint:
+            return t * t * t * t * t;
+        case Shape::Expo:
+            return std::exp2(10.0f * t - 10.0f);
+        case Shape::Circ:
+            return 1.0f - std::sqrt(1.0f - t * t);
+        case Shape::Back:
+            return (kBack + 1.0f) * t * t * t - kBack * t * t;
         case Shape::Elastic:
-            return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * (2.0f * kPi / 3.0f));
-        case Shape::Bounce: return 1.0f - outBounce(1.0f - t);
+            return -std::exp2(10.0f * t - 10.0f) *
+                   std::sin((10.0f * t - 10.75f) * (2.0f * kPi / 3.0f));
+        case Shape::Bounce:
+            return 1.0f - outBounce(1.0f - t);
     }
     return t;
 }
@@ -136,9 +151,12 @@ float evaluate(Ease ease, float t) {
     const int index = static_cast<int>(ease) - static_cast<int>(Ease::InSine);
     const auto shape = static_cast<Shape>(index / 3);
     switch (index % 3) {
-        case 0: return in(shape, t);
-        case 1: return 1.0f - in(shape, 1.0f - t);
-        default: return inOut(shape, t);
+        case 0:
+            return in(shape, t);
+        case 1:
+            return 1.0f - in(shape, 1.0f - t);
+        default:
+            return inOut(shape, t);
     }
 }
 
@@ -160,6 +178,8 @@ std::string_view easeName(Ease ease) {
     return "?";
 }
 
-std::span<const Ease> allEases() { return kEases; }
+std::span<const Ease> allEases() {
+    return kEases;
+}
 
 }  // namespace engine::tween

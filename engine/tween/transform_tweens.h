@@ -15,7 +15,9 @@ TweenBuilder<float> scaleTo(Transform& transform, float endScale, float duration
 // The local rotation to Euler angles in degrees (applied Z, then X, then Y), from the
 // present rotation read as Euler angles; the change is taken literally, turns beyond 360
 // degrees included.
-TweenBuilder<glm::vec3> rotateLocalTo(Transform& transform, const glm::vec3& endEulerDegrees, float duration);
-TweenBuilder<glm::vec3> moveLocalTo(Transform& transform, const glm::vec3& endPosition, float duration);
+TweenBuilder<glm::vec3> rotateLocalTo(Transform& transform, const glm::vec3& endEulerDegrees,
+                                      float duration);
+TweenBuilder<glm::vec3> moveLocalTo(Transform& transform, const glm::vec3& endPosition,
+                                    float duration);
 
 }  // namespace engine::tween

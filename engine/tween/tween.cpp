@@ -7,12 +7,15 @@ TweenBuilder<glm::vec3> rotateTo(TweenTarget target, std::function<glm::vec3()> 
                                  const glm::vec3& endEulerDegrees, float duration) {
     return to(
         target, std::move(getEulerDegrees),
-        [set = std::move(setRotation)](const glm::vec3& degrees) { set(eulerDegreesToQuat(degrees)); },
+        [set = std::move(setRotation)](const glm::vec3& degrees) {
+            set(eulerDegreesToQuat(degrees));
+        },
         endEulerDegrees, duration);
 }
 
 TweenBuilder<float> fadeTo(TweenTarget target, std::function<Color()> getColor,
-                           std::function<void(const Color&)> setColor, float endAlpha, float duration) {
+                           std::function<void(const Color&)> setColor, float endAlpha,
+                           float duration) {
     auto get = [getColor] { return getColor().a; };
     auto set = [getColor, set = std::move(setColor)](float alpha) {
         Color color = getColor();

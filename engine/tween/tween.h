@@ -55,7 +55,7 @@ template <class V>
 concept Tweenable = requires(V a, V b, float f) {
     { a + b } -> std::convertible_to<V>;
     { a - b } -> std::convertible_to<V>;
-    { a * f } -> std::convertible_to<V>;
+    { a* f } -> std::convertible_to<V>;
 };
 
 template <Tweenable V>
@@ -105,7 +105,9 @@ public:
         return again(TweenHandle::loops(count, type));
     }
     TweenBuilder& realTime(bool real = true) { return again(TweenHandle::realTime(real)); }
-    TweenBuilder& relative(bool isRelative = true) { return again(TweenHandle::relative(isRelative)); }
+    TweenBuilder& relative(bool isRelative = true) {
+        return again(TweenHandle::relative(isRelative));
+    }
     TweenBuilder& onStart(std::function<void()> callback) {
         return again(TweenHandle::onStart(std::move(callback)));
     }
@@ -121,7 +123,8 @@ private:
 // `duration` seconds (negative counts as 0).
 template <class Getter, class Setter>
 auto to(TweenTarget target, Getter getter, Setter setter,
-        const std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>>& end, float duration) {
+        const std::type_identity_t<std::decay_t<std::invoke_result_t<Getter&>>>& end,
+        float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(Tweenable<V>, "a tween moves floats and vectors");
     if (!target.owner()) {
@@ -145,6 +148,7 @@ TweenBuilder<glm::vec3> rotateTo(TweenTarget target, std::function<glm::vec3()> 
 // Starts a fade of a colour's alpha to `endAlpha`, its red, green and blue kept as they
 // are at each step.
 TweenBuilder<float> fadeTo(TweenTarget target, std::function<Color()> getColor,
-                           std::function<void(const Color&)> setColor, float endAlpha, float duration);
+                           std::function<void(const Color&)> setColor, float endAlpha,
+                           float duration);
 
 }  // namespace engine::tween

@@ -19,11 +19,13 @@ float progressAt(const Tween& tween, double position) {
     const double loop = std::floor(position / duration);
     const auto fraction = static_cast<float>(std::clamp(position / duration - loop, 0.0, 1.0));
     switch (tween.loopType) {
-        case LoopType::Restart: return evaluate(tween.ease, fraction);
+        case LoopType::Restart:
+            return evaluate(tween.ease, fraction);
         case LoopType::Yoyo:
             return static_cast<std::int64_t>(loop) % 2 == 0 ? evaluate(tween.ease, fraction)
                                                             : evaluate(tween.ease, 1.0f - fraction);
-        case LoopType::Incremental: return static_cast<float>(loop) + evaluate(tween.ease, fraction);
+        case LoopType::Incremental:
+            return static_cast<float>(loop) + evaluate(tween.ease, fraction);
     }
     return 0.0f;
 }
@@ -31,9 +33,12 @@ float progressAt(const Tween& tween, double position) {
 // Where the value stands once `loopsPlayed` whole loops are done.
 float progressAfter(const Tween& tween, int loopsPlayed) {
     switch (tween.loopType) {
-        case LoopType::Restart: return 1.0f;
-        case LoopType::Yoyo: return loopsPlayed % 2 == 1 ? 1.0f : 0.0f;
-        case LoopType::Incremental: return static_cast<float>(loopsPlayed);
+        case LoopType::Restart:
+            return 1.0f;
+        case LoopType::Yoyo:
+            return loopsPlayed % 2 == 1 ? 1.0f : 0.0f;
+        case LoopType::Incremental:
+            return static_cast<float>(loopsPlayed);
     }
     return 1.0f;
 }
@@ -46,7 +51,9 @@ std::string describeTarget(const Tween& tween) {
 
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {}
 
-TweenSystem::~TweenSystem() { markDead(); }
+TweenSystem::~TweenSystem() {
+    markDead();
+}
 
 TweenHandle TweenSystem::add(std::unique_ptr<Tween> tween) {
     if (closed_ || !tween || !tween->owner) {
@@ -59,8 +66,9 @@ TweenHandle TweenSystem::add(std::unique_ptr<Tween> tween) {
 }
 
 Tween* TweenSystem::find(TweenId id) const {
-    const auto at = std::lower_bound(tweens_.begin(), tweens_.end(), id,
-                                     [](const auto& tween, TweenId wanted) { return tween->id < wanted; });
+    const auto at =
+        std::lower_bound(tweens_.begin(), tweens_.end(), id,
+                         [](const auto& tween, TweenId wanted) { return tween->id < wanted; });
     if (at == tweens_.end() || (*at)->id != id || (*at)->finished) {
         return nullptr;
     }
@@ -73,9 +81,9 @@ bool TweenSystem::isPlaying(TweenId id) const {
 }
 
 std::size_t TweenSystem::playingCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& tween) {
-        return !tween->finished && tween->owner;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(),
+                      [](const auto& tween) { return !tween->finished && tween->owner; }));
 }
 
 bool TweenSystem::kill(TweenId id, bool complete) {
@@ -146,7 +154,8 @@ void TweenSystem::advance(Tween& tween, double seconds) {
         finish(tween, tween.loops);
         return;
     }
-    if (tween.loops != kEndless && tween.position + kTolerance >= double(tween.loops) * tween.duration) {
+    if (tween.loops != kEndless &&
+        tween.position + kTolerance >= double(tween.loops) * tween.duration) {
         finish(tween, tween.loops);
         return;
     }
@@ -156,7 +165,8 @@ void TweenSystem::advance(Tween& tween, double seconds) {
 void TweenSystem::begin(Tween& tween) {
     tween.started = true;
     if (tween.loops == kEndless && tween.duration <= 0.0f) {
-        log::error("the endless tween on \"{}\" has no duration: it plays once", describeTarget(tween));
+        log::error("the endless tween on \"{}\" has no duration: it plays once",
+                   describeTarget(tween));
         tween.loops = 1;
     }
     // Moved out: the callback runs once, and may replace or end its own tween meanwhile.
@@ -197,10 +207,9 @@ void TweenSystem::end(Tween& tween, bool complete) {
         }
     }
     // An endless tween completes at the end of the loop it is in.
-    const int loopsPlayed =
-        tween.loops != kEndless
-            ? tween.loops
-            : static_cast<int>(std::floor(tween.position / tween.duration)) + 1;
+    const int loopsPlayed = tween.loops != kEndless
+                                ? tween.loops
+                                : static_cast<int>(std::floor(tween.position / tween.duration)) + 1;
     finish(tween, loopsPlayed);
 }
 

@@ -82,7 +82,7 @@ struct Tween {
     double position = 0.0;  // seconds played since the start, across loops
     bool started = false;
     bool startRead = false;
-    bool finished = false;   // completed, killed or dead: dropped after the pass
+    bool finished = false;  // completed, killed or dead: dropped after the pass
 };
 
 class TweenSystem : public System, public Trackable {

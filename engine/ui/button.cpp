@@ -48,9 +48,13 @@ void Button::updateLook(bool groupsInteractable) {
     }
 }
 
-void Button::onPointerPress(const PointerEvent&) { pressed_ = m_interactable; }
+void Button::onPointerPress(const PointerEvent&) {
+    pressed_ = m_interactable;
+}
 
-void Button::onPointerRelease(const PointerEvent&) { pressed_ = false; }
+void Button::onPointerRelease(const PointerEvent&) {
+    pressed_ = false;
+}
 
 void Button::onPointerClick(const PointerEvent&) {
     if (m_interactable) {

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "engine/scene/color.h"
+#include "engine/scene/component.h"
 #include "engine/scene/notification.h"
 #include "engine/ui/operation_call.h"
 #include "engine/ui/pointer_handlers.h"
-#include "engine/scene/component.h"
 
 #include <memory>
 #include <vector>

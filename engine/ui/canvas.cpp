@@ -32,17 +32,25 @@ float Canvas::scaleFactorFor(const glm::vec2& screen, const glm::vec2& reference
     return std::exp2(byWidth + (byHeight - byWidth) * t);
 }
 
-glm::vec2 Canvas::screenSize() const { return runtime().system<UiSystem>().screenSize(); }
+glm::vec2 Canvas::screenSize() const {
+    return runtime().system<UiSystem>().screenSize();
+}
 
 float Canvas::scaleFactor() const {
     return scaleFactorFor(screenSize(), m_referenceResolution, m_matchWidthOrHeight);
 }
 
-glm::vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return screenSize() / scaleFactor();
+}
 
-void Canvas::onEnabled() { runtime().system<UiSystem>().addCanvas(*this); }
+void Canvas::onEnabled() {
+    runtime().system<UiSystem>().addCanvas(*this);
+}
 
-void Canvas::onDisabled() { runtime().system<UiSystem>().removeCanvas(*this); }
+void Canvas::onDisabled() {
+    runtime().system<UiSystem>().removeCanvas(*this);
+}
 
 void Canvas::validate() {
     if (!std::isfinite(m_matchWidthOrHeight)) {

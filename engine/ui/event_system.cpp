@@ -147,7 +147,8 @@ void EventSystem::release(const PointerEvent& event) {
         return;
     }
     if (nearestWith<PointerHandler>(&hit->visual->object()) == state.pressObject.get()) {
-        send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerClick(event); });
+        send<PointerHandler>(state.pressObject,
+                             [&](PointerHandler& h) { h.onPointerClick(event); });
     }
 }
 
@@ -170,7 +171,8 @@ void EventSystem::cancelAll() {
         if (state.dragging && hitStillLive(state)) {
             send<DragHandler>(state.dragObject, [&](DragHandler& h) { h.onDragEnd(end); });
         }
-        send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerRelease(end); });
+        send<PointerHandler>(state.pressObject,
+                             [&](PointerHandler& h) { h.onPointerRelease(end); });
     }
 }
 

@@ -26,7 +26,8 @@ std::uint32_t nextFaceId() {
 
 }  // namespace
 
-std::shared_ptr<const FontFace> FontFace::fromBytes(std::string family, std::vector<unsigned char> bytes,
+std::shared_ptr<const FontFace> FontFace::fromBytes(std::string family,
+                                                    std::vector<unsigned char> bytes,
                                                     std::string& error) {
     if (bytes.size() < 12 || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         error = "is not a TrueType font";
@@ -53,7 +54,9 @@ std::shared_ptr<const FontFace> FontFace::fromBytes(std::string family, std::vec
 
 FontFace::~FontFace() = default;
 
-float FontFace::scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&parsed_->info, size); }
+float FontFace::scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&parsed_->info, size);
+}
 
 int FontFace::glyphIndex(char32_t codepoint) const {
     return stbtt_FindGlyphIndex(&parsed_->info, static_cast<int>(codepoint));
@@ -65,7 +68,8 @@ VerticalMetrics FontFace::verticalMetrics(float size) const {
     int lineGap = 0;
     stbtt_GetFontVMetrics(&parsed_->info, &ascent, &descent, &lineGap);
     const float s = scale(size);
-    return {static_cast<float>(ascent) * s, static_cast<float>(descent) * s, static_cast<float>(lineGap) * s};
+    return {static_cast<float>(ascent) * s, static_cast<float>(descent) * s,
+            static_cast<float>(lineGap) * s};
 }
 
 float FontFace::advance(int glyph, float size) const {
@@ -110,7 +114,9 @@ void FontLibrary::registerFile(std::string family, std::filesystem::path file) {
     files_[std::move(family)] = std::move(file);
 }
 
-bool FontLibrary::knows(std::string_view family) const { return files_.find(family) != files_.end(); }
+bool FontLibrary::knows(std::string_view family) const {
+    return files_.find(family) != files_.end();
+}
 
 std::shared_ptr<const FontFace> FontLibrary::load(const std::string& family) {
     if (const auto it = faces_.find(family); it != faces_.end()) {
@@ -129,7 +135,8 @@ std::shared_ptr<const FontFace> FontLibrary::load(const std::string& family) {
         if (!in) {
             error = "cannot be read from \"" + file->second.string() + "\"";
         } else {
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
             face = FontFace::fromBytes(family, std::move(bytes), error);
             if (!face) {
                 error = "\"" + file->second.string() + "\" " + error;

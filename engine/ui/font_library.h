@@ -36,7 +36,8 @@ struct GlyphBox {
 class FontFace {
 public:
     // Parses a .ttf, or the first face of a .ttc; none with `error` set when it is not a font.
-    static std::shared_ptr<const FontFace> fromBytes(std::string family, std::vector<unsigned char> bytes,
+    static std::shared_ptr<const FontFace> fromBytes(std::string family,
+                                                     std::vector<unsigned char> bytes,
                                                      std::string& error);
     ~FontFace();
 

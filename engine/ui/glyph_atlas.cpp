@@ -11,7 +11,8 @@ constexpr int kPadding = 1;
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(int size, int maxSize)
-    : size_(std::max(size, 16)), maxSize_(std::max(maxSize, size)),
+    : size_(std::max(size, 16)),
+      maxSize_(std::max(maxSize, size)),
       pixels_(static_cast<std::size_t>(size_) * size_, 0) {}
 
 bool GlyphAtlas::place(int width, int height, glm::ivec2& at) {
@@ -49,8 +50,8 @@ const AtlasGlyph* GlyphAtlas::glyph(const FontFace& face, int glyph, int pixelSi
         }
         placed.position = at;
         placed.size = {box.width(), box.height()};
-        face.rasterize(glyph, static_cast<float>(pixelSize), &pixels_[static_cast<std::size_t>(at.y) * size_ + at.x],
-                       size_);
+        face.rasterize(glyph, static_cast<float>(pixelSize),
+                       &pixels_[static_cast<std::size_t>(at.y) * size_ + at.x], size_);
         if (dirtyBegin_ == dirtyEnd_) {
             dirtyBegin_ = at.y;
             dirtyEnd_ = at.y + box.height();
@@ -74,6 +75,8 @@ void GlyphAtlas::clear(bool grow) {
     dirtyEnd_ = size_;
 }
 
-void GlyphAtlas::markUploaded() { dirtyBegin_ = dirtyEnd_ = 0; }
+void GlyphAtlas::markUploaded() {
+    dirtyBegin_ = dirtyEnd_ = 0;
+}
 
 }  // namespace engine

@@ -55,7 +55,8 @@ private:
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return (static_cast<std::size_t>(k.face) * 1000003u) ^ (static_cast<std::size_t>(k.glyph) << 12) ^
+            return (static_cast<std::size_t>(k.face) * 1000003u) ^
+                   (static_cast<std::size_t>(k.glyph) << 12) ^
                    static_cast<std::size_t>(k.pixelSize);
         }
     };

@@ -21,6 +21,8 @@ void GroupControl::setAlpha(float alpha) {
     m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 0.0f;
 }
 
-void GroupControl::validate() { setAlpha(m_alpha); }
+void GroupControl::validate() {
+    setAlpha(m_alpha);
+}
 
 }  // namespace engine

@@ -62,7 +62,9 @@ void Image::setFillAmount(float amount) {
     m_fillAmount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
 }
 
-void Image::validate() { setFillAmount(m_fillAmount); }
+void Image::validate() {
+    setFillAmount(m_fillAmount);
+}
 
 void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
     const std::shared_ptr<const Picture> picture =
@@ -70,7 +72,8 @@ void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
     Rect area = element.geometry.rect;
     if (m_keepAspect && picture) {
         const glm::vec2 size = area.size();
-        const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+        const float aspect =
+            static_cast<float>(picture->width) / static_cast<float>(picture->height);
         glm::vec2 fitted = size;
         if (size.x > size.y * aspect) {
             fitted.x = size.y * aspect;
@@ -80,11 +83,13 @@ void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
         const glm::vec2 center = area.center();
         area = Rect{center - fitted * 0.5f, center + fitted * 0.5f};
     }
-    const Corners corners{area, &element.geometry.toScreen, UiMeshBuilder::pack(drawColor(element.alpha))};
+    const Corners corners{area, &element.geometry.toScreen,
+                          UiMeshBuilder::pack(drawColor(element.alpha))};
     if (corners.color[3] == 0) {
         return;
     }
-    const float amount = m_fillMethod == FillMethod::None ? 1.0f : std::clamp(m_fillAmount, 0.0f, 1.0f);
+    const float amount =
+        m_fillMethod == FillMethod::None ? 1.0f : std::clamp(m_fillAmount, 0.0f, 1.0f);
     if (amount <= 0.0f) {
         return;
     }
@@ -127,8 +132,8 @@ void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
             return;
         }
     }
-    mesh.addQuad(picture, {corners.at(shown.min), corners.at({shown.max.x, shown.min.y}), corners.at(shown.max),
-                           corners.at({shown.min.x, shown.max.y})});
+    mesh.addQuad(picture, {corners.at(shown.min), corners.at({shown.max.x, shown.min.y}),
+                           corners.at(shown.max), corners.at({shown.min.x, shown.max.y})});
 }
 
 }  // namespace engine

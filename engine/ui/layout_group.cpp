@@ -18,15 +18,19 @@ const auto registeredLinear = registerComponent<LinearLayout>("LinearLayout")
                                   .inherits<LayoutGroup>()
                                   .field("m_spacing", &LinearLayout::m_spacing)
                                   .field("m_stretchAcross", &LinearLayout::m_stretchAcross);
-const auto registeredHorizontal = registerComponent<HorizontalLayout>("HorizontalLayout").inherits<LinearLayout>();
-const auto registeredVertical = registerComponent<VerticalLayout>("VerticalLayout").inherits<LinearLayout>();
+const auto registeredHorizontal =
+    registerComponent<HorizontalLayout>("HorizontalLayout").inherits<LinearLayout>();
+const auto registeredVertical =
+    registerComponent<VerticalLayout>("VerticalLayout").inherits<LinearLayout>();
 const auto registeredGrid = registerComponent<GridLayout>("GridLayout")
                                 .inherits<LayoutGroup>()
                                 .field("m_cellSize", &GridLayout::m_cellSize)
                                 .field("m_spacing", &GridLayout::m_spacing)
                                 .field("m_columns", &GridLayout::m_columns);
 
-glm::vec2 paddingSize(const glm::vec4& padding) { return {padding.x + padding.y, padding.z + padding.w}; }
+glm::vec2 paddingSize(const glm::vec4& padding) {
+    return {padding.x + padding.y, padding.z + padding.w};
+}
 
 }  // namespace
 
@@ -37,19 +41,22 @@ std::vector<LayoutGroup::Child> LayoutGroup::children(const Rect& own) const {
             continue;
         }
         if (LayoutRect* rect = child->getComponent<LayoutRect>()) {
-            const RectPlacement placed = placeRect(own, rect->m_anchorMin, rect->m_anchorMax, rect->m_pivot,
-                                                   rect->m_anchoredPosition, rect->m_size);
+            const RectPlacement placed =
+                placeRect(own, rect->m_anchorMin, rect->m_anchorMax, rect->m_pivot,
+                          rect->m_anchoredPosition, rect->m_size);
             out.push_back(Child{rect, placed.rect.size()});
         }
     }
     return out;
 }
 
-void LayoutGroup::placeChild(LayoutRect& child, const Rect& own, const glm::vec2& topLeft, const glm::vec2& size) {
+void LayoutGroup::placeChild(LayoutRect& child, const Rect& own, const glm::vec2& topLeft,
+                             const glm::vec2& size) {
     // Anchored at the group's top-left corner: the anchor point is (own.min.x, own.max.y).
     child.m_anchorMin = child.m_anchorMax = glm::vec2(0.0f, 1.0f);
     child.m_size = size;
-    const glm::vec2 pivotPoint(topLeft.x + child.m_pivot.x * size.x, topLeft.y - (1.0f - child.m_pivot.y) * size.y);
+    const glm::vec2 pivotPoint(topLeft.x + child.m_pivot.x * size.x,
+                               topLeft.y - (1.0f - child.m_pivot.y) * size.y);
     child.m_anchoredPosition = pivotPoint - glm::vec2(own.min.x, own.max.y);
 }
 
@@ -71,7 +78,9 @@ void LayoutGroup::fitContent() {
     }
 }
 
-void LayoutGroup::arrange(const Rect& own) { place(children(own), own); }
+void LayoutGroup::arrange(const Rect& own) {
+    place(children(own), own);
+}
 
 glm::vec2 LinearLayout::contentSize(const std::vector<Child>& children, const Rect& own) const {
     glm::vec2 size(0.0f);
@@ -93,7 +102,8 @@ void LinearLayout::place(const std::vector<Child>& children, const Rect& own) {
     const glm::vec2 inner = own.size() - paddingSize(m_padding);
     const glm::vec2 content = contentSize(children, own);
     const int across = 1 - axis_;
-    const glm::vec2 fraction(horizontalFraction(m_childAlignment), 1.0f - verticalFraction(m_childAlignment));
+    const glm::vec2 fraction(horizontalFraction(m_childAlignment),
+                             1.0f - verticalFraction(m_childAlignment));
     // Free space along the direction of growth goes before the block by the alignment;
     // across, each child is aligned on its own. Offsets run right (x) and down (y).
     float along = (inner[axis_] - content[axis_]) * fraction[axis_];
@@ -105,7 +115,8 @@ void LinearLayout::place(const std::vector<Child>& children, const Rect& own) {
         glm::vec2 offset(0.0f);
         offset[axis_] = along;
         offset[across] = (inner[across] - size[across]) * fraction[across];
-        const glm::vec2 topLeft(own.min.x + m_padding.x + offset.x, own.max.y - m_padding.z - offset.y);
+        const glm::vec2 topLeft(own.min.x + m_padding.x + offset.x,
+                                own.max.y - m_padding.z - offset.y);
         placeChild(*c.rect, own, topLeft, size);
         along += size[axis_] + m_spacing;
     }
@@ -117,7 +128,8 @@ int GridLayout::columnsFor(const Rect& own, std::size_t count) const {
     }
     const float inner = own.size().x - paddingSize(m_padding).x;
     const float step = m_cellSize.x + m_spacing.x;
-    const int fit = step > 0.0f ? static_cast<int>(std::floor((inner + m_spacing.x) / step + 1e-4f)) : 1;
+    const int fit =
+        step > 0.0f ? static_cast<int>(std::floor((inner + m_spacing.x) / step + 1e-4f)) : 1;
     return std::max(1, std::min(fit, static_cast<int>(std::max<std::size_t>(count, 1))));
 }
 
@@ -127,7 +139,8 @@ glm::vec2 GridLayout::contentSize(const std::vector<Child>& children, const Rect
     }
     const int columns = columnsFor(own, children.size());
     const int shownColumns = std::min(columns, static_cast<int>(children.size()));
-    const int rows = static_cast<int>((children.size() + static_cast<std::size_t>(columns) - 1) / columns);
+    const int rows =
+        static_cast<int>((children.size() + static_cast<std::size_t>(columns) - 1) / columns);
     return {m_cellSize.x * shownColumns + m_spacing.x * (shownColumns - 1),
             m_cellSize.y * rows + m_spacing.y * (rows - 1)};
 }
@@ -142,7 +155,8 @@ void GridLayout::place(const std::vector<Child>& children, const Rect& own) {
         const int column = static_cast<int>(i % static_cast<std::size_t>(columns));
         const int row = static_cast<int>(i / static_cast<std::size_t>(columns));
         const glm::vec2 offset = start + glm::vec2(column, row) * (m_cellSize + m_spacing);
-        const glm::vec2 topLeft(own.min.x + m_padding.x + offset.x, own.max.y - m_padding.z - offset.y);
+        const glm::vec2 topLeft(own.min.x + m_padding.x + offset.x,
+                                own.max.y - m_padding.z - offset.y);
         placeChild(*children[i].rect, own, topLeft, m_cellSize);
     }
 }

@@ -37,7 +37,8 @@ protected:
     };
     std::vector<Child> children(const Rect& own) const;
     // Puts a child's rectangle at `topLeft` (group local units, y up) with `size`.
-    static void placeChild(LayoutRect& child, const Rect& own, const glm::vec2& topLeft, const glm::vec2& size);
+    static void placeChild(LayoutRect& child, const Rect& own, const glm::vec2& topLeft,
+                           const glm::vec2& size);
 
     // The space the children need inside the padding.
     virtual glm::vec2 contentSize(const std::vector<Child>& children, const Rect& own) const = 0;

@@ -29,7 +29,9 @@ glm::mat3 localRotationScale(const Transform& transform) {
     return rotationScale2D(angle, glm::vec2(transform.localScale()));
 }
 
-bool finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(const glm::vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ glm::mat3 rotationScale2D(float radians, const glm::vec2& scale) {
 }
 
 RectPlacement placeRect(const Rect& parent, const glm::vec2& anchorMin, const glm::vec2& anchorMax,
-                        const glm::vec2& pivot, const glm::vec2& anchoredPosition, const glm::vec2& size) {
+                        const glm::vec2& pivot, const glm::vec2& anchoredPosition,
+                        const glm::vec2& size) {
     const glm::vec2 parentSize = parent.size();
     const glm::vec2 lowAnchor = parent.min + parentSize * anchorMin;
     const glm::vec2 highAnchor = parent.min + parentSize * anchorMax;
@@ -66,11 +69,12 @@ RectPlacement placeRect(const Rect& parent, const glm::vec2& anchorMin, const gl
 }
 
 RectGeometry childGeometry(const RectGeometry& parent, const LayoutRect& child) {
-    const RectPlacement placed = placeRect(parent.rect, child.m_anchorMin, child.m_anchorMax, child.m_pivot,
-                                           child.m_anchoredPosition, child.m_size);
+    const RectPlacement placed = placeRect(parent.rect, child.m_anchorMin, child.m_anchorMax,
+                                           child.m_pivot, child.m_anchoredPosition, child.m_size);
     RectGeometry out;
     out.rect = placed.rect;
-    out.toScreen = parent.toScreen * translation2D(placed.pivotPosition) * localRotationScale(child.transform());
+    out.toScreen = parent.toScreen * translation2D(placed.pivotPosition) *
+                   localRotationScale(child.transform());
     return out;
 }
 
@@ -101,9 +105,13 @@ void LayoutRect::stretchToParent() {
     m_size = glm::vec2(0.0f);
 }
 
-Rect LayoutRect::rect() const { return geometryOf(object()).rect; }
+Rect LayoutRect::rect() const {
+    return geometryOf(object()).rect;
+}
 
-glm::mat3 LayoutRect::localToScreen() const { return geometryOf(object()).toScreen; }
+glm::mat3 LayoutRect::localToScreen() const {
+    return geometryOf(object()).toScreen;
+}
 
 bool LayoutRect::screenToLocal(const glm::vec2& screen, glm::vec2& local) const {
     const Canvas* on = nullptr;

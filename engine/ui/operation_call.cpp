@@ -13,7 +13,9 @@ namespace {
 
 class ArgumentCodec : public FieldCodec {
 public:
-    std::string typeName() const override { return "operation argument (none, int, float or string)"; }
+    std::string typeName() const override {
+        return "operation argument (none, int, float or string)";
+    }
 
     bool read(const engine::Json& value, void* target, FieldReadContext& context) const override {
         auto& argument = *static_cast<OperationArgument*>(target);
@@ -22,7 +24,8 @@ public:
         } else if (value.is_number_integer()) {
             const auto wide = value.get<std::int64_t>();
             if (wide < INT32_MIN || wide > INT32_MAX) {
-                context.error("the argument " + value.dump() + " does not fit a 32-bit whole number");
+                context.error("the argument " + value.dump() +
+                              " does not fit a 32-bit whole number");
                 return false;
             }
             argument = OperationArgument(static_cast<int>(wide));

@@ -36,8 +36,9 @@ bool contentInViewport(const ScrollView& view, Rect& viewport, Rect& content) {
         return false;
     }
     viewport = own->rect();
-    const RectPlacement placed = placeRect(viewport, inner->m_anchorMin, inner->m_anchorMax, inner->m_pivot,
-                                           inner->m_anchoredPosition, inner->m_size);
+    const RectPlacement placed =
+        placeRect(viewport, inner->m_anchorMin, inner->m_anchorMax, inner->m_pivot,
+                  inner->m_anchoredPosition, inner->m_size);
     content = Rect{placed.pivotPosition + placed.rect.min, placed.pivotPosition + placed.rect.max};
     return true;
 }
@@ -76,7 +77,8 @@ void ScrollView::scrollToStart() {
     Rect viewport;
     Rect content;
     if (contentInViewport(*this, viewport, content)) {
-        m_content->m_anchoredPosition += glm::vec2(viewport.min.x - content.min.x, viewport.max.y - content.max.y);
+        m_content->m_anchoredPosition +=
+            glm::vec2(viewport.min.x - content.min.x, viewport.max.y - content.max.y);
         clampContent();
     }
 }
@@ -116,7 +118,9 @@ void ScrollView::onDragMove(const PointerEvent& event) {
     clampContent();
 }
 
-void ScrollView::onDragEnd(const PointerEvent&) { dragging_ = false; }
+void ScrollView::onDragEnd(const PointerEvent&) {
+    dragging_ = false;
+}
 
 void ScrollView::onLateFrame() {
     if (!m_content) {

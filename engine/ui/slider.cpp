@@ -12,10 +12,11 @@ namespace engine {
 namespace {
 
 const auto registeredDirection = [] {
-    registerEnum<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
-                                                      {"RightToLeft", SliderDirection::RightToLeft},
-                                                      {"BottomToTop", SliderDirection::BottomToTop},
-                                                      {"TopToBottom", SliderDirection::TopToBottom}});
+    registerEnum<SliderDirection>("SliderDirection",
+                                  {{"LeftToRight", SliderDirection::LeftToRight},
+                                   {"RightToLeft", SliderDirection::RightToLeft},
+                                   {"BottomToTop", SliderDirection::BottomToTop},
+                                   {"TopToBottom", SliderDirection::TopToBottom}});
     return true;
 }();
 
@@ -30,8 +31,12 @@ const auto registered = registerComponent<Slider>("Slider")
                             .operation("setValue", &Slider::setValue)
                             .validate(&Slider::validate);
 
-bool vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-bool reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool vertical(SliderDirection d) {
+    return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom;
+}
+bool reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 
 }  // namespace
 
@@ -92,10 +97,14 @@ void Slider::updateVisuals() {
     }
 }
 
-void Slider::onEnabled() { updateVisuals(); }
+void Slider::onEnabled() {
+    updateVisuals();
+}
 
 // Keeps the fill and handle in step with a value written to the field directly.
-void Slider::onLateFrame() { updateVisuals(); }
+void Slider::onLateFrame() {
+    updateVisuals();
+}
 
 void Slider::followPointer(const glm::vec2& screen) {
     const LayoutRect* own = object().getComponent<LayoutRect>();
@@ -116,8 +125,12 @@ void Slider::followPointer(const glm::vec2& screen) {
     setNormalizedValue(t);
 }
 
-void Slider::onPointerPress(const PointerEvent& event) { followPointer(event.position); }
+void Slider::onPointerPress(const PointerEvent& event) {
+    followPointer(event.position);
+}
 
-void Slider::onDragMove(const PointerEvent& event) { followPointer(event.position); }
+void Slider::onDragMove(const PointerEvent& event) {
+    followPointer(event.position);
+}
 
 }  // namespace engine

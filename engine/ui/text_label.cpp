@@ -52,8 +52,9 @@ void TextLabel::validate() {
 
 const TextLayout& TextLabel::layoutFor(const glm::vec2& box) {
     const CacheKey& k = cacheKey_;
-    const bool same = k.text == m_text && k.font == m_font && k.size == m_fontSize && k.alignment == m_alignment &&
-                      k.wrap == m_wrap && k.lineSpacing == m_lineSpacing && k.box == box;
+    const bool same = k.text == m_text && k.font == m_font && k.size == m_fontSize &&
+                      k.alignment == m_alignment && k.wrap == m_wrap &&
+                      k.lineSpacing == m_lineSpacing && k.box == box;
     if (!same) {
         CacheKey key{m_text, m_font, m_fontSize, m_alignment, m_wrap, m_lineSpacing, box};
         TextStyle style;
@@ -85,7 +86,8 @@ void TextLabel::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
         return;
     }
     const float pixelSize = std::min(std::round(exactPixels), kLargestPixelSize);
-    const float bitmapScale = exactPixels > kLargestPixelSize ? exactPixels / kLargestPixelSize : 1.0f;
+    const float bitmapScale =
+        exactPixels > kLargestPixelSize ? exactPixels / kLargestPixelSize : 1.0f;
 
     // Screen directions of one bitmap pixel to the right and one down.
     const glm::mat3& m = element.geometry.toScreen;
@@ -97,8 +99,8 @@ void TextLabel::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
     const glm::vec2 right = glm::normalize(column0) * bitmapScale;
     const glm::vec2 down = -glm::normalize(column1) * bitmapScale;
     // Upright, unscaled-bitmap text lands on whole pixels, which keeps its stems sharp.
-    const bool snap = bitmapScale == 1.0f && std::abs(column0.y) < 1e-4f && std::abs(column1.x) < 1e-4f &&
-                      column0.x > 0.0f && column1.y > 0.0f;
+    const bool snap = bitmapScale == 1.0f && std::abs(column0.y) < 1e-4f &&
+                      std::abs(column1.x) < 1e-4f && column0.x > 0.0f && column1.y > 0.0f;
 
     GlyphAtlas& atlas = mesh.atlas();
     const float inverseSize = 1.0f / static_cast<float>(atlas.size());
@@ -115,7 +117,8 @@ void TextLabel::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
         if (snap) {
             pen = glm::round(pen);
         }
-        const glm::vec2 origin = pen + right * static_cast<float>(a->offset.x) + down * static_cast<float>(a->offset.y);
+        const glm::vec2 origin =
+            pen + right * static_cast<float>(a->offset.x) + down * static_cast<float>(a->offset.y);
         const glm::vec2 across = right * static_cast<float>(a->size.x);
         const glm::vec2 along = down * static_cast<float>(a->size.y);
         const glm::vec2 uv0 = glm::vec2(a->position) * inverseSize;

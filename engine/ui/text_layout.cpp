@@ -15,11 +15,14 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool isWide(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 struct Slot {
     const FontFace* face;
@@ -133,7 +136,8 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::
             breakAt = line->size();
         }
         auto kernWith = [&](const Line& l) {
-            return !l.empty() && l.back().face == &face ? face.kerning(l.back().glyph, glyph, size) : 0.0f;
+            return !l.empty() && l.back().face == &face ? face.kerning(l.back().glyph, glyph, size)
+                                                        : 0.0f;
         };
         float x = pen + kernWith(*line);
         if (style.wrap && !space && x + advance > width + 1e-3f && hasInk(*line)) {
@@ -161,7 +165,8 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::
     }
 
     const VerticalMetrics metrics = primary.verticalMetrics(size);
-    const float lineHeight = (metrics.ascent - metrics.descent + metrics.lineGap) * style.lineSpacing;
+    const float lineHeight =
+        (metrics.ascent - metrics.descent + metrics.lineGap) * style.lineSpacing;
     const float blockHeight =
         (metrics.ascent - metrics.descent) + lineHeight * static_cast<float>(lines.size() - 1);
     const float blockTop = blockHeight + (box.y - blockHeight) * verticalFraction(style.alignment);
@@ -174,7 +179,8 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::
         const float baseline = blockTop - metrics.ascent - lineHeight * static_cast<float>(i);
         for (const Slot& s : lines[i]) {
             if (!s.space) {
-                out.glyphs.push_back(PlacedGlyph{s.face, s.glyph, s.codepoint, {left + s.x, baseline}});
+                out.glyphs.push_back(
+                    PlacedGlyph{s.face, s.glyph, s.codepoint, {left + s.x, baseline}});
             }
         }
     }

@@ -40,7 +40,7 @@ struct PlacedGlyph {
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;  // spaces and line breaks are not placed
     std::vector<float> lineWidths;
-    glm::vec2 extent{0.0f};           // width of the widest line, height of the block
+    glm::vec2 extent{0.0f};  // width of the widest line, height of the block
 };
 
 TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::vec2& box);

@@ -89,7 +89,8 @@ private:
                 button = button || !b->isActiveAndEnabled() ? button : b;
             } else if (auto* v = dynamic_cast<const ScrollView*>(component)) {
                 scroll = scroll || !v->isActiveAndEnabled() ? scroll : v;
-            } else if (auto* nested = dynamic_cast<const Canvas*>(component); nested && !isRoot && nested->enabled()) {
+            } else if (auto* nested = dynamic_cast<const Canvas*>(component);
+                       nested && !isRoot && nested->enabled()) {
                 return;  // a canvas inside another canvas's tree draws as a canvas of its own
             }
         }

@@ -17,8 +17,10 @@ std::array<std::uint8_t, 4> UiMeshBuilder::pack(const Color& color) {
 void UiMeshBuilder::setClip(bool clipped, const Rect& pixels) {
     clipped_ = clipped;
     if (clipped) {
-        const glm::ivec2 low(static_cast<int>(std::floor(pixels.min.x)), static_cast<int>(std::floor(pixels.min.y)));
-        const glm::ivec2 high(static_cast<int>(std::ceil(pixels.max.x)), static_cast<int>(std::ceil(pixels.max.y)));
+        const glm::ivec2 low(static_cast<int>(std::floor(pixels.min.x)),
+                             static_cast<int>(std::floor(pixels.min.y)));
+        const glm::ivec2 high(static_cast<int>(std::ceil(pixels.max.x)),
+                              static_cast<int>(std::ceil(pixels.max.y)));
         clip_ = glm::ivec4(low, glm::max(high - low, glm::ivec2(0)));
     }
 }
@@ -42,8 +44,8 @@ void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture, bool any
     mesh_.runs.push_back(run);
 }
 
-void UiMeshBuilder::addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a, const UiVertex& b,
-                                const UiVertex& c) {
+void UiMeshBuilder::addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a,
+                                const UiVertex& b, const UiVertex& c) {
     open(picture, false);
     mesh_.vertices.push_back(a);
     mesh_.vertices.push_back(b);
@@ -51,7 +53,8 @@ void UiMeshBuilder::addTriangle(const std::shared_ptr<const Picture>& picture, c
     mesh_.runs.back().count += 3;
 }
 
-void UiMeshBuilder::addQuad(const std::shared_ptr<const Picture>& picture, const std::array<UiVertex, 4>& q) {
+void UiMeshBuilder::addQuad(const std::shared_ptr<const Picture>& picture,
+                            const std::array<UiVertex, 4>& q) {
     addTriangle(picture, q[0], q[1], q[2]);
     addTriangle(picture, q[0], q[2], q[3]);
 }

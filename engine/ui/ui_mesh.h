@@ -6,10 +6,10 @@
 // whole pixels (the painter's scissor).
 #pragma once
 
+#include "engine/content/picture.h"
 #include "engine/scene/color.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/layout_rect.h"
-#include "engine/content/picture.h"
 
 #include <glm/glm.hpp>
 
@@ -24,15 +24,15 @@ struct UiVertex {
     glm::vec2 position{0.0f};  // screen pixels
     glm::vec2 uv{0.0f};        // picture or atlas coordinates, 0 to 1, v down
     std::array<std::uint8_t, 4> color{255, 255, 255, 255};
-    float glyph = 0.0f;        // 1: sample the glyph atlas's coverage, 0: the picture
+    float glyph = 0.0f;  // 1: sample the glyph atlas's coverage, 0: the picture
 };
 
 struct UiDrawRun {
     std::shared_ptr<const Picture> picture;  // none: plain white
-    std::uint32_t first = 0;               // first vertex
-    std::uint32_t count = 0;               // vertices (three per triangle)
+    std::uint32_t first = 0;                 // first vertex
+    std::uint32_t count = 0;                 // vertices (three per triangle)
     bool clipped = false;
-    glm::ivec4 clip{0};                    // x, y, width, height in pixels (bottom-left origin)
+    glm::ivec4 clip{0};  // x, y, width, height in pixels (bottom-left origin)
 };
 
 struct UiMesh {
@@ -56,10 +56,11 @@ public:
     // The clip of the triangles that follow.
     void setClip(bool clipped, const Rect& pixels);
     // A triangle sampling `picture` (nullptr: white).
-    void addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a, const UiVertex& b,
-                     const UiVertex& c);
+    void addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a,
+                     const UiVertex& b, const UiVertex& c);
     // A quad (corners in order around it) sampling `picture`.
-    void addQuad(const std::shared_ptr<const Picture>& picture, const std::array<UiVertex, 4>& corners);
+    void addQuad(const std::shared_ptr<const Picture>& picture,
+                 const std::array<UiVertex, 4>& corners);
     // A quad sampling the glyph atlas; joins whatever run is open.
     void addGlyphQuad(const std::array<UiVertex, 4>& corners);
 

@@ -69,7 +69,8 @@ GLuint makeTexture(GLint internalFormat, int width, int height, GLenum format, c
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -101,13 +102,17 @@ UiPainter::UiPainter() {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, glyph)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, glyph)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -140,7 +145,8 @@ unsigned UiPainter::textureFor(const std::shared_ptr<const Picture>& picture) {
         glDeleteTextures(1, &it->second.texture);
         textures_.erase(it);
     }
-    const GLuint texture = makeTexture(GL_RGBA8, picture->width, picture->height, GL_RGBA, picture->pixels.data());
+    const GLuint texture =
+        makeTexture(GL_RGBA8, picture->width, picture->height, GL_RGBA, picture->pixels.data());
     textures_[picture.get()] = PictureTexture{picture, texture};
     return texture;
 }
@@ -150,7 +156,8 @@ void UiPainter::uploadAtlas(GlyphAtlas& atlas) {
         if (atlasTexture_) {
             glDeleteTextures(1, &atlasTexture_);
         }
-        atlasTexture_ = makeTexture(GL_R8, atlas.size(), atlas.size(), GL_RED, atlas.pixels().data());
+        atlasTexture_ =
+            makeTexture(GL_R8, atlas.size(), atlas.size(), GL_RED, atlas.pixels().data());
         atlasSize_ = atlas.size();
         atlasGeneration_ = atlas.generation();
         atlas.markUploaded();
@@ -160,7 +167,8 @@ void UiPainter::uploadAtlas(GlyphAtlas& atlas) {
     if (rows.y > rows.x) {
         glBindTexture(GL_TEXTURE_2D, atlasTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.x, atlas.size(), rows.y - rows.x, GL_RED, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.x, atlas.size(), rows.y - rows.x, GL_RED,
+                        GL_UNSIGNED_BYTE,
                         atlas.pixels().data() + static_cast<std::size_t>(rows.x) * atlas.size());
         atlas.markUploaded();
     }
@@ -199,7 +207,8 @@ void UiPainter::draw(const UiMesh& mesh, GlyphAtlas& atlas, int widthPixels, int
     const std::size_t bytes = mesh.vertices.size() * sizeof(UiVertex);
     if (bytes > bufferBytes_) {
         bufferBytes_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh.vertices.data());
 

@@ -45,8 +45,9 @@ std::vector<Canvas*> UiSystem::canvases() const {
             live.push_back(h.get());
         }
     }
-    std::stable_sort(live.begin(), live.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->m_sortOrder < b->m_sortOrder; });
+    std::stable_sort(live.begin(), live.end(), [](const Canvas* a, const Canvas* b) {
+        return a->m_sortOrder < b->m_sortOrder;
+    });
     return live;
 }
 
@@ -65,7 +66,9 @@ const UiMesh& UiSystem::buildMesh() {
             break;
         }
         if (attempt == 2) {
-            log::error("The interface's text needs more glyphs than the glyph atlas holds; some are not drawn");
+            log::error(
+                "The interface's text needs more glyphs than the glyph atlas holds; some are not "
+                "drawn");
             break;
         }
         atlas_.clear(!atlas_.atLargestSize());
@@ -82,6 +85,8 @@ void UiSystem::drawOverlay(int widthPixels, int heightPixels) {
     painter_->draw(mesh, atlas_, widthPixels, heightPixels);
 }
 
-void UiSystem::releaseGraphics() { painter_.reset(); }
+void UiSystem::releaseGraphics() {
+    painter_.reset();
+}
 
 }  // namespace engine

@@ -13,7 +13,8 @@ const auto registered = registerComponent<Visual>("Visual")
 }  // namespace
 
 Color Visual::drawColor(float groupAlpha) const {
-    return Color{m_color.r * tint_.r, m_color.g * tint_.g, m_color.b * tint_.b, m_color.a * tint_.a * groupAlpha};
+    return Color{m_color.r * tint_.r, m_color.g * tint_.g, m_color.b * tint_.b,
+                 m_color.a * tint_.a * groupAlpha};
 }
 
 }  // namespace engine

@@ -36,9 +36,12 @@ struct Constants {
     static constexpr std::string_view LOCALIZATION_KEY_LEVEL_LABEL_WITHOUT_CATEGORY =
         "LOCALIZATION_KEY_LEVEL_LABEL_WITHOUT_CATEGORY";
     static constexpr std::string_view LOCALIZATION_KEY_NO_VIDEO = "LOCALIZATION_KEY_NO_VIDEO";
-    static constexpr std::string_view LOCALIZATION_KEY_VIDEO_NOT_FINISH = "LOCALIZATION_KEY_VIDEO_NOT_FINISH";
-    static constexpr std::string_view LOCALIZATION_KEY_NOT_ENOUGH_COIN = "LOCALIZATION_KEY_NOT_ENOUGH_COIN";
-    static constexpr std::string_view LOCALIZATION_KEY_ALL_ITEM_UNLOCKED = "LOCALIZATION_KEY_ALL_ITEM_UNLOCKED";
+    static constexpr std::string_view LOCALIZATION_KEY_VIDEO_NOT_FINISH =
+        "LOCALIZATION_KEY_VIDEO_NOT_FINISH";
+    static constexpr std::string_view LOCALIZATION_KEY_NOT_ENOUGH_COIN =
+        "LOCALIZATION_KEY_NOT_ENOUGH_COIN";
+    static constexpr std::string_view LOCALIZATION_KEY_ALL_ITEM_UNLOCKED =
+        "LOCALIZATION_KEY_ALL_ITEM_UNLOCKED";
 };
 
 }  // namespace torvin::manager

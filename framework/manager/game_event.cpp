@@ -16,7 +16,8 @@ engine::Notification<int, int> GameEvent::CurrencyCollected{"GameEvent.CurrencyC
 engine::Notification<> GameEvent::RestartLevel{"GameEvent.RestartLevel"};
 engine::Notification<> GameEvent::ForwardLevel{"GameEvent.ForwardLevel"};
 engine::Notification<> GameEvent::NoAdsWithVideo{"GameEvent.NoAdsWithVideo"};
-engine::Notification<const std::string&, const std::string&> GameEvent::MessagePoped{"GameEvent.MessagePoped"};
+engine::Notification<const std::string&, const std::string&> GameEvent::MessagePoped{
+    "GameEvent.MessagePoped"};
 engine::Notification<const std::string&> GameEvent::ToastPoped{"GameEvent.ToastPoped"};
 
 }  // namespace torvin::manager

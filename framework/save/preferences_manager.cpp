@@ -40,7 +40,8 @@ float PreferencesManager::GetFloat(std::string_view key, float defaultValue) con
     return preferencesOf(*this).getFloat(key, defaultValue);
 }
 
-std::string PreferencesManager::GetString(std::string_view key, std::string_view defaultValue) const {
+std::string PreferencesManager::GetString(std::string_view key,
+                                          std::string_view defaultValue) const {
     return preferencesOf(*this).getString(key, defaultValue);
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-glm::quat turnX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+glm::quat turnX(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
 
 engine::AnimationClip pose(const std::string& name, float degrees) {
     engine::AnimationTrack track;
@@ -77,7 +79,11 @@ TEST(AnimationTrack, SamplingInterpolatesBetweenKeysAndClampsAtTheEnds) {
         float time;
         float degrees;
         float x;
-    } cases[] = {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 30.0f, 1.0f}, {2.0f, 60.0f, 2.0f}, {5.0f, 60.0f, 2.0f}};
+    } cases[] = {{-1.0f, 0.0f, 0.0f},
+                 {0.0f, 0.0f, 0.0f},
+                 {1.0f, 30.0f, 1.0f},
+                 {2.0f, 60.0f, 2.0f},
+                 {5.0f, 60.0f, 2.0f}};
     for (const auto& c : cases) {
         const engine::AnimationKey key = engine::sampleTrack(track, c.time);
         EXPECT_NEAR(glm::degrees(glm::angle(key.rotation)), c.degrees, 0.01f) << c.time;

@@ -39,12 +39,10 @@ TEST_F(BulletTest, TheRouteIsConsumedFromTheFrontAndItsLastPointKept) {
         std::size_t left;
         glm::vec3 position;
     } frames[] = {
-        {3, {0, 1, 0}},  // the muzzle: no move, consumed
-        {2, {0, 1, 0}},  // the repeated point: consumed in its own frame
-        {2, {0, 1, 1}},
-        {1, {0, 1, 2}},  // reached: dropped
-        {1, {1, 1, 2}},
-        {1, {2, 1, 2}},  // the last point stays; the fade begins
+        {3, {0, 1, 0}},                  // the muzzle: no move, consumed
+        {2, {0, 1, 0}},                  // the repeated point: consumed in its own frame
+        {2, {0, 1, 1}}, {1, {0, 1, 2}},  // reached: dropped
+        {1, {1, 1, 2}}, {1, {2, 1, 2}},  // the last point stays; the fade begins
     };
     for (const auto& frame : frames) {
         runtime->runFrame();

@@ -1,8 +1,8 @@
 // Characters on the test levels: damage through bones, ragdolls, the boss's reaction and
 // the shooting enemies, played by scripted touches and by the game's own contacts.
 #include "core/bullets/player_bullet.h"
-#include "core/characters/boss.h"
 #include "core/characters/bone.h"
+#include "core/characters/boss.h"
 #include "core/characters/ragdoll.h"
 #include "core/characters/shooting_enemy.h"
 #include "core/hero/gun.h"
@@ -36,7 +36,9 @@ protected:
             runtime->runFrame();
         }
     }
-    std::vector<engine::Collider*> limbsOf(NPC& npc) { return npc.object().getComponentsInChildren<engine::Collider>(); }
+    std::vector<engine::Collider*> limbsOf(NPC& npc) {
+        return npc.object().getComponentsInChildren<engine::Collider>();
+    }
 };
 
 TEST_F(Characters, ARouteThroughABodyDealsOneDamageHoweverManyLimbsItTouches) {
@@ -63,13 +65,11 @@ TEST_F(Characters, ContactsCountOverAllBodiesSoASecondBodyEnteredInsideTheFirstT
         int firstHealth;
         int secondHealth;
     } steps[] = {
-        {true, a[0], 4, 5},    // enters the first body
-        {true, a[1], 4, 5},    // another limb of it: no more damage
-        {true, b[0], 4, 5},    // the second body while still inside the first: nothing
-        {false, a[0], 4, 5},
-        {false, a[1], 4, 5},
-        {false, b[0], 4, 5},   // out of every body
-        {true, b[1], 4, 4},    // entering again from outside costs 1
+        {true, a[0], 4, 5},  // enters the first body
+        {true, a[1], 4, 5},  // another limb of it: no more damage
+        {true, b[0], 4, 5},  // the second body while still inside the first: nothing
+        {false, a[0], 4, 5}, {false, a[1], 4, 5}, {false, b[0], 4, 5},  // out of every body
+        {true, b[1], 4, 4},  // entering again from outside costs 1
     };
     for (const auto& step : steps) {
         if (step.begin) {
@@ -100,9 +100,12 @@ TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
     ASSERT_EQ(bodies.size(), 11u);
     for (engine::RigidBody* body : bodies) {
         EXPECT_FALSE(body->isKinematic());
-        EXPECT_LT(body->transform().position().y, 0.7f) << body->object().name() << " lies on the ground";
-        EXPECT_GT(body->transform().position().y, -0.2f) << body->object().name() << " did not fall through";
-        EXPECT_LT(glm::length(body->velocity()), 0.3f) << body->object().name() << " has come to rest";
+        EXPECT_LT(body->transform().position().y, 0.7f)
+            << body->object().name() << " lies on the ground";
+        EXPECT_GT(body->transform().position().y, -0.2f)
+            << body->object().name() << " did not fall through";
+        EXPECT_LT(glm::length(body->velocity()), 0.3f)
+            << body->object().name() << " has come to rest";
     }
     enemy.OnDeath.unsubscribe(&deaths, &deaths);
 }
@@ -158,9 +161,9 @@ TEST(SignedAngle, AboutTheWorldUpAxis) {
         glm::vec3 to;
         float degrees;
     } cases[] = {
-        {{0, 0, 1}, 0.0f}, {{1, 0, 0}, 90.0f}, {{-1, 0, 0}, -90.0f},
-        {{0, 0, -1}, 180.0f},   // straight behind: positive
-        {{0, 1, 1}, 45.0f},     // the 3D angle, with a zero up component counting as positive
+        {{0, 0, 1}, 0.0f},    {{1, 0, 0}, 90.0f},
+        {{-1, 0, 0}, -90.0f}, {{0, 0, -1}, 180.0f},  // straight behind: positive
+        {{0, 1, 1}, 45.0f},  // the 3D angle, with a zero up component counting as positive
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(signedAngleAboutUp({0, 0, 1}, c.to), c.degrees, 1e-3f);
@@ -203,7 +206,8 @@ TEST_F(Gunfight, AnOpenLineFiresEveryIntervalUntilTheMagazineIsEmptyAndABlockedO
     runtime->runFor(5.0);
     EXPECT_EQ(left(open()), 0);
     EXPECT_LE(hero().m_health, healthBefore);
-    EXPECT_EQ(100 - hero().m_health, 3) << "each enemy bullet deals 1 damage on contact with the hero";
+    EXPECT_EQ(100 - hero().m_health, 3)
+        << "each enemy bullet deals 1 damage on contact with the hero";
 }
 
 TEST_F(Gunfight, AnEnemyKilledBeforeTheFadeNeverFiresAndTheHerosDeathIsOnlyLogged) {
@@ -225,7 +229,8 @@ TEST_F(Gunfight, AnEnemyKilledBeforeTheFadeNeverFiresAndTheHerosDeathIsOnlyLogge
 namespace {
 
 // Every level, played a little and torn down, leaves no handler in any notification list.
-class LevelTeardown : public testing_support::LevelTest, public ::testing::WithParamInterface<const char*> {};
+class LevelTeardown : public testing_support::LevelTest,
+                      public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LevelTeardown, LeavesNoHandlerBehind) {
     load(GetParam());
@@ -234,6 +239,7 @@ TEST_P(LevelTeardown, LeavesNoHandlerBehind) {
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelTeardown, ::testing::Values("Sandbox", "Rescue", "Boss", "Gunfight"));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTeardown,
+                         ::testing::Values("Sandbox", "Rescue", "Boss", "Gunfight"));
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST(Creature, DamageRule) {
         int deaths;
     } cases[] = {
         {3, 1, 2, 0},
-        {2, 1, 1, 0},            // one less than the health leaves 1
-        {1, 1, 0, 1},            // equal kills
+        {2, 1, 1, 0},  // one less than the health leaves 1
+        {1, 1, 0, 1},  // equal kills
         {1, 5, 0, 1},
-        {0, 1, 0, 0},            // already dead: no second death
+        {0, 1, 0, 0},  // already dead: no second death
         {-4, 1, 0, 0},
         {5, 0, 5, 0},
         {INT32_MAX, UINT32_MAX, 0, 1},  // compared as 64-bit: no wrap

@@ -36,7 +36,9 @@ protected:
     bool tapToStart = true;
 
     stravo::core::Player& hero() { return *runtime->findFirst<stravo::core::Player>(); }
-    stravo::core::PathChooser& chooser() { return *runtime->findFirst<stravo::core::PathChooser>(); }
+    stravo::core::PathChooser& chooser() {
+        return *runtime->findFirst<stravo::core::PathChooser>();
+    }
     engine::Camera& camera() { return *engine::Camera::main(*runtime); }
     engine::InputSystem& input() { return runtime->system<engine::InputSystem>(); }
 
@@ -45,9 +47,13 @@ protected:
         return {screen.x, screen.y};
     }
     // The screen point of the hero's chest: a press there lands on the hero.
-    glm::vec2 heroOnScreen() { return screenOf(hero().transform().position() + glm::vec3(0, 1.0f, 0)); }
+    glm::vec2 heroOnScreen() {
+        return screenOf(hero().transform().position() + glm::vec3(0, 1.0f, 0));
+    }
     // The screen point over a spot of the muzzle's plane.
-    glm::vec2 onMuzzlePlane(float x, float z) { return screenOf({x, hero().StartOfBulletPath().y, z}); }
+    glm::vec2 onMuzzlePlane(float x, float z) {
+        return screenOf({x, hero().StartOfBulletPath().y, z});
+    }
 
     void press(const glm::vec2& at) {
         input().press(0, at);

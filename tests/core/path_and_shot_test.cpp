@@ -51,7 +51,8 @@ TEST_F(PathAndShot, TheDrawnPathLiesAtMuzzleHeightThinnedAndStartsAtTheMuzzle) {
     glm::vec3 previous = route.front();
     for (auto it = std::next(route.begin()); it != route.end(); ++it) {
         EXPECT_NEAR(it->y, muzzle.y, 1e-4f) << "every point lies on the muzzle's plane";
-        EXPECT_GT(glm::distance(*it, previous), amount) << "points closer than the amount are dropped";
+        EXPECT_GT(glm::distance(*it, previous), amount)
+            << "points closer than the amount are dropped";
         previous = *it;
     }
     EXPECT_NEAR(route.back().z, 8.0f, 0.05f) << "the path ends at the last stored point";

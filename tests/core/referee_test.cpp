@@ -26,7 +26,8 @@ class Referee : public testing_support::LevelTest {
 protected:
     void SetUp() override {
         load("Rescue");
-        GameEvent::LevelComplete.subscribe(this, &kWin, [this] { wins.push_back(runtime->clock().time()); });
+        GameEvent::LevelComplete.subscribe(this, &kWin,
+                                           [this] { wins.push_back(runtime->clock().time()); });
         GameEvent::LevelFail.subscribe(this, &kLoss, [this](const std::string& reason) {
             losses.push_back(runtime->clock().time());
             reasons.push_back(reason);
@@ -41,7 +42,9 @@ protected:
     }
     LevelStateObserver& referee() { return *runtime->findFirst<LevelStateObserver>(); }
     engine::TextLabel& counter() {
-        return *runtime->currentScene().find("Canvas/HUD/Counter")->getComponent<engine::TextLabel>();
+        return *runtime->currentScene()
+                    .find("Canvas/HUD/Counter")
+                    ->getComponent<engine::TextLabel>();
     }
 
     static constexpr char kWin = 0;
@@ -108,16 +111,20 @@ TEST_F(Referee, ALevelWithoutEnemiesIsNeverWon) {
 
 TEST_F(Referee, BulletIconsFollowTheMagazineAndTheTapHidesTheStartOverlay) {
     auto icon = [this](int k) {
-        return runtime->currentScene().find("Canvas/HUD/Bullet " + std::to_string(k))->getComponent<engine::Image>();
+        return runtime->currentScene()
+            .find("Canvas/HUD/Bullet " + std::to_string(k))
+            ->getComponent<engine::Image>();
     };
     engine::SceneObject& overlay = *runtime->currentScene().find("Canvas/Start Overlay");
-    EXPECT_FALSE(overlay.getComponent<engine::Image>()->enabled()) << "the start tap (in load) took it away";
+    EXPECT_FALSE(overlay.getComponent<engine::Image>()->enabled())
+        << "the start tap (in load) took it away";
     EXPECT_TRUE(runtime->currentScene().find("Canvas/Finger Hint")->activeSelf());
     for (int k = 1; k <= 5; ++k) {
         EXPECT_TRUE(icon(k)->enabled());
     }
     drawPath({{0.0f, 3.0f}, {0.5f, 5.0f}});
-    EXPECT_FALSE(runtime->currentScene().find("Canvas/Finger Hint")->activeSelf()) << "the hero hid it";
+    EXPECT_FALSE(runtime->currentScene().find("Canvas/Finger Hint")->activeSelf())
+        << "the hero hid it";
     const struct {
         int count;
         int shown;

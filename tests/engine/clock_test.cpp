@@ -16,13 +16,13 @@ TEST(Clock, PhysicsStepsFollowTheAccumulatorAndTheCap) {
         int frames;
         int expectedSteps;
     } cases[] = {
-        {0.02, 1.0f, 10, 10},   // one step a frame
+        {0.02, 1.0f, 10, 10},        // one step a frame
         {1.0 / 60.0, 1.0f, 60, 50},  // 50 steps a second at any frame rate
         {1.0 / 240.0, 1.0f, 240, 50},
         {1.0 / 30.0, 1.0f, 30, 50},
-        {0.02, 0.0f, 10, 0},    // time scale 0: no physics
+        {0.02, 0.0f, 10, 0},  // time scale 0: no physics
         {0.02, 0.5f, 10, 5},
-        {1.0, 1.0f, 1, 8},      // a one-second stall runs at most 8 steps and drops the rest
+        {1.0, 1.0f, 1, 8},  // a one-second stall runs at most 8 steps and drops the rest
     };
     for (const auto& c : cases) {
         engine::Clock clock;

@@ -84,8 +84,7 @@ TEST_F(LifecycleTest, DestructionAskedDuringAFrameIsDeferredAndReadsAsNoneAtOnce
     const auto asked = std::find(journal.begin(), journal.end(), "asked");
     ASSERT_NE(asked, journal.end());
     std::vector<std::string> after(asked + 1, journal.end());
-    EXPECT_THAT(after, ElementsAre("p:disabled", "c:disabled", "p:destroyed",
-                                   "c:destroyed"));
+    EXPECT_THAT(after, ElementsAre("p:disabled", "c:disabled", "p:destroyed", "c:destroyed"));
     EXPECT_EQ(runtime->currentScene().find("Parent"), nullptr);
     journal.clear();
     runtime->runFrame();

@@ -84,7 +84,8 @@ TEST_F(NotificationTest, ARaiseCallsTheHandlersSubscribedWhenItBegan) {
     list.subscribe<&Listener::Hear>(&victim);
     list.subscribe<&Listener::AddVictim>(&adder);
     list.raise(1);
-    EXPECT_THAT(journal, ElementsAre("r1", "v1", "add1")) << "removed one still called, added one not";
+    EXPECT_THAT(journal, ElementsAre("r1", "v1", "add1"))
+        << "removed one still called, added one not";
     journal.clear();
     list.unsubscribe<&Listener::AddVictim>(&adder);
     list.raise(2);

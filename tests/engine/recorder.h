@@ -16,9 +16,15 @@ class Recorder : public engine::Component {
 public:
     Recorder(Journal& journal, std::string tag) : journal_(&journal), tag_(std::move(tag)) {}
 
-    void onCreated() override { note("created"); run(whenCreated); }
+    void onCreated() override {
+        note("created");
+        run(whenCreated);
+    }
     void onEnabled() override { note("enabled"); }
-    void onFirstActive() override { note("first"); run(whenFirstActive); }
+    void onFirstActive() override {
+        note("first");
+        run(whenFirstActive);
+    }
     void onFrame() override {
         if (recordFrames) {
             note("frame");

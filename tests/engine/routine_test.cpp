@@ -55,8 +55,8 @@ struct Waiter : engine::Component {
     void Report() { journal.push_back("report@" + std::to_string(runtime().clock().frameCount())); }
 };
 
-const auto registered = engine::registerComponent<Waiter>("RoutineTestWaiter")
-                            .operation("Report", &Waiter::Report);
+const auto registered =
+    engine::registerComponent<Waiter>("RoutineTestWaiter").operation("Report", &Waiter::Report);
 
 class RoutineTest : public ::testing::Test {
 protected:

@@ -2,9 +2,9 @@
 #include "engine/scene/transform.h"
 #include "tests/support/runtime_fixture.h"
 
-#include <glm/gtc/epsilon.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <glm/gtc/epsilon.hpp>
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
 }
 
 TEST(Transform, EulerDegreesRoundTrip) {
-    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {80, 270, 15}};
+    const glm::vec3 cases[] = {{0, 0, 0},  {30, 0, 0},   {0, 45, 0},
+                               {0, 0, 60}, {10, 20, 30}, {80, 270, 15}};
     for (const glm::vec3& degrees : cases) {
         const glm::quat q = engine::eulerDegreesToQuat(degrees);
         const glm::quat back = engine::eulerDegreesToQuat(engine::quatToEulerDegrees(q));

@@ -19,7 +19,8 @@ TEST(ConstantsTest, SaveKeyFormatsWriteDecimalIntegers) {
         {fmt::format(Constants::SAVE_FORMAT_LEVEL, 1, 100), "level-1-100"},
         {fmt::format(Constants::SAVE_FORMAT_CURRENCY, 0), "currency-0"},
         {fmt::format(Constants::SAVE_FORMAT_CATEGORY_UNLOCK_PROGRESS, 3), "category-3"},
-        {fmt::format(Constants::SAVE_FORMAT_CURRENCY, -1), "currency--1"},  // a sign only when negative
+        {fmt::format(Constants::SAVE_FORMAT_CURRENCY, -1),
+         "currency--1"},  // a sign only when negative
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.key, c.expected);

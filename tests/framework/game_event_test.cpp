@@ -40,12 +40,15 @@ Member member(std::string name, engine::Notification<Args...>& list, Values... s
     m.list = &list;
     m.subscribe = [&list, name](Journal& journal) {
         list.subscribe(&list, &kKey, [&journal, name](Args... args) {
-            journal.push_back(fmt::format("{}({})", name, fmt::join(std::vector<std::string>{fmt::format("{}", args)...}, ",")));
+            journal.push_back(
+                fmt::format("{}({})", name,
+                            fmt::join(std::vector<std::string>{fmt::format("{}", args)...}, ",")));
         });
     };
     m.unsubscribe = [&list] { list.unsubscribe(&list, &kKey); };
     m.raise = [&list, sample...] { list.raise(sample...); };
-    m.heard = fmt::format("{}({})", name, fmt::join(std::vector<std::string>{fmt::format("{}", sample)...}, ","));
+    m.heard = fmt::format("{}({})", name,
+                          fmt::join(std::vector<std::string>{fmt::format("{}", sample)...}, ","));
     return m;
 }
 
@@ -85,7 +88,8 @@ TEST(GameEventTest, EveryMemberIsItsOwnListNamedAfterIt) {
     for (const Member& m : members) {
         journal.clear();
         m.raise();
-        EXPECT_THAT(journal, ElementsAre(m.heard)) << "raising " << m.name << " reaches its own handler only";
+        EXPECT_THAT(journal, ElementsAre(m.heard))
+            << "raising " << m.name << " reaches its own handler only";
     }
     for (const Member& m : members) {
         m.unsubscribe();
@@ -114,7 +118,9 @@ struct LevelListener : engine::Component {
             whenComplete();
         }
     }
-    void OnLevelFail(const std::string& reason) { journal->push_back(name() + ":fail[" + reason + "]"); }
+    void OnLevelFail(const std::string& reason) {
+        journal->push_back(name() + ":fail[" + reason + "]");
+    }
     void OnCurrencyUpdated(int balance, int currency) {
         journal->push_back(fmt::format("{}:balance {} of {}", name(), balance, currency));
     }
@@ -143,15 +149,18 @@ TEST_F(GameEventRaiseTest, ChangesDuringARaiseTakeEffectAtTheNextOne) {
         std::vector<std::string> secondRaise;
     };
     const Case cases[] = {
-        {"a handler removed during the raise is still called in it", true,
+        {"a handler removed during the raise is still called in it",
+         true,
          [](LevelListener&, LevelListener& second) { second.setEnabled(false); },
          {"a:complete", "b:complete"},
          {"a:complete"}},
-        {"a handler added during the raise is called from the next one", false,
+        {"a handler added during the raise is called from the next one",
+         false,
          [](LevelListener&, LevelListener& second) { second.setEnabled(true); },
          {"a:complete"},
          {"a:complete", "b:complete"}},
-        {"a handler that removes itself does not cut the raise short", true,
+        {"a handler that removes itself does not cut the raise short",
+         true,
          [](LevelListener& first, LevelListener&) { first.setEnabled(false); },
          {"a:complete", "b:complete"},
          {"b:complete"}},

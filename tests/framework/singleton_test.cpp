@@ -73,12 +73,18 @@ TEST(SingletonTest, ACopyGoesAtTheEndOfTheFrameAndTheInstanceKeepsItsState) {
 
         engine::SceneObject* target = nullptr;
         switch (c.place) {
-            case Place::AnotherRoot: target = &runtime->createObject("second"); break;
+            case Place::AnotherRoot:
+                target = &runtime->createObject("second");
+                break;
             case Place::UnderAnotherObject:
                 target = &runtime->createObject("second", &runtime->createObject("holder"));
                 break;
-            case Place::InstanceObject: target = &home; break;
-            case Place::ParentOfInstance: target = &parent; break;
+            case Place::InstanceObject:
+                target = &home;
+                break;
+            case Place::ParentOfInstance:
+                target = &parent;
+                break;
         }
         Hub& copy = target->addComponent<Hub>();
 

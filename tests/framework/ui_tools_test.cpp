@@ -1,6 +1,6 @@
 // Removing every child of a kind, and the black-mode switcher.
-#include "framework/utils/black_switcher.h"
 #include "framework/utils/ui_tools.h"
+#include "framework/utils/black_switcher.h"
 
 #include "engine/scene/runtime.h"
 #include "tests/support/runtime_fixture.h"
@@ -53,7 +53,9 @@ TEST(UIToolsTest, RemovesTheObjectsOfEveryActiveComponentOfTheKind) {
         hidden.addComponent<AttributeRow>();
         hidden.setActive(false);  // inactive objects are not searched
         engine::SceneObject& panel = runtime->createObject("panel", &root);
-        runtime->createObject("disabled row", &panel).addComponent<AttributeRow>().setEnabled(false);
+        runtime->createObject("disabled row", &panel)
+            .addComponent<AttributeRow>()
+            .setEnabled(false);
         runtime->createObject("label", &panel).addComponent<Label>();
 
         std::map<std::string, engine::Handle<engine::SceneObject>> handles;
@@ -77,7 +79,8 @@ TEST(BlackSwitcherTest, WithoutAServicesManagerShowsWhiteAndHidesBlack) {
     };
     const Case cases[] = {{true, true}, {false, true}, {false, false}, {true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "white " << c.whiteActive << ", black " << c.blackActive);
+        SCOPED_TRACE(testing::Message()
+                     << "white " << c.whiteActive << ", black " << c.blackActive);
         auto runtime = testing_support::makeRuntime();
         engine::SceneObject& white = runtime->createObject("white");
         engine::SceneObject& black = runtime->createObject("black");

@@ -2,8 +2,8 @@
 #include "engine/physics/camera.h"
 #include "tests/support/runtime_fixture.h"
 
-#include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/epsilon.hpp>
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(Plane, IntersectionIsTheSignedDistanceAlongTheRay) {
         engine::Ray ray;
         float expected;
     } cases[] = {
-        {{{0, 5, 0}, {0, -1, 0}}, 3.0f},    // in front
-        {{{0, 5, 0}, {0, 1, 0}}, -3.0f},    // behind: still the signed distance
-        {{{0, 5, 0}, {1, 0, 0}}, 0.0f},     // parallel
+        {{{0, 5, 0}, {0, -1, 0}}, 3.0f},  // in front
+        {{{0, 5, 0}, {0, 1, 0}}, -3.0f},  // behind: still the signed distance
+        {{{0, 5, 0}, {1, 0, 0}}, 0.0f},   // parallel
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(plane.intersect(c.ray), c.expected);

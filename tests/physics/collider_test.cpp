@@ -19,7 +19,9 @@ using engine::SceneObject;
 
 namespace {
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool near(const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
     auto runtime = testing_support::makeRuntime();
@@ -41,20 +43,29 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
              b.m_center = {0, 1, 0};
              return b;
          },
-         {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {{9, 0, -3}, {11, 4, 3}}},
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {{9, 0, -3}, {11, 4, 3}}},
         {"box turned 90 degrees about Y",
          [](SceneObject& o) -> engine::Collider& {
              auto& b = o.addComponent<engine::BoxCollider>();
              b.m_size = {1, 2, 3};
              return b;
          },
-         {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {{7, -2, -1}, {13, 2, 1}}},
+         {0, 0, 0},
+         {0, 90, 0},
+         {1, 1, 1},
+         {{7, -2, -1}, {13, 2, 1}}},
         {"sphere under a non-uniform scale takes the largest axis",
          [](SceneObject& o) -> engine::Collider& {
              o.addComponent<engine::SphereCollider>().m_radius = 0.5f;
              return *o.getComponent<engine::SphereCollider>();
          },
-         {1, 0, 0}, {0, 0, 0}, {1, 3, 1}, {{9, -3, -3}, {15, 3, 3}}},
+         {1, 0, 0},
+         {0, 0, 0},
+         {1, 3, 1},
+         {{9, -3, -3}, {15, 3, 3}}},
         {"capsule along X",
          [](SceneObject& o) -> engine::Collider& {
              auto& c = o.addComponent<engine::CapsuleCollider>();
@@ -63,7 +74,10 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
              c.m_axis = engine::CapsuleCollider::Axis::X;
              return c;
          },
-         {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {{6, -1, -1}, {14, 1, 1}}},
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {{6, -1, -1}, {14, 1, 1}}},
         {"capsule shorter than its two caps is a sphere",
          [](SceneObject& o) -> engine::Collider& {
              auto& c = o.addComponent<engine::CapsuleCollider>();
@@ -71,7 +85,10 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
              c.m_height = 1.0f;
              return c;
          },
-         {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {{8, -2, -2}, {12, 2, 2}}},
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {{8, -2, -2}, {12, 2, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,11 +98,15 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         object.transform().setLocalScale(c.scale);
         engine::Collider& collider = c.make(object);
         const engine::Bounds bounds = collider.bounds();
-        EXPECT_TRUE(near(bounds.min, c.expected.min)) << bounds.min.x << " " << bounds.min.y << " " << bounds.min.z;
-        EXPECT_TRUE(near(bounds.max, c.expected.max)) << bounds.max.x << " " << bounds.max.y << " " << bounds.max.z;
-        EXPECT_TRUE(bounds.contains(c.expected.min) && bounds.contains(c.expected.max)) << "faces are inside";
+        EXPECT_TRUE(near(bounds.min, c.expected.min))
+            << bounds.min.x << " " << bounds.min.y << " " << bounds.min.z;
+        EXPECT_TRUE(near(bounds.max, c.expected.max))
+            << bounds.max.x << " " << bounds.max.y << " " << bounds.max.z;
+        EXPECT_TRUE(bounds.contains(c.expected.min) && bounds.contains(c.expected.max))
+            << "faces are inside";
         collider.setEnabled(false);
-        EXPECT_TRUE(near(collider.bounds().min, c.expected.min)) << "a disabled collider still has bounds";
+        EXPECT_TRUE(near(collider.bounds().min, c.expected.min))
+            << "a disabled collider still has bounds";
     }
 }
 
@@ -117,10 +138,12 @@ TEST(Collider, UnknownLayerIsReportedAndFallsBackToDefault) {
     auto& box = object.addComponent<engine::BoxCollider>();
     box.m_layer = "Nowhere";
     runtime->runFrame();
-    EXPECT_TRUE(log.sink().contains(
-        "the collider on \"Stray\" names the layer \"Nowhere\", which is not in the layer table; it stays on \"Default\""));
+    EXPECT_TRUE(
+        log.sink().contains("the collider on \"Stray\" names the layer \"Nowhere\", which is not "
+                            "in the layer table; it stays on \"Default\""));
     EXPECT_TRUE(runtime->system<engine::PhysicsWorld>()
-                    .raycast({0, 0, -5}, {0, 0, 1}, 10, runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}))
+                    .raycast({0, 0, -5}, {0, 0, 1}, 10,
+                             runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}))
                     .has_value());
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
@@ -157,11 +180,13 @@ TEST(Collider, PhysicsComponentsComeFromContent) {
     EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -45.0f) << "limits in order";
     EXPECT_FLOAT_EQ(hinge.m_upperLimit, 30.0f);
     auto& world = runtime->system<engine::PhysicsWorld>();
-    EXPECT_FALSE(world.layers().collides(world.layers().indexOf("Limbs"), engine::PhysicsLayers::kDefault));
+    EXPECT_FALSE(
+        world.layers().collides(world.layers().indexOf("Limbs"), engine::PhysicsLayers::kDefault));
 
     // The forearm drops about the elbow to its lower limit and hangs there.
     runtime->runFor(3.0);
-    EXPECT_LT(glm::length(forearm.transform().position() - glm::vec3(1, 3, 0)), 0.01f) << "held at the elbow";
+    EXPECT_LT(glm::length(forearm.transform().position() - glm::vec3(1, 3, 0)), 0.01f)
+        << "held at the elbow";
     const glm::vec3 along = forearm.transform().rotation() * glm::vec3(1, 0, 0);
     EXPECT_NEAR(glm::degrees(std::atan2(along.y, along.x)), -45.0f, 3.0f);
     testing_support::tearDownAndExpectNoHandlers(runtime);
@@ -178,13 +203,15 @@ TEST(Collider, BrokenPhysicsFieldsAreRefusedWithWhereTheyAre) {
     EXPECT_FALSE(built) << "a capsule axis that is not X, Y or Z";
     bool named = false;
     for (const auto& line : log.sink().lines()) {
-        named = named || (line.text.find("arm.json") != std::string::npos && line.text.find("m_axis") != std::string::npos);
+        named = named || (line.text.find("arm.json") != std::string::npos &&
+                          line.text.find("m_axis") != std::string::npos);
     }
     for (const auto& fault : faults) {
         named = named || fault.text().find("m_axis") != std::string::npos;
     }
     EXPECT_TRUE(named) << "the fault names the file and the field";
-    EXPECT_FALSE(runtime->system<engine::PhysicsWorld>().raycast({0, -5, 0}, {0, 1, 0}, 10).has_value())
+    EXPECT_FALSE(
+        runtime->system<engine::PhysicsWorld>().raycast({0, -5, 0}, {0, 1, 0}, 10).has_value())
         << "nothing half-loaded";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }

@@ -28,7 +28,9 @@ namespace {
 using Journal = std::vector<std::string>;
 
 std::string describe(const PointerEvent& e) {
-    const char* phase = e.phase == PointerPhase::Press ? "press" : e.phase == PointerPhase::Move ? "move" : "release";
+    const char* phase = e.phase == PointerPhase::Press  ? "press"
+                        : e.phase == PointerPhase::Move ? "move"
+                                                        : "release";
     return std::string(phase) + " " + std::to_string(e.pointerId);
 }
 
@@ -72,7 +74,7 @@ private:
 
 struct InputScene {
     Journal journal;
-    FakeInterface interface{journal};  // outlives the runtime, as the interface layer does
+    FakeInterface interface { journal };  // outlives the runtime, as the interface layer does
     std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime(1.0 / 60.0);
     engine::InputSystem& input = runtime->system<engine::InputSystem>();
     SceneObject* hero = nullptr;
@@ -105,11 +107,18 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
         Journal expected;
     } cases[] = {
         {"a press on the hero: the hero first, then the interface",
-         [&](InputScene& s) { s.input.press(0, centre); }, {"Hero pressed by 0", "interface press 0"}},
+         [&](InputScene& s) { s.input.press(0, centre); },
+         {"Hero pressed by 0", "interface press 0"}},
         {"a press on the interface's strip: only the interface, whatever lies behind",
-         [](InputScene& s) { s.input.press(0, {50, 480}); }, {"interface press 0"}},
+         [](InputScene& s) {
+             s.input.press(0, {50, 480});
+         },
+         {"interface press 0"}},
         {"a press beside the hero: the collider behind it",
-         [](InputScene& s) { s.input.press(3, {400, 100}); }, {"Backdrop pressed by 3", "interface press 3"}},
+         [](InputScene& s) {
+             s.input.press(3, {400, 100});
+         },
+         {"Backdrop pressed by 3", "interface press 3"}},
         {"moves and releases: the interface only",
          [&](InputScene& s) {
              s.input.move(0, centre);
@@ -124,7 +133,8 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
          {"Hero pressed by 0"}},
         {"a press mask without the hero's layer sees through it",
          [&](InputScene& s) {
-             s.input.setPressLayerMask(s.runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}));
+             s.input.setPressLayerMask(
+                 s.runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}));
              s.input.press(0, centre);
          },
          {"Backdrop pressed by 0", "interface press 0"}},
@@ -155,23 +165,29 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
 TEST(Input, APressHandlerCanHandTheSameTouchToTheInterface) {
     InputScene scene;
     // Pressing the hero enables a drag surface: the interface claims this very touch.
-    scene.hero->getComponent<Pressable>()->whenPressed = [&] { scene.interface.claimNextPress = true; };
+    scene.hero->getComponent<Pressable>()->whenPressed = [&] {
+        scene.interface.claimNextPress = true;
+    };
     scene.input.play(engine::TouchScript::path(7, {{270, 480}, {300, 500}, {330, 520}}));
     scene.input.press(1, {400, 100});  // another finger on the backdrop, in the first frame
     scene.runtime->runFrames(4);
-    EXPECT_THAT(scene.journal, ElementsAre("Backdrop pressed by 1", "interface press 1", "Hero pressed by 7",
-                                           "drag press 7", "drag move 7", "drag move 7", "drag release 7"));
+    EXPECT_THAT(scene.journal,
+                ElementsAre("Backdrop pressed by 1", "interface press 1", "Hero pressed by 7",
+                            "drag press 7", "drag move 7", "drag move 7", "drag release 7"));
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }
 
 TEST(Input, EventsQueuedWhileDispatchingWaitForTheNextFrame) {
     InputScene scene;
-    scene.hero->getComponent<Pressable>()->whenPressed = [&] { scene.input.release(0, {270, 480}); };
+    scene.hero->getComponent<Pressable>()->whenPressed = [&] {
+        scene.input.release(0, {270, 480});
+    };
     scene.input.press(0, {270, 480});
     scene.runtime->runFrame();
     EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));
     scene.runtime->runFrame();
-    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0", "interface release 0"));
+    EXPECT_THAT(scene.journal,
+                ElementsAre("Hero pressed by 0", "interface press 0", "interface release 0"));
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }
 
@@ -216,15 +232,18 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"down 1 2\njump 3 4", "t.touch:2: unknown command \"jump\" (expected down, move, up or wait)"},
+        {"down 1 2\njump 3 4",
+         "t.touch:2: unknown command \"jump\" (expected down, move, up or wait)"},
         {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
         {"move 1 2 3 4", "t.touch:1: \"move\" takes X Y and an optional pointer id"},
         {"up 1 abc", "t.touch:1: \"abc\" is not a number of pixels"},
         {"up 1 nan", "t.touch:1: \"nan\" is not a number of pixels"},
         {"down 1 2 -1", "t.touch:1: \"-1\" is not a pointer id (a whole number, 0 or more)"},
         {"wait -2", "t.touch:1: \"wait\" takes a whole number of frames up to 1000000, not \"-2\""},
-        {"wait 5000000", "t.touch:1: \"wait\" takes a whole number of frames up to 1000000, not \"5000000\""},
-        {"wait 2; down 1 1", "t.touch:1: \"wait\" takes one whole number of frames and stands alone on its line"},
+        {"wait 5000000",
+         "t.touch:1: \"wait\" takes a whole number of frames up to 1000000, not \"5000000\""},
+        {"wait 2; down 1 1",
+         "t.touch:1: \"wait\" takes one whole number of frames and stands alone on its line"},
         {"down 1 1;; up 1 1", "t.touch:1: an empty event between ';'"},
         {"down 1 1; wait 2", "t.touch:1: \"wait\" stands alone on its line"},
     };
@@ -239,7 +258,8 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
 }
 
 TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "stravo_input_test.touch";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "stravo_input_test.touch";
     std::ofstream(file) << "down 270 480\nwait 1\nmove 300 500\nup 300 500\n";
     std::string error;
     const auto script = engine::TouchScript::load(file, error);
@@ -251,8 +271,8 @@ TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
     scene.runtime->runFrames(2);
     EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));
     scene.runtime->runFrames(3);
-    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0", "interface move 0",
-                                           "interface release 0"));
+    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0",
+                                           "interface move 0", "interface release 0"));
     EXPECT_EQ(scene.input.scriptFramesLeft(), 0u);
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }

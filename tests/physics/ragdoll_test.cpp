@@ -28,7 +28,8 @@ engine::BoxCollider& addGround(engine::Runtime& runtime, float thickness = 0.2f)
 }
 
 // The rotation of a child relative to its rest pose under its parent, in the child's frame.
-glm::quat relativeToRest(const glm::quat& restRelative, const engine::Transform& parent, const engine::Transform& child) {
+glm::quat relativeToRest(const glm::quat& restRelative, const engine::Transform& parent,
+                         const engine::Transform& child) {
     const glm::quat now = glm::inverse(parent.rotation()) * child.rotation();
     return glm::normalize(glm::inverse(restRelative) * now);
 }
@@ -44,7 +45,8 @@ float twistDegrees(glm::quat delta, const glm::vec3& axis) {
     if (delta.w < 0) {
         delta = -delta;
     }
-    return glm::degrees(2.0f * std::atan2(glm::dot(glm::vec3(delta.x, delta.y, delta.z), a), delta.w));
+    return glm::degrees(2.0f *
+                        std::atan2(glm::dot(glm::vec3(delta.x, delta.y, delta.z), a), delta.w));
 }
 
 // A bar hanging from a joint to the world at its top, pushed to swing one way.
@@ -134,7 +136,8 @@ TEST(Joints, AJointWhoseConnectedBodyIsDestroyedLetsGo) {
     EXPECT_NEAR(pendulum.bar->transform().position().y, 3.0f, 0.02f) << "held";
     runtime->destroy(anchor);
     runtime->runFrames(25);
-    EXPECT_LT(pendulum.bar->transform().position().y, 2.0f) << "falls: not held to the world instead";
+    EXPECT_LT(pendulum.bar->transform().position().y, 2.0f)
+        << "falls: not held to the world instead";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
@@ -146,18 +149,22 @@ struct Watch {
     std::string worstJointName;
 };
 
-Watch look(const testing_support::Humanoid& h, const std::array<glm::quat, testing_support::kHumanoidLimbs>& rest) {
+Watch look(const testing_support::Humanoid& h,
+           const std::array<glm::quat, testing_support::kHumanoidLimbs>& rest) {
     Watch w;
     const auto& specs = testing_support::humanoidLimbs();
     for (int i = 0; i < testing_support::kHumanoidLimbs; ++i) {
         const auto& s = specs[static_cast<std::size_t>(i)];
         const engine::Transform& t = h.limbs[static_cast<std::size_t>(i)]->transform();
         const glm::vec3 axis =
-            t.rotation() * (s.axis == engine::CapsuleCollider::Axis::X ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+            t.rotation() *
+            (s.axis == engine::CapsuleCollider::Axis::X ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
         const glm::vec3 center = t.transformPoint(s.center);
         const float half = s.height / 2 - s.radius;
-        w.lowest = std::min(w.lowest, std::min((center + axis * half).y, (center - axis * half).y) - s.radius);
-        w.fastest = std::max(w.fastest, glm::length(h.bodies[static_cast<std::size_t>(i)]->velocity()));
+        w.lowest = std::min(
+            w.lowest, std::min((center + axis * half).y, (center - axis * half).y) - s.radius);
+        w.fastest =
+            std::max(w.fastest, glm::length(h.bodies[static_cast<std::size_t>(i)]->velocity()));
         if (s.parent < 0) {
             continue;
         }
@@ -165,9 +172,10 @@ Watch look(const testing_support::Humanoid& h, const std::array<glm::quat, testi
         const glm::quat delta = relativeToRest(rest[static_cast<std::size_t>(i)], parent, t);
         const float twist = twistDegrees(delta, s.jointAxis);
         const float swing = swingDegrees(delta, s.jointAxis);
-        const float excess = s.joint == testing_support::LimbSpec::Joint::Hinge
-                                 ? std::max({twist - s.limit2, s.limit1 - twist, swing})
-                                 : std::max(swing - std::max(s.limit1, s.limit2), std::abs(twist) - s.limit3);
+        const float excess =
+            s.joint == testing_support::LimbSpec::Joint::Hinge
+                ? std::max({twist - s.limit2, s.limit1 - twist, swing})
+                : std::max(swing - std::max(s.limit1, s.limit2), std::abs(twist) - s.limit3);
         if (excess > w.worstJoint) {
             w.worstJoint = excess;
             w.worstJointName = s.name;
@@ -204,15 +212,17 @@ void dropRagdolls(int substeps) {
     std::vector<testing_support::Humanoid> ragdolls;
     std::vector<std::array<glm::quat, testing_support::kHumanoidLimbs>> rests;
     for (const auto& drop : drops) {
-        const auto& h = ragdolls.emplace_back(
-            testing_support::buildHumanoid(*runtime, drop.position, engine::eulerDegreesToQuat(drop.tilt)));
+        const auto& h = ragdolls.emplace_back(testing_support::buildHumanoid(
+            *runtime, drop.position, engine::eulerDegreesToQuat(drop.tilt)));
         std::array<glm::quat, testing_support::kHumanoidLimbs> rest{};
         for (int i = 0; i < testing_support::kHumanoidLimbs; ++i) {
             const int parent = testing_support::humanoidLimbs()[static_cast<std::size_t>(i)].parent;
             rest[static_cast<std::size_t>(i)] =
-                parent < 0 ? glm::quat(1, 0, 0, 0)
-                           : glm::inverse(h.limbs[static_cast<std::size_t>(parent)]->transform().rotation()) *
-                                 h.limbs[static_cast<std::size_t>(i)]->transform().rotation();
+                parent < 0
+                    ? glm::quat(1, 0, 0, 0)
+                    : glm::inverse(
+                          h.limbs[static_cast<std::size_t>(parent)]->transform().rotation()) *
+                          h.limbs[static_cast<std::size_t>(i)]->transform().rotation();
         }
         rests.push_back(rest);
         for (engine::RigidBody* body : h.bodies) {
@@ -220,7 +230,8 @@ void dropRagdolls(int substeps) {
         }
     }
     std::vector<Watch> worst(ragdolls.size());
-    std::vector<std::array<glm::vec3, testing_support::kHumanoidLimbs>> halfSecondBefore(ragdolls.size());
+    std::vector<std::array<glm::vec3, testing_support::kHumanoidLimbs>> halfSecondBefore(
+        ragdolls.size());
     const int frames = static_cast<int>(5.0 / kStep);
     for (int frame = 0; frame < frames; ++frame) {
         runtime->runFrame();
@@ -240,19 +251,25 @@ void dropRagdolls(int substeps) {
         // overshoots on a hard impact (a one-step solver error) never bends far the wrong way.
         EXPECT_LT(worst[r].fastest, 15.0f) << "the ragdoll exploded";
         EXPECT_GT(worst[r].lowest, -0.1f) << "a limb sank through the ground";
-        EXPECT_LT(worst[r].worstJoint, 30.0f) << "joint " << worst[r].worstJointName << " broke its limits";
+        EXPECT_LT(worst[r].worstJoint, 30.0f)
+            << "joint " << worst[r].worstJointName << " broke its limits";
         // At rest after 5 s: on the ground, within every limit (a limb's weight pressing on a
         // limit holds it a few degrees past), still.
         const Watch end = look(ragdolls[r], rests[r]);
         EXPECT_GT(end.lowest, -0.01f) << "resting inside the ground";
         EXPECT_LT(end.lowest, 0.05f) << "not lying on the ground";
-        EXPECT_LT(end.worstJoint, 5.0f) << "joint " << end.worstJointName << " rests outside its limits";
+        EXPECT_LT(end.worstJoint, 5.0f)
+            << "joint " << end.worstJointName << " rests outside its limits";
         EXPECT_LT(end.fastest, 0.05f) << "still moving after 5 s";
         float moved = 0.0f;
         for (int i = 0; i < testing_support::kHumanoidLimbs; ++i) {
-            const glm::vec3 now = ragdolls[r].limbs[static_cast<std::size_t>(i)]->transform().position();
-            moved = std::max(moved, glm::length(now - halfSecondBefore[r][static_cast<std::size_t>(i)]));
-            EXPECT_LT(glm::length(glm::vec2(now.x, now.z) - glm::vec2(drops[r].position.x, drops[r].position.z)), 4.0f)
+            const glm::vec3 now =
+                ragdolls[r].limbs[static_cast<std::size_t>(i)]->transform().position();
+            moved = std::max(moved,
+                             glm::length(now - halfSecondBefore[r][static_cast<std::size_t>(i)]));
+            EXPECT_LT(glm::length(glm::vec2(now.x, now.z) -
+                                  glm::vec2(drops[r].position.x, drops[r].position.z)),
+                      4.0f)
                 << "limb " << i << " flew off";
         }
         EXPECT_LT(moved, 0.005f) << "moving (or jittering) in the last half second";
@@ -260,8 +277,12 @@ void dropRagdolls(int substeps) {
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
-TEST(Ragdoll, DroppedOnTheGroundSettlesWithinFiveSecondsAndKeepsItsJointLimits) { dropRagdolls(1); }
+TEST(Ragdoll, DroppedOnTheGroundSettlesWithinFiveSecondsAndKeepsItsJointLimits) {
+    dropRagdolls(1);
+}
 
-TEST(Ragdoll, SettlesTheSameWayWithSubsteps) { dropRagdolls(2); }
+TEST(Ragdoll, SettlesTheSameWayWithSubsteps) {
+    dropRagdolls(2);
+}
 
 }  // namespace

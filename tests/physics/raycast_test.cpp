@@ -36,7 +36,9 @@ struct RayScene {
         collider.m_layer = layer;
         return collider;
     }
-    std::uint32_t mask(std::initializer_list<std::string_view> names) const { return world.layers().mask(names); }
+    std::uint32_t mask(std::initializer_list<std::string_view> names) const {
+        return world.layers().mask(names);
+    }
 };
 
 TEST(Raycast, FirstHitOnTheLayersOfTheMask) {
@@ -49,9 +51,12 @@ TEST(Raycast, FirstHitOnTheLayersOfTheMask) {
         const char* hit;  // nullptr for none
         float distance;
     } cases[] = {
-        {"everything", engine::PhysicsLayers::kAll, engine::TriggerHits::Include, 100, "Zone", 2.5f},
-        {"triggers left out", engine::PhysicsLayers::kAll, engine::TriggerHits::Ignore, 100, "Cover", 4.5f},
-        {"the mask leaves the nearer cover out", scene.mask({"Default"}), engine::TriggerHits::Ignore, 100, "Wall", 9.5f},
+        {"everything", engine::PhysicsLayers::kAll, engine::TriggerHits::Include, 100, "Zone",
+         2.5f},
+        {"triggers left out", engine::PhysicsLayers::kAll, engine::TriggerHits::Ignore, 100,
+         "Cover", 4.5f},
+        {"the mask leaves the nearer cover out", scene.mask({"Default"}),
+         engine::TriggerHits::Ignore, 100, "Wall", 9.5f},
         {"only cover", scene.mask({"Cover"}), engine::TriggerHits::Include, 100, "Cover", 4.5f},
         {"no layer", 0, engine::TriggerHits::Include, 100, nullptr, 0},
         {"too short", scene.mask({"Default"}), engine::TriggerHits::Ignore, 9.0f, nullptr, 0},
@@ -60,15 +65,16 @@ TEST(Raycast, FirstHitOnTheLayersOfTheMask) {
     };
     {
         // A ray that starts inside a collider passes out of it and hits the next one.
-        const auto inside = scene.world.raycast({0, 0, 5}, {0, 0, 1}, 100, engine::PhysicsLayers::kAll,
-                                                engine::TriggerHits::Ignore);
+        const auto inside = scene.world.raycast(
+            {0, 0, 5}, {0, 0, 1}, 100, engine::PhysicsLayers::kAll, engine::TriggerHits::Ignore);
         ASSERT_TRUE(inside.has_value());
         EXPECT_EQ(inside->collider->object().name(), "Wall");
         EXPECT_NEAR(inside->distance, 4.5f, 1e-3f);
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto hit = scene.world.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
+        const auto hit =
+            scene.world.raycast({0, 0, 0}, {0, 0, 2}, c.maxDistance, c.mask, c.triggers);
         if (!c.hit) {
             EXPECT_FALSE(hit.has_value());
             continue;
@@ -79,7 +85,8 @@ TEST(Raycast, FirstHitOnTheLayersOfTheMask) {
         EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
     }
-    EXPECT_FALSE(scene.world.raycast({0, 0, 0}, {0, 0, 0}, 100).has_value()) << "no direction, no ray";
+    EXPECT_FALSE(scene.world.raycast({0, 0, 0}, {0, 0, 0}, 100).has_value())
+        << "no direction, no ray";
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }
 

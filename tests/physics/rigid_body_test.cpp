@@ -1,8 +1,8 @@
 // Rigid bodies: dynamic bodies write their poses back, kinematic ones follow their objects and
 // push, switching between the two does not jump, code can teleport a dynamic body.
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -50,10 +50,13 @@ TEST(RigidBody, NestedDynamicBodiesWriteTheirWorldPosesBackParentsFirst) {
     const float fallen = lone.transform().position().y;
     EXPECT_LT(fallen, 9.0f);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(chain[static_cast<std::size_t>(i)]->transform().position().y, fallen, 1e-4f) << i;
-        EXPECT_NEAR(chain[static_cast<std::size_t>(i)]->transform().position().x, 2.0f * static_cast<float>(i), 1e-4f);
+        EXPECT_NEAR(chain[static_cast<std::size_t>(i)]->transform().position().y, fallen, 1e-4f)
+            << i;
+        EXPECT_NEAR(chain[static_cast<std::size_t>(i)]->transform().position().x,
+                    2.0f * static_cast<float>(i), 1e-4f);
     }
-    EXPECT_NEAR(rider.transform().position().y, fallen + 1, 1e-4f) << "a child without a body rides along";
+    EXPECT_NEAR(rider.transform().position().y, fallen + 1, 1e-4f)
+        << "a child without a body rides along";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
@@ -69,7 +72,8 @@ TEST(RigidBody, KinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
     ball.transform().setLocalPosition({0, 0.5f, 0});
     addBall(ball);
     for (int frame = 0; frame < 100; ++frame) {
-        pusher.transform().setPosition({-3 + 0.05f * static_cast<float>(frame), 0.5f, 0});  // 2.5 units/s
+        pusher.transform().setPosition(
+            {-3 + 0.05f * static_cast<float>(frame), 0.5f, 0});  // 2.5 units/s
         runtime->runFrame();
         EXPECT_NEAR(pusher.transform().position().x, -3 + 0.05f * static_cast<float>(frame), 1e-5f)
             << "nothing moves a kinematic body but its object";
@@ -99,16 +103,19 @@ TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
     for (int frame = 0; frame < 5; ++frame) {
         runtime->runFrame();
         const float now = limb.transform().position().x;
-        EXPECT_NEAR(now - previous, 0.06f, 0.005f) << "goes on at the speed it had, from where it was";
+        EXPECT_NEAR(now - previous, 0.06f, 0.005f)
+            << "goes on at the speed it had, from where it was";
         previous = now;
     }
     const glm::vec3 heldAt = limb.transform().position();
     body.setKinematic(true);
     runtime->runFrames(3);
-    EXPECT_NEAR(glm::length(limb.transform().position() - heldAt), 0.0f, 1e-5f) << "stops where it is";
+    EXPECT_NEAR(glm::length(limb.transform().position() - heldAt), 0.0f, 1e-5f)
+        << "stops where it is";
     limb.transform().setPosition(heldAt + glm::vec3(0, 1, 0));
     runtime->runFrame();
-    EXPECT_NEAR(limb.transform().position().y, heldAt.y + 1, 1e-5f) << "and follows its object again";
+    EXPECT_NEAR(limb.transform().position().y, heldAt.y + 1, 1e-5f)
+        << "and follows its object again";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
@@ -133,13 +140,13 @@ TEST(RigidBody, GravityAndDampingSettingsTakeEffect) {
         bool useGravity;
         float linearDamping;
         glm::vec3 start;
-        float expectY;     // after 1 s
+        float expectY;  // after 1 s
         float expectSpeed;
     } cases[] = {
-        {true, 0.0f, {0, 0, 0}, -4.9f, 9.81f},   // free fall: g t^2 / 2
-        {false, 0.0f, {0, 0, 0}, 0.0f, 0.0f},    // floats
-        {false, 0.0f, {2, 0, 0}, 0.0f, 2.0f},    // drifts
-        {false, 0.5f, {2, 0, 0}, 0.0f, 1.0f},    // half the velocity lost per second
+        {true, 0.0f, {0, 0, 0}, -4.9f, 9.81f},  // free fall: g t^2 / 2
+        {false, 0.0f, {0, 0, 0}, 0.0f, 0.0f},   // floats
+        {false, 0.0f, {2, 0, 0}, 0.0f, 2.0f},   // drifts
+        {false, 0.5f, {2, 0, 0}, 0.0f, 1.0f},   // half the velocity lost per second
     };
     for (const auto& c : cases) {
         auto runtime = testing_support::makeRuntime(kStep);
@@ -169,11 +176,13 @@ TEST(RigidBody, CollidersAddedOrRemovedAtRunTimeReshapeTheBody) {
     lowest.m_center = {0, -2, 0};
     crate.transform().setPosition({0, 4, 0});  // lifted clear of the ground as it grows
     runtime->runFor(2.0);
-    EXPECT_NEAR(crate.transform().position().y, 2.5f, 0.05f) << "a new collider lower down lifts it";
+    EXPECT_NEAR(crate.transform().position().y, 2.5f, 0.05f)
+        << "a new collider lower down lifts it";
     lower.setEnabled(false);
     lowest.setEnabled(false);
     runtime->runFor(1.0);
-    EXPECT_LT(crate.transform().position().y, -2.0f) << "without colliders it falls freely, through the ground";
+    EXPECT_LT(crate.transform().position().y, -2.0f)
+        << "without colliders it falls freely, through the ground";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 

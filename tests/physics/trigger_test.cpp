@@ -49,8 +49,8 @@ private:
 };
 
 // A bullet: a small trigger sphere on a kinematic body.
-SceneObject& makeBullet(engine::Runtime& runtime, Journal& journal, const glm::vec3& at, float radius = 0.05f,
-                        const std::string& name = "Bullet") {
+SceneObject& makeBullet(engine::Runtime& runtime, Journal& journal, const glm::vec3& at,
+                        float radius = 0.05f, const std::string& name = "Bullet") {
     SceneObject& bullet = runtime.createObject(name);
     bullet.transform().setLocalPosition(at);
     auto& sphere = bullet.addComponent<engine::SphereCollider>();
@@ -61,8 +61,8 @@ SceneObject& makeBullet(engine::Runtime& runtime, Journal& journal, const glm::v
     return bullet;
 }
 
-SceneObject& makeBox(engine::Runtime& runtime, Journal* journal, const std::string& name, const glm::vec3& at,
-                     const glm::vec3& size, bool onKinematicBody = false) {
+SceneObject& makeBox(engine::Runtime& runtime, Journal* journal, const std::string& name,
+                     const glm::vec3& at, const glm::vec3& size, bool onKinematicBody = false) {
     SceneObject& box = runtime.createObject(name);
     box.transform().setLocalPosition(at);
     box.addComponent<engine::BoxCollider>().m_size = size;
@@ -101,9 +101,17 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
         std::function<void(TriggerScene&)> act;
         Journal expected;
     } cases[] = {
-        {"overlap, and stay", [](TriggerScene& s) { s.moveBulletTo(0.2f); s.moveBulletTo(0.4f); }, met},
+        {"overlap, and stay",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0.2f);
+             s.moveBulletTo(0.4f);
+         },
+         met},
         {"leave",
-         [](TriggerScene& s) { s.moveBulletTo(0); s.moveBulletTo(3); },
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.moveBulletTo(3);
+         },
          {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet"}},
         {"trigger disabled while inside, then enabled again",
          [](TriggerScene& s) {
@@ -114,8 +122,8 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
              s.bulletCollider().setEnabled(true);
              s.runtime->runFrame();
          },
-         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet", "(disabled)",
-          "Bullet: begin Wall", "Wall: begin Bullet"}},
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet",
+          "(disabled)", "Bullet: begin Wall", "Wall: begin Bullet"}},
         {"other collider disabled while inside",
          [](TriggerScene& s) {
              s.moveBulletTo(0);
@@ -123,7 +131,8 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
              s.journal.push_back("(disabled)");
              s.moveBulletTo(3);
          },
-         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet", "(disabled)"}},
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet",
+          "(disabled)"}},
         {"trigger destroyed while inside: the other side hears the end at the end of the frame",
          [](TriggerScene& s) {
              s.moveBulletTo(0);
@@ -178,7 +187,8 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
     };
     for (const bool wallOnBody : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (wallOnBody ? " (wall on a kinematic body)" : " (static wall)"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (wallOnBody ? " (wall on a kinematic body)" : " (static wall)"));
             TriggerScene scene(wallOnBody);
             c.act(scene);
             EXPECT_THAT(scene.journal, ElementsAreArray(c.expected));
@@ -203,8 +213,8 @@ TEST(TriggerContacts, AFastTriggerNeverTunnelsThroughAThinBox) {
             makeBox(*runtime, &journal, "Plate", {0.37f, 0, 0}, {0.1f, 2, 2});
             runtime->runFor(20.0 / speed + 0.2);
             EXPECT_GT(bullet.transform().position().x, 10.0f);
-            EXPECT_THAT(journal, ElementsAre("Bullet: begin Plate", "Plate: begin Bullet", "Bullet: end Plate",
-                                             "Plate: end Bullet"));
+            EXPECT_THAT(journal, ElementsAre("Bullet: begin Plate", "Plate: begin Bullet",
+                                             "Bullet: end Plate", "Plate: end Bullet"));
             testing_support::tearDownAndExpectNoHandlers(runtime);
         }
     }
@@ -233,10 +243,10 @@ TEST(TriggerContacts, CollidersCrossedInOneStepAreReportedInPathOrder) {
                 begins.push_back(line.substr(8));
             }
         }
-        const Journal forward{"end Start", "begin Left", "end Left", "begin Middle", "end Middle",
-                              "begin Right", "end Right", "begin Goal"};
-        const Journal backward{"end Start", "begin Right", "end Right", "begin Middle", "end Middle",
-                               "begin Left", "end Left", "begin Goal"};
+        const Journal forward{"end Start",  "begin Left",  "end Left",  "begin Middle",
+                              "end Middle", "begin Right", "end Right", "begin Goal"};
+        const Journal backward{"end Start",  "begin Right", "end Right", "begin Middle",
+                               "end Middle", "begin Left",  "end Left",  "begin Goal"};
         EXPECT_THAT(begins, ElementsAreArray(direction > 0 ? forward : backward));
         EXPECT_EQ(journal.size(), 16u) << "each report reaches both objects";
         testing_support::tearDownAndExpectNoHandlers(runtime);
@@ -253,18 +263,22 @@ TEST(TriggerContacts, SimultaneousContactsComeInIdOrder) {
     runtime->runFrame();
     // Triggers in the order they were enabled; for each, the others in theirs; two triggers
     // are one pair, under the first.
-    EXPECT_THAT(journal, ElementsAre("T1: begin B", "B: begin T1", "T1: begin A", "A: begin T1", "T1: begin T2",
-                                     "T2: begin T1", "T2: begin B", "B: begin T2", "T2: begin A", "A: begin T2"));
+    EXPECT_THAT(journal, ElementsAre("T1: begin B", "B: begin T1", "T1: begin A", "A: begin T1",
+                                     "T1: begin T2", "T2: begin T1", "T2: begin B", "B: begin T2",
+                                     "T2: begin A", "A: begin T2"));
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 TEST(TriggerContacts, TwoFastTriggersCrossingEachOtherMeetOnce) {
     Journal journal;
     auto runtime = testing_support::makeRuntime(1.0 / 30.0);
-    makeBullet(*runtime, journal, {-10, 0, 0}, 0.05f, "East").addComponent<Mover>(glm::vec3(200, 0, 0));
-    makeBullet(*runtime, journal, {10, 0, 0}, 0.05f, "West").addComponent<Mover>(glm::vec3(-200, 0, 0));
+    makeBullet(*runtime, journal, {-10, 0, 0}, 0.05f, "East")
+        .addComponent<Mover>(glm::vec3(200, 0, 0));
+    makeBullet(*runtime, journal, {10, 0, 0}, 0.05f, "West")
+        .addComponent<Mover>(glm::vec3(-200, 0, 0));
     runtime->runFor(0.2);
-    EXPECT_THAT(journal, ElementsAre("East: begin West", "West: begin East", "East: end West", "West: end East"));
+    EXPECT_THAT(journal, ElementsAre("East: begin West", "West: begin East", "East: end West",
+                                     "West: end East"));
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
@@ -289,8 +303,8 @@ TEST(TriggerContacts, ACallbackThatDisablesTheOtherColliderEndsOnlyWhatWasHeard)
     runtime->runFrame();
     // The bullet disables each box as it meets it: the box never hears a begin, so it hears
     // no end either; the bullet hears both.
-    EXPECT_THAT(journal, ElementsAre("Bullet: begin First", "Bullet: end First", "Bullet: begin Second",
-                                     "Bullet: end Second"));
+    EXPECT_THAT(journal, ElementsAre("Bullet: begin First", "Bullet: end First",
+                                     "Bullet: begin Second", "Bullet: end Second"));
     EXPECT_EQ(runtime->system<engine::PhysicsWorld>().contactCount(), 0u);
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
@@ -322,8 +336,10 @@ TEST(TriggerContacts, ABulletThroughABodyTouchesItsLimbsInOrderAndDealsOneHit) {
         SCOPED_TRACE(fps);
         Journal journal;
         auto runtime = testing_support::makeRuntime(1.0 / fps);
-        testing_support::buildHumanoid(*runtime, {0, 0, 0}, glm::quat(1, 0, 0, 0), /*kinematic=*/true);
-        // Flies along X at shoulder height: left forearm, left arm, spine, right arm, right forearm.
+        testing_support::buildHumanoid(*runtime, {0, 0, 0}, glm::quat(1, 0, 0, 0),
+                                       /*kinematic=*/true);
+        // Flies along X at shoulder height: left forearm, left arm, spine, right arm, right
+        // forearm.
         SceneObject& bullet = runtime->createObject("Bullet");
         bullet.transform().setLocalPosition({-5, 1.5f, 0});
         auto& sphere = bullet.addComponent<engine::SphereCollider>();
@@ -333,7 +349,8 @@ TEST(TriggerContacts, ABulletThroughABodyTouchesItsLimbsInOrderAndDealsOneHit) {
         bullet.addComponent<Mover>(glm::vec3(200, 0, 0));
         auto& counter = bullet.addComponent<HitCounter>();
         runtime->runFor(0.1);
-        EXPECT_THAT(counter.limbs, ElementsAre("ForearmL", "UpperArmL", "Spine", "UpperArmR", "ForearmR"));
+        EXPECT_THAT(counter.limbs,
+                    ElementsAre("ForearmL", "UpperArmL", "Spine", "UpperArmR", "ForearmR"));
         EXPECT_EQ(counter.damage, 1);
         EXPECT_EQ(counter.inside, 0u);
         testing_support::tearDownAndExpectNoHandlers(runtime);

@@ -21,7 +21,8 @@ TEST(DataDirectoryTest, FollowsTheBaseDirectoryRule) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(engine::dataDirectoryFrom(c.xdgDataHome, c.home), std::filesystem::path(c.expected))
+        EXPECT_EQ(engine::dataDirectoryFrom(c.xdgDataHome, c.home),
+                  std::filesystem::path(c.expected))
             << "XDG_DATA_HOME=" << (c.xdgDataHome ? c.xdgDataHome : "(unset)")
             << " HOME=" << (c.home ? c.home : "(unset)");
     }

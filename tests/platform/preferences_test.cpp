@@ -19,7 +19,9 @@ namespace {
 using testing_support::makeRuntimeWithData;
 using testing_support::TemporaryFolder;
 
-std::string readText(const std::filesystem::path& path) { return engine::readFile(path).bytes; }
+std::string readText(const std::filesystem::path& path) {
+    return engine::readFile(path).bytes;
+}
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -115,7 +117,8 @@ TEST_F(PreferencesTest, OnlyAFlushWritesAndItWritesAtOnce) {
 
     ASSERT_TRUE(prefs().flush());
     EXPECT_FALSE(prefs().hasUnflushedChanges());
-    EXPECT_EQ(engine::Preferences(folder.path()).getInt("count", 0), 1) << "visible without a restart";
+    EXPECT_EQ(engine::Preferences(folder.path()).getInt("count", 0), 1)
+        << "visible without a restart";
     EXPECT_FALSE(std::filesystem::exists(engine::temporaryPathFor(file())));
 
     {
@@ -198,7 +201,8 @@ TEST_F(PreferencesTest, ADamagedFileIsReportedOnceKeptAsideAndReadAsEmpty) {
             ASSERT_EQ(log.sink().lines().size(), 1u) << "reported once, however often it is used";
             const auto& line = log.sink().lines().front();
             EXPECT_EQ(line.level, engine::LogLevel::Error);
-            EXPECT_NE(line.text.find((data / "prefs.json").string()), std::string::npos) << line.text;
+            EXPECT_NE(line.text.find((data / "prefs.json").string()), std::string::npos)
+                << line.text;
             EXPECT_NE(line.text.find("damaged"), std::string::npos) << line.text;
 
             EXPECT_EQ(readText(data / "prefs.json.damaged"), c.bytes) << "the old bytes are kept";
@@ -240,7 +244,8 @@ TEST_F(PreferencesTest, EntriesOfOtherKindsAreLeftOutOnceAndTheRestKept) {
         EXPECT_NE(text.find(file().string()), std::string::npos) << text;
         EXPECT_NE(text.find("\"flag\""), std::string::npos) << text;
         EXPECT_NE(text.find("\"huge\""), std::string::npos) << text;
-        EXPECT_EQ(readText(folder / "prefs.json.damaged"), original) << "copied aside before anything is lost";
+        EXPECT_EQ(readText(folder / "prefs.json.damaged"), original)
+            << "copied aside before anything is lost";
     }
     restart();  // the teardown wrote the cleaned file
     engine::ScopedLogCapture log;

@@ -21,7 +21,8 @@ std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
     return std::make_unique<engine::Runtime>(testOptions(step, seed));
 }
 
-std::unique_ptr<engine::Runtime> makeRuntimeWithData(const std::filesystem::path& dataDirectory, double step) {
+std::unique_ptr<engine::Runtime> makeRuntimeWithData(const std::filesystem::path& dataDirectory,
+                                                     double step) {
     engine::RuntimeOptions options = testOptions(step, 1);
     options.dataDirectory = dataDirectory;
     return std::make_unique<engine::Runtime>(std::move(options));

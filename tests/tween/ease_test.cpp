@@ -1,6 +1,6 @@
 // Easing curves: end points and known values as a table, and reading easings by name.
-#include "engine/content/field_codec.h"
 #include "engine/tween/ease.h"
+#include "engine/content/field_codec.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,13 +66,16 @@ TEST(EaseCurves, MeetTheirEndPointsExactlyAndPassThroughTheirKnownValues) {
         EXPECT_EQ(engine::tween::evaluate(row.ease, 1.5f), 1.0f) << name;
         for (int i = 0; i < 3; ++i) {
             const float t = 0.25f * static_cast<float>(i + 1);
-            EXPECT_NEAR(engine::tween::evaluate(row.ease, t), row.at[i], 2e-6f) << name << " at " << t;
+            EXPECT_NEAR(engine::tween::evaluate(row.ease, t), row.at[i], 2e-6f)
+                << name << " at " << t;
         }
     }
     EXPECT_EQ(covered.size(), engine::tween::allEases().size()) << "every easing has a row";
 }
 
-TEST(EaseCurves, TheDefaultIsOutQuad) { EXPECT_EQ(engine::tween::kDefaultEase, Ease::OutQuad); }
+TEST(EaseCurves, TheDefaultIsOutQuad) {
+    EXPECT_EQ(engine::tween::kDefaultEase, Ease::OutQuad);
+}
 
 // What a configured field needs of the loader while it reads an easing.
 struct RecordingContext : engine::FieldReadContext {
@@ -81,8 +84,11 @@ struct RecordingContext : engine::FieldReadContext {
     void push(std::string_view) override {}
     void push(std::size_t) override {}
     void pop() override {}
-    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
-    std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override { return nullptr; }
+    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>,
+                      std::string) override {}
+    std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override {
+        return nullptr;
+    }
 };
 
 TEST(EaseNames, EveryNameReadsBackAndUnknownNamesAreRefused) {

@@ -1,8 +1,8 @@
 // Tweens: timing and callbacks, loops, rotations, time scale, ends by kill and by the
 // destruction of the target, callbacks that change the list, and the handy forms.
+#include "engine/tween/tween.h"
 #include "engine/log/log.h"
 #include "engine/tween/transform_tweens.h"
-#include "engine/tween/tween.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +31,9 @@ struct Slot {
 
 struct Probe : engine::Component {};
 
-bool samePose(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f; }
+bool samePose(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f;
+}
 
 // The frames of these tests last 0.25 s, a step that sums exactly.
 class TweenTest : public ::testing::Test {
@@ -45,7 +47,8 @@ protected:
     tween::TweenBuilder<float> tweenSlot(Slot& s, float end, float duration) {
         return tweenSlot(target, s, end, duration);
     }
-    tween::TweenBuilder<float> tweenSlot(tween::TweenTarget owner, Slot& s, float end, float duration) {
+    tween::TweenBuilder<float> tweenSlot(tween::TweenTarget owner, Slot& s, float end,
+                                         float duration) {
         return tween::to(
             owner, [&s] { return s.value; },
             [&s](float v) {
@@ -57,7 +60,8 @@ protected:
     // A callback that notes its name and the frame it ran in.
     std::function<void()> note(std::string what) {
         return [this, what] {
-            journal.push_back(what + "@" + std::to_string(runtime->clock().frameCount() - firstFrame));
+            journal.push_back(what + "@" +
+                              std::to_string(runtime->clock().frameCount() - firstFrame));
         };
     }
     // The slot's value after each of `frames` frames.
@@ -98,7 +102,8 @@ TEST_F(TweenTest, StartsAfterItsDelayOnceAndCompletesOnceAtTheEndOfTheLastLoop) 
 }
 
 TEST_F(TweenTest, TheStartCallbackRunsBeforeTheStartValueIsRead) {
-    auto handle = tweenSlot(slot, 10.0f, 1.0f).ease(Ease::Linear).onStart([this] { slot.value = 6.0f; });
+    auto handle =
+        tweenSlot(slot, 10.0f, 1.0f).ease(Ease::Linear).onStart([this] { slot.value = 6.0f; });
     EXPECT_THAT(run(2, slot), ElementsAre(7.0f, 8.0f));
 }
 
@@ -112,12 +117,29 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeSays) {
         std::vector<float> values;  // from 1 towards 2, after each 0.25 s frame
     } cases[] = {
         {"restart twice", LoopType::Restart, 2, Ease::Linear, 0.5f, {1.5f, 1.0f, 1.5f, 2.0f, 2.0f}},
-        {"yoyo twice is there and back", LoopType::Yoyo, 2, Ease::Linear, 0.5f, {1.5f, 2.0f, 1.5f, 1.0f, 1.0f}},
-        {"yoyo three times ends at the end", LoopType::Yoyo, 3, Ease::Linear, 0.5f,
+        {"yoyo twice is there and back",
+         LoopType::Yoyo,
+         2,
+         Ease::Linear,
+         0.5f,
+         {1.5f, 2.0f, 1.5f, 1.0f, 1.0f}},
+        {"yoyo three times ends at the end",
+         LoopType::Yoyo,
+         3,
+         Ease::Linear,
+         0.5f,
          {1.5f, 2.0f, 1.5f, 1.0f, 1.5f, 2.0f, 2.0f}},
-        {"incremental adds the change each loop", LoopType::Incremental, 3, Ease::Linear, 0.5f,
+        {"incremental adds the change each loop",
+         LoopType::Incremental,
+         3,
+         Ease::Linear,
+         0.5f,
          {1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.0f}},
-        {"yoyo plays its easing backwards", LoopType::Yoyo, 2, Ease::InQuad, 1.0f,
+        {"yoyo plays its easing backwards",
+         LoopType::Yoyo,
+         2,
+         Ease::InQuad,
+         1.0f,
          {1.0625f, 1.25f, 1.5625f, 2.0f, 1.5625f, 1.25f, 1.0625f, 1.0f, 1.0f}},
         {"a count of 0 plays once", LoopType::Yoyo, 0, Ease::Linear, 0.5f, {1.5f, 2.0f, 2.0f}},
     };
@@ -125,9 +147,10 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeSays) {
         SCOPED_TRACE(c.name);
         Slot s{1.0f, 0};
         int completions = 0;
-        auto handle = tweenSlot(s, 2.0f, c.duration).ease(c.ease).loops(c.count, c.type).onComplete([&] {
-            ++completions;
-        });
+        auto handle =
+            tweenSlot(s, 2.0f, c.duration).ease(c.ease).loops(c.count, c.type).onComplete([&] {
+                ++completions;
+            });
         EXPECT_THAT(run(static_cast<int>(c.values.size()), s), ElementsAreArray(c.values));
         EXPECT_EQ(completions, 1);
         EXPECT_FALSE(handle.isPlaying());
@@ -139,7 +162,9 @@ TEST_F(TweenTest, OneLongFrameMayCrossSeveralLoops) {
     Slot endless{1.0f, 0};
     Slot counted{1.0f, 0};
     int completions = 0;
-    tweenSlot(endless, 2.0f, 0.25f).ease(Ease::Linear).loops(tween::kEndless, LoopType::Incremental);
+    tweenSlot(endless, 2.0f, 0.25f)
+        .ease(Ease::Linear)
+        .loops(tween::kEndless, LoopType::Incremental);
     tweenSlot(counted, 2.0f, 0.25f).loops(3, LoopType::Yoyo).onComplete([&] { ++completions; });
     runtime->runFrame();
     EXPECT_FLOAT_EQ(endless.value, 5.0f) << "four loops of +1";
@@ -157,10 +182,12 @@ TEST_F(TweenTest, AnIncrementalRotationLoopAddsTheSameTurnEachLoop) {
                     .realTime();
     for (int second = 1; second <= 40; ++second) {  // past a full turn
         runtime->runFrames(2);
-        EXPECT_TRUE(samePose(glow.localRotation(), engine::eulerDegreesToQuat({0, 0, 25.0f + 10.0f * second})))
+        EXPECT_TRUE(samePose(glow.localRotation(),
+                             engine::eulerDegreesToQuat({0, 0, 25.0f + 10.0f * second})))
             << "half way through loop " << second;
         runtime->runFrames(2);
-        EXPECT_TRUE(samePose(glow.localRotation(), engine::eulerDegreesToQuat({0, 0, 30.0f + 10.0f * second})))
+        EXPECT_TRUE(samePose(glow.localRotation(),
+                             engine::eulerDegreesToQuat({0, 0, 30.0f + 10.0f * second})))
             << "after loop " << second;
     }
     EXPECT_TRUE(spin.isPlaying());
@@ -176,7 +203,9 @@ TEST_F(TweenTest, ARotationBeyondAFullTurnIsTakenLiterally) {
     tween::rotateLocalTo(wheel, {0.0f, 0.0f, -2002.5f - 45.0f * segment}, 5.5f)
         .ease(Ease::OutQuart)
         .realTime()
-        .onStart([&] { wheel.setLocalEulerAngles({0.0f, 0.0f, 157.5f}); })
+        .onStart([&] {
+            wheel.setLocalEulerAngles({0.0f, 0.0f, 157.5f});
+        })
         .onComplete([&] { ++completions; });
     // Sum the turn frame by frame (each frame turns well under half a turn).
     float turned = 0.0f;
@@ -189,7 +218,8 @@ TEST_F(TweenTest, ARotationBeyondAFullTurnIsTakenLiterally) {
     }
     EXPECT_EQ(completions, 1);
     EXPECT_NEAR(turned, -6.0f * 360.0f - 45.0f * segment, 0.05f);
-    EXPECT_TRUE(samePose(wheel.localRotation(), engine::eulerDegreesToQuat({0, 0, 157.5f - 45.0f * segment})));
+    EXPECT_TRUE(samePose(wheel.localRotation(),
+                         engine::eulerDegreesToQuat({0, 0, 157.5f - 45.0f * segment})));
 }
 
 TEST_F(TweenTest, AtTimeScaleZeroRealTimeTweensRunAndGameTimeOnesStandStill) {
@@ -224,7 +254,8 @@ TEST_F(TweenTest, DestroyingTheTargetsObjectKillsItsTweensWithoutCompleting) {
     Slot onObject, onChild, onComponent, onOther;
     auto a = tweenSlot(target, onObject, 1.0f, 1.0f).onComplete(note("object done"));
     auto b = tweenSlot(child, onChild, 1.0f, 1.0f).onComplete(note("child done"));
-    auto c = tweenSlot(component, onComponent, 1.0f, 1.0f).delay(0.5f).onStart(note("component start"));
+    auto c =
+        tweenSlot(component, onComponent, 1.0f, 1.0f).delay(0.5f).onStart(note("component start"));
     auto d = tweenSlot(other, onOther, 1.0f, 1.0f).onComplete(note("other done"));
     runtime->runFrame();
 
@@ -257,15 +288,48 @@ TEST_F(TweenTest, KillingEndsATweenWithOrWithoutItsCompletion) {
         float value;
         std::vector<std::string> journal;
     } cases[] = {
-        {"without completing, mid-way: the value stays", false, 3, 1, LoopType::Restart, 0.25f, {"start@2"}},
-        {"completing, mid-way: the end", true, 3, 1, LoopType::Restart, 1.0f, {"start@2", "complete@3"}},
-        {"without completing, in the delay: nothing runs", false, 1, 1, LoopType::Restart, 0.0f, {}},
-        {"completing, in the delay: it starts first", true, 1, 1, LoopType::Restart, 1.0f,
-         {"start@1", "complete@1"}},
-        {"completing counted loops: the end of the last", true, 3, 3, LoopType::Incremental, 3.0f,
+        {"without completing, mid-way: the value stays",
+         false,
+         3,
+         1,
+         LoopType::Restart,
+         0.25f,
+         {"start@2"}},
+        {"completing, mid-way: the end",
+         true,
+         3,
+         1,
+         LoopType::Restart,
+         1.0f,
          {"start@2", "complete@3"}},
-        {"completing endless yoyo loops: the end of the loop under way", true, 7, tween::kEndless,
-         LoopType::Yoyo, 0.0f, {"start@2", "complete@7"}},
+        {"without completing, in the delay: nothing runs",
+         false,
+         1,
+         1,
+         LoopType::Restart,
+         0.0f,
+         {}},
+        {"completing, in the delay: it starts first",
+         true,
+         1,
+         1,
+         LoopType::Restart,
+         1.0f,
+         {"start@1", "complete@1"}},
+        {"completing counted loops: the end of the last",
+         true,
+         3,
+         3,
+         LoopType::Incremental,
+         3.0f,
+         {"start@2", "complete@3"}},
+        {"completing endless yoyo loops: the end of the loop under way",
+         true,
+         7,
+         tween::kEndless,
+         LoopType::Yoyo,
+         0.0f,
+         {"start@2", "complete@7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +449,8 @@ TEST_F(TweenTest, EasingsAreChosenByNameAndAnUnknownNameIsReported) {
     runtime->runFrames(2);
     EXPECT_NEAR(named.value, 1.0876975f, 1e-6f);
     EXPECT_EQ(unknown.value, 0.75f) << "it keeps the default OutQuad";
-    EXPECT_EQ(log.errors("unknown easing \"Wobble\" for the tween on \"Target\"; it keeps OutQuad"), 1);
+    EXPECT_EQ(log.errors("unknown easing \"Wobble\" for the tween on \"Target\"; it keeps OutQuad"),
+              1);
 }
 
 TEST_F(TweenTest, TransformFormsScaleMoveAndTurnTheLocalPose) {
@@ -422,7 +487,9 @@ TEST(TweenHandleLifetime, AHandleOutlivingItsRuntimeReadsAsNotPlaying) {
     engine::SceneObject& object = runtime->createObject("Spinner");
     float value = 0.0f;
     tween::TweenHandle handle =
-        tween::to(object, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).loops(tween::kEndless);
+        tween::to(
+            object, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f)
+            .loops(tween::kEndless);
     runtime->runFrame();
     EXPECT_TRUE(handle.isPlaying());
     runtime.reset();

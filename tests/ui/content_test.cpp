@@ -21,8 +21,11 @@ public:
     void push(std::string_view member) override { path_.emplace_back(member); }
     void push(std::size_t index) override { path_.push_back(std::to_string(index)); }
     void pop() override { path_.pop_back(); }
-    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>, std::string) override {}
-    std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override { return nullptr; }
+    void resolveLater(const engine::Json&, std::function<bool(engine::SceneObject&)>,
+                      std::string) override {}
+    std::shared_ptr<const void> loadAsset(std::string_view, std::type_index) override {
+        return nullptr;
+    }
 
 private:
     std::string path() const {
@@ -43,7 +46,9 @@ TEST(UiContentTest, EveryWidgetIsRegisteredWithItsFields) {
     const Expected expected[] = {
         {"Canvas", {"m_referenceResolution", "m_matchWidthOrHeight", "m_sortOrder"}},
         {"LayoutRect", {"m_anchorMin", "m_anchorMax", "m_pivot", "m_anchoredPosition", "m_size"}},
-        {"Image", {"m_color", "m_raycastTarget", "m_picture", "m_fillMethod", "m_fillAmount", "m_keepAspect"}},
+        {"Image",
+         {"m_color", "m_raycastTarget", "m_picture", "m_fillMethod", "m_fillAmount",
+          "m_keepAspect"}},
         {"TextLabel", {"m_color", "m_text", "m_font", "m_fontSize", "m_alignment", "m_wrap"}},
         {"Button", {"m_interactable", "m_onClick", "m_pressedColor", "m_disabledColor"}},
         {"Slider", {"m_minimum", "m_maximum", "m_value", "m_fillRect", "m_handleRect"}},
@@ -76,8 +81,10 @@ TEST(UiContentTest, BoundCallArgumentsReadByKind) {
         {R"({"operation": "Close", "argument": null})", engine::ArgumentKind::None, true},
         {R"({"operation": "WatchVideo", "argument": 1})", engine::ArgumentKind::Int, true},
         {R"({"operation": "PlaySFX", "argument": 0.75})", engine::ArgumentKind::Float, true},
-        {R"({"operation": "SwitchCanvas", "argument": "Shop"})", engine::ArgumentKind::String, true},
-        {R"({"operation": "WatchVideo", "argument": 4294967296})", engine::ArgumentKind::None, false},
+        {R"({"operation": "SwitchCanvas", "argument": "Shop"})", engine::ArgumentKind::String,
+         true},
+        {R"({"operation": "WatchVideo", "argument": 4294967296})", engine::ArgumentKind::None,
+         false},
         {R"({"operation": "WatchVideo", "argument": [1]})", engine::ArgumentKind::None, false},
     };
     for (const Case& c : cases) {
@@ -90,7 +97,8 @@ TEST(UiContentTest, BoundCallArgumentsReadByKind) {
             EXPECT_TRUE(context.errors.empty()) << c.json;
         } else {
             ASSERT_EQ(context.errors.size(), 1u) << c.json;
-            EXPECT_THAT(context.errors[0], testing::StartsWith("/argument: ")) << "the fault names where it is";
+            EXPECT_THAT(context.errors[0], testing::StartsWith("/argument: "))
+                << "the fault names where it is";
         }
     }
 }

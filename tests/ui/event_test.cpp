@@ -4,10 +4,10 @@
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/group_control.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/layout_group.h"
 #include "engine/ui/text_label.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -23,7 +23,9 @@ using testing_support::UiTest;
 namespace {
 
 // Writes every pointer call it gets to a shared journal, tagged with its object's name.
-class Recorder : public engine::Component, public engine::PointerHandler, public engine::DragHandler {
+class Recorder : public engine::Component,
+                 public engine::PointerHandler,
+                 public engine::DragHandler {
 public:
     explicit Recorder(std::vector<std::string>& journal, bool wantsDrags = true)
         : journal_(journal), wantsDrags_(wantsDrags) {}
@@ -36,7 +38,8 @@ public:
 
 private:
     void note(const char* what, const PointerEvent& e) {
-        journal_.push_back(object().name() + ":" + what + "@" + std::to_string(static_cast<int>(e.position.x)));
+        journal_.push_back(object().name() + ":" + what + "@" +
+                           std::to_string(static_cast<int>(e.position.x)));
     }
     std::vector<std::string>& journal_;
     bool wantsDrags_;
@@ -73,8 +76,9 @@ public:
     void Add(int amount) { total += amount; }
     void Bump() { total += 1; }
 };
-const auto registeredCounter =
-    engine::registerComponent<Counter>("TestCounter").operation("Add", &Counter::Add).operation("Bump", &Counter::Bump);
+const auto registeredCounter = engine::registerComponent<Counter>("TestCounter")
+                                   .operation("Add", &Counter::Add)
+                                   .operation("Bump", &Counter::Bump);
 
 class EventTest : public UiTest {
 protected:
@@ -100,8 +104,8 @@ TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameElement) {
     release({250, 50});
     press({50, 50});
     release({150, 50});  // nothing there
-    EXPECT_THAT(journal, ElementsAre("A:press@50", "A:release@50", "A:click@50", "A:press@50", "A:release@250",
-                                     "A:press@50", "A:release@150"));
+    EXPECT_THAT(journal, ElementsAre("A:press@50", "A:release@50", "A:click@50", "A:press@50",
+                                     "A:release@250", "A:press@50", "A:release@150"));
 }
 
 TEST_F(EventTest, TopmostTargetTakesThePointerAndPressesBubbleUpToAHandler) {
@@ -118,9 +122,9 @@ TEST_F(EventTest, TopmostTargetTakesThePointerAndPressesBubbleUpToAHandler) {
     tap({130, 130});  // on the icon
     tap({250, 250});  // on the caption, over the panel
     tap({50, 50});    // only the back
-    EXPECT_THAT(journal, ElementsAre("Panel:press@130", "Panel:release@130", "Panel:click@130", "Panel:press@250",
-                                     "Panel:release@250", "Panel:click@250", "Back:press@50", "Back:release@50",
-                                     "Back:click@50"));
+    EXPECT_THAT(journal, ElementsAre("Panel:press@130", "Panel:release@130", "Panel:click@130",
+                                     "Panel:press@250", "Panel:release@250", "Panel:click@250",
+                                     "Back:press@50", "Back:release@50", "Back:click@50"));
 }
 
 struct GroupCase {
@@ -128,8 +132,8 @@ struct GroupCase {
     bool blocksInput;
     bool interactable;
     bool groupEnabled;
-    bool clicked;        // the button under the group
-    bool backClicked;    // an element behind the group
+    bool clicked;          // the button under the group
+    bool backClicked;      // an element behind the group
     bool takesPressAlone;  // without the element behind: is the 3D scene kept from the press?
 };
 
@@ -146,16 +150,19 @@ TEST_F(EventTest, GroupControlsDecideWhetherABranchTakesInput) {
         engine::SceneObject& scene = element(c.name, nullptr, {0, 0}, {1080, 1920});
         engine::SceneObject& back = imageElement("Back", &scene, {0, 0}, {600, 600});
         int backClicks = 0;
-        back.addComponent<engine::Button>().clicked().subscribe(&backClicks, &backClicks, [&] { ++backClicks; });
+        back.addComponent<engine::Button>().clicked().subscribe(&backClicks, &backClicks,
+                                                                [&] { ++backClicks; });
         engine::SceneObject& panel = element("Panel", &scene, {0, 0}, {500, 500});
         auto& group = panel.addComponent<engine::GroupControl>();
         group.m_blocksInput = c.blocksInput;
         group.m_interactable = c.interactable;
         group.setEnabled(c.groupEnabled);
-        engine::SceneObject& holder = element("Holder", &panel, {0, 0}, {500, 500});  // groups reach down
+        engine::SceneObject& holder =
+            element("Holder", &panel, {0, 0}, {500, 500});  // groups reach down
         engine::SceneObject& button = imageElement("Button", &holder, {100, 100}, {200, 100});
         int clicks = 0;
-        button.addComponent<engine::Button>().clicked().subscribe(&clicks, &clicks, [&] { ++clicks; });
+        button.addComponent<engine::Button>().clicked().subscribe(&clicks, &clicks,
+                                                                  [&] { ++clicks; });
 
         tap({150, 150});
         EXPECT_EQ(clicks, c.clicked ? 1 : 0);
@@ -195,7 +202,8 @@ TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
 
     routePress({500, 500}, hero);
     EXPECT_EQ(hero.presses, 1) << "no interface element was under the press";
-    EXPECT_EQ(events().dragTarget(0), &surfaceObject) << "the surface enabled in the 3D handler took the drag";
+    EXPECT_EQ(events().dragTarget(0), &surfaceObject)
+        << "the surface enabled in the 3D handler took the drag";
     move({502, 500});  // within the drag threshold: not a drag yet
     move({600, 500});
     move({700, 520});
@@ -209,7 +217,8 @@ TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
     routePress({100, 100}, hero);
     EXPECT_EQ(hero.presses, 2);
     routePress({300, 300}, hero);
-    EXPECT_EQ(hero.presses, 2) << "the surface enabled by the last press now takes the touch itself";
+    EXPECT_EQ(hero.presses, 2)
+        << "the surface enabled by the last press now takes the touch itself";
 }
 
 TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {
@@ -220,7 +229,8 @@ TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {
     press({50, 50});
     move({550, 50});  // over B: still A's drag
     release({550, 50});
-    EXPECT_THAT(journal, ElementsAre("A:press@50", "A:begin@50", "A:move@550", "A:end@550", "A:release@550"))
+    EXPECT_THAT(journal,
+                ElementsAre("A:press@50", "A:begin@50", "A:move@550", "A:end@550", "A:release@550"))
         << "a drag that ends elsewhere clicks nothing";
 
     journal.clear();
@@ -243,8 +253,9 @@ TEST_F(EventTest, PointersAreTrackedApart) {
     release({50, 50}, 1);
     move({560, 80}, 2);
     release({560, 80}, 2);
-    EXPECT_THAT(journal, ElementsAre("A:press@50", "B:press@550", "A:release@50", "A:click@50", "B:begin@550",
-                                     "B:move@560", "B:end@560", "B:release@560", "B:click@560"));
+    EXPECT_THAT(journal, ElementsAre("A:press@50", "B:press@550", "A:release@50", "A:click@50",
+                                     "B:begin@550", "B:move@560", "B:end@560", "B:release@560",
+                                     "B:click@560"));
 }
 
 TEST_F(EventTest, ButtonCallsBoundOperationsAndCodeListenersUntilRemoved) {
@@ -274,7 +285,9 @@ TEST_F(EventTest, ButtonCallsBoundOperationsAndCodeListenersUntilRemoved) {
     engine::ScopedLogCapture log;
     button.m_onClick.push_back({&target, "Missing", {}});
     button.click();
-    EXPECT_EQ(log.errors("Button \"Canvas/Button\": no component of \"Target\" has the operation \"Missing\" for this argument"), 1);
+    EXPECT_EQ(log.errors("Button \"Canvas/Button\": no component of \"Target\" has the operation "
+                         "\"Missing\" for this argument"),
+              1);
 
     button.removeAllListeners();
     tap({50, 50});
@@ -293,7 +306,8 @@ TEST_F(EventTest, ButtonLooksPressedAndDisabled) {
     EXPECT_EQ(image.tint(), button.m_normalColor);
     object.addComponent<engine::GroupControl>().setInteractable(false);
     ui().buildFrame();
-    EXPECT_EQ(image.tint(), button.m_disabledColor) << "a group that is not interactable shows the disabled look";
+    EXPECT_EQ(image.tint(), button.m_disabledColor)
+        << "a group that is not interactable shows the disabled look";
 }
 
 TEST_F(EventTest, SliderFollowsThePointerAndReportsChanges) {
@@ -338,9 +352,10 @@ protected:
         column.m_fitContent = true;
         column.m_stretchAcross = true;
         for (int i = 0; i < 10; ++i) {
-            engine::SceneObject& row = imageElement("Row" + std::to_string(i), &list, {0, 0}, {0, 100});
-            row.addComponent<engine::Button>().clicked().subscribe(this, row.getComponent<engine::Button>(),
-                                                                   [this, i] { clicks.push_back(i); });
+            engine::SceneObject& row =
+                imageElement("Row" + std::to_string(i), &list, {0, 0}, {0, 100});
+            row.addComponent<engine::Button>().clicked().subscribe(
+                this, row.getComponent<engine::Button>(), [this, i] { clicks.push_back(i); });
         }
         clicks.clear();
         scroll->m_content = content;
@@ -367,7 +382,8 @@ TEST_F(ScrollTest, DraggingMovesTheContentWithinItsEndsAndClipsIt) {
     press({200, 510});
     move({200, 1900});  // far past the end
     release({200, 1900});
-    EXPECT_FLOAT_EQ(content->m_anchoredPosition.y, 700.0f) << "held so the last row ends at the bottom";
+    EXPECT_FLOAT_EQ(content->m_anchoredPosition.y, 700.0f)
+        << "held so the last row ends at the bottom";
     press({200, 790});
     move({200, 10});
     release({200, 10});

@@ -39,17 +39,65 @@ class LayoutTest : public UiTest {};
 
 TEST_F(LayoutTest, AnchorsPivotPositionAndSizePlaceTheRectangle) {
     const PlacementCase cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {{490, 935}, {590, 985}}},
-        {"centred, moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-40, 100}, {100, 50}, {{450, 1035}, {550, 1085}}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {{490, 935}, {590, 985}}},
+        {"centred, moved",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {-40, 100},
+         {100, 50},
+         {{450, 1035}, {550, 1085}}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {{10, 20}, {110, 70}}},
-        {"top-right corner, inset", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {{970, 1850}, {1070, 1900}}},
-        {"pivot at own top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}, {{540, 910}, {640, 960}}},
+        {"top-right corner, inset",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {100, 50},
+         {{970, 1850}, {1070, 1900}}},
+        {"pivot at own top-left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {0, 0},
+         {100, 50},
+         {{540, 910}, {640, 960}}},
         {"fills the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {1080, 1920}}},
-        {"fills with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {{20, 30}, {1060, 1890}}},
+        {"fills with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -60},
+         {{20, 30}, {1060, 1890}}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}, {{0, 1720}, {1080, 1920}}},
-        {"top bar, pivot ignored along the stretch", {0, 1}, {1, 1}, {0, 1}, {0, -10}, {0, 200}, {{0, 1710}, {1080, 1910}}},
-        {"left column of half height", {0, 0.25f}, {0, 0.75f}, {0, 0.5f}, {30, 0}, {300, 0}, {{30, 480}, {330, 1440}}},
-        {"between anchors, grown", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 100}, {{240, 910}, {840, 1010}}},
+        {"top bar, pivot ignored along the stretch",
+         {0, 1},
+         {1, 1},
+         {0, 1},
+         {0, -10},
+         {0, 200},
+         {{0, 1710}, {1080, 1910}}},
+        {"left column of half height",
+         {0, 0.25f},
+         {0, 0.75f},
+         {0, 0.5f},
+         {30, 0},
+         {300, 0},
+         {{30, 480}, {330, 1440}}},
+        {"between anchors, grown",
+         {0.25f, 0.5f},
+         {0.75f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {60, 100},
+         {{240, 910}, {840, 1010}}},
     };
     for (const PlacementCase& c : cases) {
         engine::SceneObject& object = runtime->createObject(c.name, root);
@@ -120,19 +168,22 @@ TEST_F(LayoutTest, CanvasScaleFactorFollowsTheReferenceResolution) {
         {{1080, 2400}, {1080, 1920}, 1.0f, 1.25f},  // matching height
         {{1080, 2400}, {1080, 1920}, 0.5f, std::sqrt(1.25f)},
         {{2160, 1920}, {1080, 1920}, 0.0f, 2.0f},
-        {{800, 600}, {0, 0}, 0.5f, 1.0f},  // no reference: units are pixels
+        {{800, 600}, {0, 0}, 0.5f, 1.0f},              // no reference: units are pixels
         {{0, 0}, {1080, 1920}, 0.0f, 1.0f / 1080.0f},  // a minimised window lays out as one pixel
     };
     for (const ScaleCase& c : cases) {
-        EXPECT_NEAR(engine::Canvas::scaleFactorFor(c.screen, c.reference, c.match), c.expected, 1e-5f)
+        EXPECT_NEAR(engine::Canvas::scaleFactorFor(c.screen, c.reference, c.match), c.expected,
+                    1e-5f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
 
     ui().setScreenSize({540, 960});
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
-    EXPECT_EQ(canvas->size(), glm::vec2(1080, 1920)) << "the canvas keeps its reference size in its own units";
+    EXPECT_EQ(canvas->size(), glm::vec2(1080, 1920))
+        << "the canvas keeps its reference size in its own units";
     engine::SceneObject& object = element("Box", nullptr, {100, 100}, {200, 200});
-    expectNear(screenRect(*object.getComponent<engine::LayoutRect>()), {{50, 50}, {150, 150}}, "half scale");
+    expectNear(screenRect(*object.getComponent<engine::LayoutRect>()), {{50, 50}, {150, 150}},
+               "half scale");
 }
 
 class LayoutGroupTest : public UiTest {};
@@ -146,15 +197,18 @@ TEST_F(LayoutGroupTest, VerticalListStacksChildrenAndFitsItsHeight) {
     column.m_fitContent = true;
     std::vector<engine::LayoutRect*> rows;
     for (int i = 0; i < 3; ++i) {
-        rows.push_back(element("Row" + std::to_string(i), &list, {0, 0}, {50, 100}).getComponent<engine::LayoutRect>());
+        rows.push_back(element("Row" + std::to_string(i), &list, {0, 0}, {50, 100})
+                           .getComponent<engine::LayoutRect>());
     }
     runtime->createObject("NotLaidOut", &list);  // no rectangle: skipped
-    rows[1]->object().setActive(false);           // inactive: skipped and takes no room
+    rows[1]->object().setActive(false);          // inactive: skipped and takes no room
     ui().buildFrame();
 
     const auto& own = *list.getComponent<engine::LayoutRect>();
-    EXPECT_FLOAT_EQ(own.m_size.y, 20 + 100 + 5 + 100 + 20) << "fits two rows, one gap and the padding";
-    expectNear(screenRect(*rows[0]), {{110, 1000 + 245 - 20 - 100}, {490, 1000 + 245 - 20}}, "first row");
+    EXPECT_FLOAT_EQ(own.m_size.y, 20 + 100 + 5 + 100 + 20)
+        << "fits two rows, one gap and the padding";
+    expectNear(screenRect(*rows[0]), {{110, 1000 + 245 - 20 - 100}, {490, 1000 + 245 - 20}},
+               "first row");
     expectNear(screenRect(*rows[2]), {{110, 1020}, {490, 1120}}, "third row, after the gap");
 }
 
@@ -179,14 +233,17 @@ TEST_F(LayoutGroupTest, GridFillsRowsLeftToRightThenDown) {
     cells.m_fitContent = true;
     std::vector<engine::LayoutRect*> items;
     for (int i = 0; i < 5; ++i) {
-        items.push_back(element("Cell" + std::to_string(i), &grid, {0, 0}, {1, 1}).getComponent<engine::LayoutRect>());
+        items.push_back(element("Cell" + std::to_string(i), &grid, {0, 0}, {1, 1})
+                            .getComponent<engine::LayoutRect>());
     }
     ui().buildFrame();
-    EXPECT_EQ(cells.columnsFor(grid.getComponent<engine::LayoutRect>()->rect(), 5), 3) << "three cells of 100+20 fit in 350";
+    EXPECT_EQ(cells.columnsFor(grid.getComponent<engine::LayoutRect>()->rect(), 5), 3)
+        << "three cells of 100+20 fit in 350";
     EXPECT_FLOAT_EQ(grid.getComponent<engine::LayoutRect>()->m_size.y, 80 + 10 + 80);
     const float top = 170;
     expectNear(screenRect(*items[0]), {{0, top - 80}, {100, top}}, "cell 0");
-    expectNear(screenRect(*items[2]), {{240, top - 80}, {340, top}}, "cell 2, end of the first row");
+    expectNear(screenRect(*items[2]), {{240, top - 80}, {340, top}},
+               "cell 2, end of the first row");
     expectNear(screenRect(*items[3]), {{0, 0}, {100, 80}}, "cell 3 starts the second row");
 }
 

@@ -53,9 +53,23 @@ TEST_F(MeshTest, FillAmountShowsPartOfTheImage) {
         // passes the top-right corner (two), a full turn passes all four (five).
         // (36 degrees from the top meets the top edge at tan 36 of the half width; 108 degrees
         // meets the side edge below the middle.)
-        {"radial tenth", engine::FillMethod::Radial, 0.1f, false, 3, {{100, 50}, {100 + 100 * std::tan(0.2f * kPi), 100}}},
-        {"radial 0.3", engine::FillMethod::Radial, 0.3f, false, 6, {{100, 50 - 50 * std::tan(0.1f * kPi)}, {200, 100}}},
-        {"radial 0.3 anticlockwise", engine::FillMethod::Radial, 0.3f, true, 6,
+        {"radial tenth",
+         engine::FillMethod::Radial,
+         0.1f,
+         false,
+         3,
+         {{100, 50}, {100 + 100 * std::tan(0.2f * kPi), 100}}},
+        {"radial 0.3",
+         engine::FillMethod::Radial,
+         0.3f,
+         false,
+         6,
+         {{100, 50 - 50 * std::tan(0.1f * kPi)}, {200, 100}}},
+        {"radial 0.3 anticlockwise",
+         engine::FillMethod::Radial,
+         0.3f,
+         true,
+         6,
          {{0, 50 - 50 * std::tan(0.1f * kPi)}, {100, 100}}},
         {"radial whole", engine::FillMethod::Radial, 1.0f, false, 15, {{0, 0}, {200, 100}}},
     };
@@ -88,7 +102,8 @@ TEST_F(MeshTest, GroupAlphasMultiplyDownTheTree) {
     object.getComponent<engine::Image>()->setColor({1.0f, 0.0f, 0.0f, 0.8f});
     const engine::UiMesh& mesh = ui().buildMesh();
     ASSERT_FALSE(mesh.vertices.empty());
-    EXPECT_EQ(mesh.vertices[0].color, (std::array<std::uint8_t, 4>{255, 0, 0, 51}));  // 0.8 x 0.5 x 0.5
+    EXPECT_EQ(mesh.vertices[0].color,
+              (std::array<std::uint8_t, 4>{255, 0, 0, 51}));  // 0.8 x 0.5 x 0.5
 
     panel.getComponent<engine::GroupControl>()->setAlpha(0.0f);
     EXPECT_TRUE(ui().buildMesh().vertices.empty()) << "an invisible branch adds no triangles";
@@ -96,11 +111,15 @@ TEST_F(MeshTest, GroupAlphasMultiplyDownTheTree) {
 
 TEST_F(MeshTest, ImagesAndTextsShareRunsUntilThePictureChanges) {
     imageElement("A", nullptr, {0, 0}, {100, 100});
-    element("Label", nullptr, {0, 200}, {600, 100}).addComponent<engine::TextLabel>().setText("Coins \u91D1\u5E01");
+    element("Label", nullptr, {0, 200}, {600, 100})
+        .addComponent<engine::TextLabel>()
+        .setText("Coins \u91D1\u5E01");
     imageElement("B", nullptr, {0, 400}, {100, 100});
     EXPECT_EQ(ui().buildMesh().runs.size(), 1u) << "plain images and glyphs in one draw call";
 
-    imageElement("Pictured", nullptr, {0, 600}, {100, 100}).getComponent<engine::Image>()->setPicture(picture());
+    imageElement("Pictured", nullptr, {0, 600}, {100, 100})
+        .getComponent<engine::Image>()
+        ->setPicture(picture());
     imageElement("C", nullptr, {0, 800}, {100, 100});
     const engine::UiMesh& mesh = ui().buildMesh();
     ASSERT_EQ(mesh.runs.size(), 3u);
@@ -137,7 +156,8 @@ TEST_F(MeshTest, TextIsRasterisedAtThePixelSizeOfTheScreen) {
     const engine::GlyphBox box = face->glyphBox(face->glyphIndex(U'H'), 18.0f);
     EXPECT_FLOAT_EQ(height, static_cast<float>(box.height()));
     for (const auto& v : mesh.vertices) {
-        EXPECT_FLOAT_EQ(v.position.x, std::round(v.position.x)) << "upright text sits on whole pixels";
+        EXPECT_FLOAT_EQ(v.position.x, std::round(v.position.x))
+            << "upright text sits on whole pixels";
     }
 }
 

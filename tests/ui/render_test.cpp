@@ -6,8 +6,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/ui_system.h"
-#include "tests/ui/ui_test_layout.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/ui/ui_test_layout.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -50,7 +50,8 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ =
+            SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
         if (!context_) {
             GTEST_SKIP() << "no GL 3.3 core context: " << SDL_GetError();
@@ -61,7 +62,8 @@ protected:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, kWidth, kHeight);
     }
 
@@ -85,7 +87,8 @@ protected:
         std::vector<std::uint8_t> flipped(pixels.size());
         const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
         for (int y = 0; y < kHeight; ++y) {
-            std::copy_n(&pixels[static_cast<std::size_t>(kHeight - 1 - y) * row], row, &flipped[y * row]);
+            std::copy_n(&pixels[static_cast<std::size_t>(kHeight - 1 - y) * row], row,
+                        &flipped[y * row]);
         }
         return flipped;
     }
@@ -119,13 +122,15 @@ TEST_F(RenderTest, TestLayoutDrawsPanelButtonSliderAndBothScripts) {
 
     const char* custom = std::getenv("STRAVO_UI_SNAPSHOT");
     const std::string file = custom ? custom : "ui_test_layout.png";
-    ASSERT_NE(stbi_write_png(file.c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4), 0) << file;
+    ASSERT_NE(stbi_write_png(file.c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4), 0)
+        << file;
     std::printf("interface test layout written to %s\n", file.c_str());
 
     // The canvas is 1080x1920 units drawn at half scale. Left of the button's caption its
     // colour shows plain.
     const auto& buttonRect = *layout.button->getComponent<engine::LayoutRect>();
-    const glm::ivec2 centre(engine::applyAffine(buttonRect.localToScreen(), buttonRect.rect().center()));
+    const glm::ivec2 centre(
+        engine::applyAffine(buttonRect.localToScreen(), buttonRect.rect().center()));
     EXPECT_EQ(centre, glm::ivec2(270, (1920 - 160 - 930) / 2));
     const glm::ivec4 button = at(pixels, centre.x - 130, centre.y);
     EXPECT_NEAR(button.r, 56, 3);
@@ -146,7 +151,8 @@ TEST_F(RenderTest, TestLayoutDrawsPanelButtonSliderAndBothScripts) {
     EXPECT_GT(chineseInk, 300);
 
     // Pressing the button darkens it in the next drawing.
-    runtime->system<engine::EventSystem>().deliver({0, engine::PointerPhase::Press, glm::vec2(centre)});
+    runtime->system<engine::EventSystem>().deliver(
+        {0, engine::PointerPhase::Press, glm::vec2(centre)});
     [[maybe_unused]] const LeakCheckPause pause;
     glClear(GL_COLOR_BUFFER_BIT);
     ui.drawOverlay(kWidth, kHeight);

@@ -57,7 +57,8 @@ TEST_F(TextLayoutTest, FontsOfBothScriptsAreInstalled) {
     ASSERT_TRUE(style().font) << "fonts-dejavu-core";
     ASSERT_TRUE(style("WenQuanYi Micro Hei").font) << "fonts-wqy-microhei";
     EXPECT_NE(style().font->glyphIndex(U'A'), 0);
-    EXPECT_EQ(style().font->glyphIndex(U'\u5173'), 0) << "DejaVu has no Chinese: the fallback draws it";
+    EXPECT_EQ(style().font->glyphIndex(U'\u5173'), 0)
+        << "DejaVu has no Chinese: the fallback draws it";
 }
 
 TEST_F(TextLayoutTest, WrapsLatinAtSpacesAndBreaksOverlongWords) {
@@ -65,22 +66,26 @@ TEST_F(TextLayoutTest, WrapsLatinAtSpacesAndBreaksOverlongWords) {
     const float wordWidth = engine::layoutText("hello", s, {1000, 100}).extent.x;
     const auto wrapped = engine::layoutText("hello world", s, {wordWidth * 1.5f, 100});
     EXPECT_EQ(wrapped.lineWidths.size(), 2u);
-    EXPECT_NEAR(wrapped.lineWidths[0], wordWidth, 1e-3f) << "the space that ends the line takes no room";
+    EXPECT_NEAR(wrapped.lineWidths[0], wordWidth, 1e-3f)
+        << "the space that ends the line takes no room";
     EXPECT_EQ(wrapped.glyphs[5].codepoint, U'w');
     EXPECT_FLOAT_EQ(wrapped.glyphs[5].pen.x, 0.0f) << "the second word starts the second line";
     EXPECT_EQ(baselines(wrapped).size(), 2u);
 
     const auto broken = engine::layoutText("abcdefghij", s, {wordWidth, 100});
-    EXPECT_GE(broken.lineWidths.size(), 2u) << "a word wider than the box breaks between characters";
+    EXPECT_GE(broken.lineWidths.size(), 2u)
+        << "a word wider than the box breaks between characters";
     for (float w : broken.lineWidths) {
         EXPECT_LE(w, wordWidth + 1e-3f);
     }
 
-    const auto single = engine::layoutText("hello world", [&] {
-        auto n = s;
-        n.wrap = false;
-        return n;
-    }(), {wordWidth, 100});
+    const auto single = engine::layoutText("hello world",
+                                           [&] {
+                                               auto n = s;
+                                               n.wrap = false;
+                                               return n;
+                                           }(),
+                                           {wordWidth, 100});
     EXPECT_EQ(single.lineWidths.size(), 1u) << "without wrapping the line runs past the box";
 
     const auto lines = engine::layoutText("a\nb\n\nc", s, {1000, 100});
@@ -94,7 +99,8 @@ TEST_F(TextLayoutTest, ChineseBreaksBetweenCharactersAndComesFromTheFallbackFace
     EXPECT_EQ(one.glyphs[0].face->family(), "WenQuanYi Micro Hei");
     const float charWidth = one.extent.x;
 
-    const auto wrapped = engine::layoutText("\u6BCF\u65E5\u5956\u52B1 Level 3", s, {charWidth * 2.5f, 1000});
+    const auto wrapped =
+        engine::layoutText("\u6BCF\u65E5\u5956\u52B1 Level 3", s, {charWidth * 2.5f, 1000});
     // Two characters a line, then the Latin words on their own lines.
     EXPECT_EQ(wrapped.lineWidths.size(), 4u);
     EXPECT_NEAR(wrapped.lineWidths[0], charWidth * 2.0f, 1e-2f);
@@ -118,7 +124,8 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInTheBox) {
     EXPECT_FLOAT_EQ(upperLeft.glyphs[0].pen.x, 0.0f);
     EXPECT_NEAR(upperLeft.glyphs[0].pen.y, box.y - m.ascent, 1e-3f);
     EXPECT_NEAR(centred.glyphs[0].pen.x, (box.x - width) / 2.0f, 1e-3f);
-    EXPECT_NEAR(centred.glyphs[0].pen.y, (box.y - (m.ascent - m.descent)) / 2.0f - m.descent, 1e-3f);
+    EXPECT_NEAR(centred.glyphs[0].pen.y, (box.y - (m.ascent - m.descent)) / 2.0f - m.descent,
+                1e-3f);
     EXPECT_NEAR(lowerRight.glyphs[0].pen.x, box.x - width, 1e-3f);
     EXPECT_NEAR(lowerRight.glyphs[0].pen.y, -m.descent, 1e-3f);
 }
@@ -138,7 +145,10 @@ TEST_F(TextLabelTest, FontCanBeReplacedAtRunTimeAndUnknownFamiliesFallBack) {
     EXPECT_EQ(label.layout().glyphs[0].face->family(), "DejaVu Sans");
     label.setText("Again");
     label.layout();
-    EXPECT_EQ(log.errors("Font \"No Such Font\" is not a known font family; texts in it use \"DejaVu Sans\""), 1)
+    EXPECT_EQ(
+        log.errors(
+            "Font \"No Such Font\" is not a known font family; texts in it use \"DejaVu Sans\""),
+        1)
         << "reported once";
 }
 
@@ -149,14 +159,17 @@ TEST(GlyphAtlasTest, PacksGlyphsOnceAndReportsWhenFull) {
     const engine::AtlasGlyph* first = atlas.glyph(*face, face->glyphIndex(U'\u5173'), 20);
     ASSERT_TRUE(first);
     EXPECT_GT(first->size.x, 10);
-    EXPECT_EQ(atlas.glyph(*face, face->glyphIndex(U'\u5173'), 20), first) << "kept, not drawn again";
-    EXPECT_NE(atlas.glyph(*face, face->glyphIndex(U'\u5173'), 21), first) << "each pixel size is its own glyph";
+    EXPECT_EQ(atlas.glyph(*face, face->glyphIndex(U'\u5173'), 20), first)
+        << "kept, not drawn again";
+    EXPECT_NE(atlas.glyph(*face, face->glyphIndex(U'\u5173'), 21), first)
+        << "each pixel size is its own glyph";
 
     // Some coverage was written inside the glyph's box.
     int ink = 0;
     for (int y = 0; y < first->size.y; ++y) {
         for (int x = 0; x < first->size.x; ++x) {
-            ink += atlas.pixels()[static_cast<std::size_t>(first->position.y + y) * 64 + first->position.x + x] > 128;
+            ink += atlas.pixels()[static_cast<std::size_t>(first->position.y + y) * 64 +
+                                  first->position.x + x] > 128;
         }
     }
     EXPECT_GT(ink, 20);

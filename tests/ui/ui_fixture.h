@@ -33,8 +33,8 @@ protected:
 
     // An element with a layout rectangle placed by its bottom-left corner in the parent
     // (anchored at the parent's bottom-left corner, pivot at its own).
-    engine::SceneObject& element(const std::string& name, engine::SceneObject* parent, glm::vec2 position,
-                                 glm::vec2 size) {
+    engine::SceneObject& element(const std::string& name, engine::SceneObject* parent,
+                                 glm::vec2 position, glm::vec2 size) {
         engine::SceneObject& object = runtime->createObject(name, parent ? parent : root);
         auto& rect = object.addComponent<engine::LayoutRect>();
         rect.m_anchorMin = rect.m_anchorMax = rect.m_pivot = glm::vec2(0.0f);
@@ -43,8 +43,8 @@ protected:
         return object;
     }
     // The same with an image that catches pointers.
-    engine::SceneObject& imageElement(const std::string& name, engine::SceneObject* parent, glm::vec2 position,
-                                      glm::vec2 size) {
+    engine::SceneObject& imageElement(const std::string& name, engine::SceneObject* parent,
+                                      glm::vec2 position, glm::vec2 size) {
         engine::SceneObject& object = element(name, parent, position, size);
         object.addComponent<engine::Image>();
         return object;

@@ -45,8 +45,8 @@ std::shared_ptr<const engine::Picture> badgePicture(int size) {
     return picture;
 }
 
-engine::LayoutRect& rect(SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                         glm::vec2 position, glm::vec2 size) {
+engine::LayoutRect& rect(SceneObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                         glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     auto& r = object.addComponent<engine::LayoutRect>();
     r.m_anchorMin = anchorMin;
     r.m_anchorMax = anchorMax;
@@ -56,8 +56,8 @@ engine::LayoutRect& rect(SceneObject& object, glm::vec2 anchorMin, glm::vec2 anc
     return r;
 }
 
-engine::TextLabel& text(SceneObject& object, std::string content, float size, Color color, Alignment alignment,
-                        const char* font = "DejaVu Sans") {
+engine::TextLabel& text(SceneObject& object, std::string content, float size, Color color,
+                        Alignment alignment, const char* font = "DejaVu Sans") {
     auto& label = object.addComponent<engine::TextLabel>();
     label.setText(std::move(content));
     label.m_fontSize = size;
@@ -96,13 +96,15 @@ UiTestLayout buildUiTestLayout(engine::Runtime& runtime) {
 
     SceneObject& chinese = runtime.createObject("Chinese", &panel);
     rect(chinese, {0, 1}, {1, 1}, {0.5f, 1}, {0, -180}, {-80, 100});
-    text(chinese, "\u6BCF\u65E5\u5956\u52B1\uFF1A\u9886\u53D6\u91D1\u5E01", 72, {0.75f, 0.22f, 0.16f, 1},
-         Alignment::UpperCenter, "WenQuanYi Micro Hei");
+    text(chinese, "\u6BCF\u65E5\u5956\u52B1\uFF1A\u9886\u53D6\u91D1\u5E01", 72,
+         {0.75f, 0.22f, 0.16f, 1}, Alignment::UpperCenter, "WenQuanYi Micro Hei");
 
     SceneObject& body = runtime.createObject("Body", &panel);
     rect(body, {0, 1}, {1, 1}, {0.5f, 1}, {0, -310}, {-120, 130});
-    text(body, "Mixed text wraps inside its box: \u5173\u5361 12 \u00B7 Level 12, coins \u91D1\u5E01 x250.", 44,
-         {0.25f, 0.27f, 0.33f, 1}, Alignment::UpperLeft);
+    text(body,
+         "Mixed text wraps inside its box: \u5173\u5361 12 \u00B7 Level 12, coins \u91D1\u5E01 "
+         "x250.",
+         44, {0.25f, 0.27f, 0.33f, 1}, Alignment::UpperLeft);
 
     SceneObject& badge = runtime.createObject("Badge", &panel);
     rect(badge, {0, 1}, {0, 1}, {0.5f, 0.5f}, {220, -640}, {260, 260});
@@ -129,7 +131,8 @@ UiTestLayout buildUiTestLayout(engine::Runtime& runtime) {
     button.addComponent<engine::Button>();
     SceneObject& caption = runtime.createObject("Caption", &button);
     rect(caption, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    text(caption, "Play \u5F00\u59CB", 64, {1, 1, 1, 1}, Alignment::MiddleCenter, "DejaVu Sans Bold");
+    text(caption, "Play \u5F00\u59CB", 64, {1, 1, 1, 1}, Alignment::MiddleCenter,
+         "DejaVu Sans Bold");
     out.button = &button;
 
     SceneObject& slider = runtime.createObject("Volume", &panel);
