@@ -3,7 +3,6 @@
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
 #include "engine/log/log.h"
-#include "engine/ui/event_system.h"
 
 #include <cstdio>
 #include <string>
@@ -20,7 +19,6 @@ std::optional<int> playScript(engine::Runtime& runtime, const Options& options) 
     engine::TouchScript delayed;
     delayed.merge(*script, 1);  // the first frame loads the scene
     engine::InputSystem& input = runtime.system<engine::InputSystem>();
-    input.setRouter(&runtime.system<engine::EventSystem>());  // the interface's event system
     input.setLogging(true);
     input.play(delayed);
     engine::log::info("touch script \"{}\": {} events over {} frames", options.script,

@@ -9,7 +9,6 @@
 #include "engine/render/captured_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -68,8 +67,8 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     render.addOverlay(ui);
     // The mouse and the fingers, through the input system (created after the renderer, whose
     // input stage gives the camera the window's size first) to the scene and the interface.
+    // The interface's event system joins as the router when a canvas comes up.
     auto& input = runtime.system<engine::InputSystem>();
-    input.setRouter(&runtime.system<engine::EventSystem>());
     window->setPointerHandler([&input](const engine::PointerEvent& event) {
         switch (event.phase) {
             case engine::PointerPhase::Press:
