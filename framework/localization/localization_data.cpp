@@ -1,0 +1,93 @@
+#include "framework/localization/localization_data.h"
+
+#include "engine/content/content_reader.h"
+
+#include <fmt/format.h>
+
+namespace torvin::localization {
+namespace {
+
+std::string itemPath(std::size_t index) {
+    return fmt::format("$.items[{}]", index);
+}
+
+// A member of an item that must be a string: its text, or none with the fault added.
+std::optional<std::string> stringMember(const engine::Json& item, const char* member,
+                                        std::size_t index, const std::string& file,
+                                        engine::ContentFaults& faults) {
+    const std::string path = itemPath(index) + "." + member;
+    const auto found = item.find(member);
+    if (found == item.end()) {
+        faults.add(file, itemPath(index), fmt::format("the item has no \"{}\"", member));
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        faults.add(file, path, fmt::format("expected a string, found {}", found->type_name()));
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
+                                                        const std::string& file,
+                                                        engine::ContentFaults& faults) {
+    engine::Json document;
+    if (!engine::parseContentJson(text, file, document, faults)) {
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        faults.add(file, "$",
+                   "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
+        return std::nullopt;
+    }
+    const auto items = document.find("items");
+    if (items == document.end()) {
+        faults.add(file, "$", "the table has no \"items\"");
+        return std::nullopt;
+    }
+    if (!items->is_array()) {
+        faults.add(file, "$.items",
+                   fmt::format("expected an array of items, found {}", items->type_name()));
+        return std::nullopt;
+    }
+    const std::size_t before = faults.size();
+    LocalizationData data;
+    data.items.reserve(items->size());
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const engine::Json& item = (*items)[i];
+        if (!item.is_object()) {
+            faults.add(file, itemPath(i),
+                       fmt::format("expected an item {{\"key\": ..., \"value\": ...}}, found {}",
+                                   item.type_name()));
+            continue;
+        }
+        std::optional<std::string> key = stringMember(item, "key", i, file, faults);
+        std::optional<std::string> value = stringMember(item, "value", i, file, faults);
+        if (key && value) {
+            data.items.push_back({std::move(*key), std::move(*value)});
+        }
+    }
+    if (faults.size() != before) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+engine::Result<LocalizationTable> LocalizationData::ToTable() const {
+    LocalizationTable table;
+    std::map<std::string_view, std::size_t> firstUse;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const LocalizationItem& item = items[i];
+        if (const auto seen = firstUse.find(item.key); seen != firstUse.end()) {
+            return engine::fail(fmt::format("{}.key: the key \"{}\" is repeated (first at {})",
+                                            itemPath(i), item.key, itemPath(seen->second)));
+        }
+        firstUse.emplace(item.key, i);
+        table.emplace(item.key, item.value);
+    }
+    return table;
+}
+
+}  // namespace torvin::localization

@@ -1,0 +1,86 @@
+#include "framework/localization/localization_manager.h"
+
+#include "engine/content/asset_cache.h"
+#include "engine/content/registration.h"
+#include "engine/log/log.h"
+#include "engine/scene/runtime.h"
+
+namespace torvin::localization {
+namespace {
+
+const auto registered =
+    engine::registerComponent<LocalizationManager>("LocalizationManager")
+        .field("defaultyLanguage", &LocalizationManager::defaultyLanguage)
+        .field("localizationChineseSimplified",
+               &LocalizationManager::localizationChineseSimplified)
+        .field("localizationOthers", &LocalizationManager::localizationOthers)
+        .field("fontChinese", &LocalizationManager::fontChinese)
+        .field("fontOthers", &LocalizationManager::fontOthers);
+
+}  // namespace
+
+void LocalizationManager::onFirstActive() {
+    if (!triedLoading_) {
+        triedLoading_ = true;
+        isReady = LoadTable();
+    }
+}
+
+bool LocalizationManager::LoadTable() {
+    const auto& file = isChinese() ? localizationChineseSimplified : localizationOthers;
+    if (!file) {
+        engine::log::error("{}: no localisation table is set for the {} language; texts show "
+                           "their keys",
+                           name(), isChinese() ? "Chinese" : "other");
+        return false;
+    }
+    const std::string where = describe(*file);
+    engine::ContentFaults faults;
+    const std::optional<LocalizationData> data = LocalizationData::Parse(file->text, where, faults);
+    if (!data) {
+        faults.log();
+        engine::log::error("{}: the localisation table is not loaded; texts show their keys",
+                           where);
+        return false;
+    }
+    engine::Result<LocalizationTable> table = data->ToTable();
+    if (!table) {
+        engine::log::error("{}: {}; the table is not loaded, texts show their keys", where,
+                           table.reason());
+        return false;
+    }
+    localizedText = std::move(*table);
+    return true;
+}
+
+std::string LocalizationManager::describe(const engine::TextAsset& table) const {
+    if (const auto* cache = runtime().findSystem<engine::AssetCache>()) {
+        if (std::string path = cache->pathOf(&table); !path.empty()) {
+            return path;
+        }
+    }
+    return "the localisation table of " + name();
+}
+
+bool LocalizationManager::isChinese() const {
+    return ResolvesToChinese(defaultyLanguage, DeviceIsSimplifiedChinese(runtime()));
+}
+
+const std::shared_ptr<const engine::FontFile>& LocalizationManager::font() const {
+    return isChinese() ? fontChinese : fontOthers;
+}
+
+std::string LocalizationManager::GetLocalizedValue(std::string_view key) const {
+    if (isReady) {
+        if (const auto found = localizedText.find(key); found != localizedText.end()) {
+            return found->second;
+        }
+    }
+    return std::string(key);
+}
+
+LocalizationManager* LocalizationManager::Find(const engine::Runtime& runtime) {
+    return runtime.findFirst<LocalizationManager>();
+}
+
+}  // namespace torvin::localization
