@@ -2,11 +2,10 @@
 
 #include "engine/content/asset_types.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -170,14 +169,12 @@ std::shared_ptr<const AudioMixer> AudioMixer::fromJson(const json& file, std::st
 
 std::shared_ptr<const AudioMixer> AudioMixer::load(const std::filesystem::path& path,
                                                    std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "the file cannot be read";
+    const Result<std::string> text = readWholeFile(path, kContentJsonLimit);
+    if (!text) {
+        error = text.reason();
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json parsed = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         error = "it is not valid JSON";
         return nullptr;
