@@ -25,13 +25,13 @@ WHITE = [1, 1, 1, 1]
 
 
 def rect(anchor_min, anchor_max, pivot, position, size):
-    return {"type": "LayoutRect", "fields": {"m_anchorMin": anchor_min, "m_anchorMax": anchor_max,
-                                             "m_pivot": pivot, "m_anchoredPosition": position, "m_size": size}}
+    return {"type": "LayoutRect", "fields": {"anchorMin": anchor_min, "anchorMax": anchor_max,
+                                             "pivot": pivot, "anchoredPosition": position, "size": size}}
 
 
 def label(text, size, colour=WHITE, font="DejaVu Sans Bold", alignment="MiddleCenter"):
-    return {"type": "TextLabel", "fields": {"m_text": text, "m_font": font, "m_fontSize": size,
-                                            "m_color": colour, "m_alignment": alignment}}
+    return {"type": "TextLabel", "fields": {"text": text, "font": font, "fontSize": size,
+                                            "color": colour, "alignment": alignment}}
 
 
 def popper(bool_name):
@@ -42,8 +42,8 @@ def popper(bool_name):
              "tracks": [{"path": "", "animateScale": True,
                          "keys": [{"time": 0, "scale": [0.2, 0.2, 1]}, {"time": 0.18, "scale": [1.1, 1.1, 1]},
                                   {"time": 0.25, "scale": [1, 1, 1]}]}]}
-    return {"type": "Animator", "fields": {"m_clips": [hidden, shown], "m_baseClip": "Hidden",
-                                           "m_states": [{"clip": "Shown", "whileBool": bool_name}]}}
+    return {"type": "Animator", "fields": {"clips": [hidden, shown], "baseClip": "Hidden",
+                                           "states": [{"clip": "Shown", "whileBool": bool_name}]}}
 
 
 def overlay(enemies, has_referee):
@@ -51,11 +51,11 @@ def overlay(enemies, has_referee):
     for k in range(1, 6):
         bullets.append({"name": f"Bullet {k}", "id": f"bullet{k}", "components": [
             rect([0, 1], [0, 1], [0, 1], [40 + (k - 1) * 58, -40], [40, 96]),
-            {"type": "Image", "fields": {"m_color": GOLD, "m_raycastTarget": False}}]})
+            {"type": "Image", "fields": {"color": GOLD, "raycastTarget": False}}]})
     end_panel = {"name": "End Panel", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": [
         {"name": "Complete Panel", "id": "completePanel", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 60], [820, 560]),
-            {"type": "Image", "fields": {"m_color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
+            {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
         {"name": "Victory Text", "id": "victoryText", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("LEVEL COMPLETE!", 70, GOLD),
             popper("VictoryTextAppear")]},
@@ -64,14 +64,14 @@ def overlay(enemies, has_referee):
             popper("LossTextAppear")]},
         {"name": "Next Button", "id": "nextButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"m_color": [0.3, 0.78, 0.35, 1]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "NextLevel"}]}},
+            {"type": "Image", "fields": {"color": [0.3, 0.78, 0.35, 1]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "NextLevel"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("NEXT", 64)]}]},
         {"name": "Retry Button", "id": "retryButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"m_color": [0.95, 0.55, 0.2, 1]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "Replay"}]}},
+            {"type": "Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "Replay"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("RETRY", 64)]}]},
     ]}
@@ -86,8 +86,8 @@ def overlay(enemies, has_referee):
     return [
         {"name": "HUD", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": bullets + [
             {"name": "Counter Back", "components": [rect([1, 1], [1, 1], [1, 1], [-36, -36], [300, 116]),
-                                                    {"type": "Image", "fields": {"m_color": [0.1, 0.14, 0.24, 0.55],
-                                                                                 "m_raycastTarget": False}}]},
+                                                    {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.55],
+                                                                                 "raycastTarget": False}}]},
             {"name": "Counter Icon", "components": [rect([1, 1], [1, 1], [1, 1], [-232, -36], [90, 116]),
                                                     label("\uf05b", 58, [1, 0.45, 0.4, 1], "FontAwesome")]},
             {"name": "Counter", "id": "counter", "components": [rect([1, 1], [1, 1], [1, 1], [-46, -36], [190, 116]),
@@ -98,9 +98,9 @@ def overlay(enemies, has_referee):
             label("\uf0a7", 150, WHITE, "FontAwesome")]},
         {"name": "Start Overlay", "id": "overlay", "components": [
             rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
-            {"type": "Image", "fields": {"m_color": [0.05, 0.08, 0.16, 0.35]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "InitialBlock"}],
-                                          "m_pressedColor": [1, 1, 1, 1]}},
+            {"type": "Image", "fields": {"color": [0.05, 0.08, 0.16, 0.35]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "InitialBlock"}],
+                                          "pressedColor": [1, 1, 1, 1]}},
             {"type": "UIManager", "fields": manager}], "children": [
             {"name": "Tap To Draw", "id": "tapHint", "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -80], [960, 260]),
@@ -111,19 +111,19 @@ def overlay(enemies, has_referee):
 
 def placed(name, template, position, yaw=180):
     return {"name": name, "position": position, "rotation": [0, yaw, 0],
-            "components": [{"type": "PlacedTemplate", "fields": {"m_template": template}}]}
+            "components": [{"type": "PlacedTemplate", "fields": {"template": template}}]}
 
 
 def block(name, position, scale, colour="#e9dcc7", yaw=0):
     return {"name": name, "position": position, "rotation": [0, yaw, 0], "scale": scale,
             "components": [{"type": "BoxCollider"},
-                           {"type": "MeshRenderer", "fields": {"m_mesh": "Box", "m_color": colour}}]}
+                           {"type": "MeshRenderer", "fields": {"mesh": "Box", "color": colour}}]}
 
 
 def target(name, position):
     return {"name": name, "position": position, "scale": [0.7, 0.6, 0.7],
-            "components": [{"type": "CapsuleCollider", "fields": {"m_radius": 0.5, "m_height": 2}},
-                           {"type": "MeshRenderer", "fields": {"m_mesh": "Cylinder", "m_color": "#ff7a59"}}]}
+            "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}},
+                           {"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#ff7a59"}}]}
 
 
 LEVELS = {
@@ -150,7 +150,7 @@ LEVELS = {
 
 def scene(comment, has_referee, pieces):
     rig = copy.deepcopy(json.loads(RIG.read_text())["objects"])
-    enemies = sum(1 for p in pieces if any(c["type"] == "PlacedTemplate" and c["fields"]["m_template"] in ENEMIES
+    enemies = sum(1 for p in pieces if any(c["type"] == "PlacedTemplate" and c["fields"]["template"] in ENEMIES
                                            for c in p["components"]))
     canvas = next(o for o in rig if o["name"] == "Canvas")
     canvas["children"] += overlay(enemies, has_referee)

@@ -60,8 +60,8 @@ void UIManager::onCreated() {
 }
 
 void UIManager::onFirstActive() {
-    _image_UIManager = object().getComponent<engine::Image>();
-    _button_UIManager = object().getComponent<engine::Button>();
+    _image_UIManager = object().component<engine::Image>();
+    _button_UIManager = object().component<engine::Button>();
     setShown(_tapToDrawTip, true);
     setShown(_fingerTip, false);
     if (LevelStateObserver* referee = observer.get()) {

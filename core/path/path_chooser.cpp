@@ -28,7 +28,7 @@ void PathChooser::OnValidate() {
 
 void PathChooser::onCreated() {
     m_mainCamera = engine::Camera::main(runtime());
-    m_dragProvider = object().getComponent<engine::Image>();
+    m_dragProvider = object().component<engine::Image>();
     if (m_dragProvider) {
         m_dragProvider->setEnabled(false);
     } else {

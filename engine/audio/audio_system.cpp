@@ -52,7 +52,7 @@ void AudioSystem::onInput() {
     for (AudioSource* source : sources_) {
         source->follow(*backend_);
     }
-    backend_->advance(runtime_.clock().realDeltaTime());
+    backend_->advance(runtime_.clock().realFrameSeconds());
 }
 
 void AudioSystem::onLateWork() {

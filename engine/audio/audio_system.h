@@ -8,7 +8,7 @@
 // One information line says which ("audio: ...").
 //
 // Each frame, at the input stage, the backend moves on by the frame's real duration (sounds
-// play in real time, like a device: a time scale of 0 pauses the game, not its sounds), so a
+// play in real time, like a device: a game speed of 0 pauses the game, not its sounds), so a
 // sound started in a frame has played one frame's worth at the start of the next. Every
 // enabled source hands its current volume, pitch, loop flag and mixer gain to its voices
 // just before that, and again at the late-work stage, so changes made during a frame (a

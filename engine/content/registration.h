@@ -1,11 +1,13 @@
-// How a component or record type registers itself, once, in its own source file:
+// How a component or record type registers itself, once, in its own source file (in an
+// unnamed namespace; the variable only exists to run the registration at start-up):
 //
-//   static const auto registered =
-//       engine::registerComponent<PathChooser>("PathChooser")
-//           .field("m_pathChoosingApproximationAmount",
-//           &PathChooser::m_pathChoosingApproximationAmount) .field("m_zoneOfPathChoosing",
-//           &PathChooser::m_zoneOfPathChoosing) .operation("StartChoosingPath",
-//           &PathChooser::StartChoosingPath) .validate(&PathChooser::OnValidate);
+// clang-format off
+//   const auto registered = engine::registerComponent<Gun>("Gun")
+//       .field("m_shootingAcceleration", &Gun::m_shootingAcceleration)
+//       .field("m_shootSound", &Gun::m_shootSound)
+//       .operation("Shoot", &Gun::Shoot)
+//       .validate(&Gun::OnValidate);
+// clang-format on
 //
 // Fields are named as the content files name them; operations are what messages, delayed
 // calls and buttons bound in layouts can call by name (no argument, or one int, float,

@@ -434,12 +434,12 @@ SceneObject* Template::copy(Runtime& runtime, SceneObject* parent, const glm::ve
     return root;
 }
 
-SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent) const {
+SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent) const {
     return copy(runtime, parent, nullptr, nullptr);
 }
 
-SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
-                                   const glm::quat& rotation) const {
+SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                                const glm::quat& rotation) const {
     return copy(runtime, parent, &position, &rotation);
 }
 

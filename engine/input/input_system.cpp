@@ -93,7 +93,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
         // By index: a handler may add components; one may also destroy the object.
         for (std::size_t i = 0; i < object.components().size() && object.isAlive(); ++i) {
             Component* component = object.components()[i].get();
-            if (component->isAlive() && component->isActiveAndEnabled()) {
+            if (component->isAlive() && component->isRunning()) {
                 component->onPressed(event);
             }
         }

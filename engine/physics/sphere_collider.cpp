@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<SphereCollider>("SphereCollider")
                             .inherits<Collider>()
-                            .field("m_radius", &SphereCollider::m_radius)
+                            .field("radius", &SphereCollider::m_radius)
                             .validate(&SphereCollider::validate);
 
 }  // namespace

@@ -458,7 +458,7 @@ void RenderSystem::onDraw() {
         const DirectionalLight* source = &standIn;
         glm::vec3 travel = kDefaultLightTravel;
         for (DirectionalLight* each : runtime_.findAll<DirectionalLight>()) {
-            if (each->isActiveAndEnabled()) {
+            if (each->isRunning()) {
                 source = each;
                 travel = glm::normalize(each->transform().forward());
                 break;

@@ -12,9 +12,9 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Canvas>("Canvas")
-                            .field("m_referenceResolution", &Canvas::m_referenceResolution)
-                            .field("m_matchWidthOrHeight", &Canvas::m_matchWidthOrHeight)
-                            .field("m_sortOrder", &Canvas::m_sortOrder)
+                            .field("referenceResolution", &Canvas::m_referenceResolution)
+                            .field("matchWidthOrHeight", &Canvas::m_matchWidthOrHeight)
+                            .field("sortOrder", &Canvas::m_sortOrder)
                             .validate(&Canvas::validate);
 
 }  // namespace

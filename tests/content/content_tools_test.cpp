@@ -46,11 +46,11 @@ TEST(ContentCheck, ABrokenCopyNamesFileAndPathOfEachFault) {
             "manifest.json: $.firstScene: \"Levle\" is not one of the listed scenes",
             "manifest.json: $.scenes[1].file: the scene file \"scenes/lost.json\" does not exist",
             "pictures/broken.png: $: not a PNG or JPEG picture",
-            "scenes/level.json: $.objects[0].components[0].fields.m_fieldOfView: expected a "
+            "scenes/level.json: $.objects[0].components[0].fields.fieldOfView: expected a "
             "number, found a string (Camera on \"Main Camera\")",
             "scenes/level.json: $.objects[0].components[0].fields.m_farr: \"m_farr\" is not a "
-            "field of Camera (did you mean \"m_far\"?) (Camera on \"Main Camera\")",
-            "scenes/level.json: $.objects[1].children[0].components[0].fields.m_template: the "
+            "field of Camera (did you mean \"far\"?) (Camera on \"Main Camera\")",
+            "scenes/level.json: $.objects[1].children[0].components[0].fields.template: the "
             "template \"templates/enemy.json\" has faults (PlacedTemplate on \"Level/Crate\")",
             "templates/enemy.json: $: malformed JSON at line 3, column 1: syntax error while "
             "parsing object - unexpected ']'; expected '}'",
@@ -69,7 +69,7 @@ TEST(Manifest, ScenesAreRegisteredInOrderAndLoadByNameOrNumber) {
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->firstScene, "Main") << "the first listed scene when none is named";
     ASSERT_EQ(runtime->scenes().entries().size(), 2u);
-    EXPECT_EQ(runtime->scenes().find("Game")->buildIndex, 1);
+    EXPECT_EQ(runtime->scenes().find("Game")->buildNumber, 1);
     runtime->loadScene(1);
     runtime->runFrame();
     EXPECT_NE(runtime->currentScene().find("Board"), nullptr);
@@ -169,10 +169,10 @@ TEST(SceneDump, ShowsEveryObjectWithTheFieldsOfItsComponents) {
     const engine::Json& camera = scene["objects"][0];
     EXPECT_EQ(camera["name"], "Main Camera");
     EXPECT_EQ(camera["components"][0]["type"], "Camera");
-    EXPECT_EQ(camera["components"][0]["fields"]["m_fieldOfView"], 50.0);
-    EXPECT_EQ(camera["components"][0]["fields"]["m_near"], 0.3);
+    EXPECT_EQ(camera["components"][0]["fields"]["fieldOfView"], 50.0);
+    EXPECT_EQ(camera["components"][0]["fields"]["near"], 0.3);
     const engine::Json& crate = scene["objects"][1]["children"][1];
-    EXPECT_EQ(crate["components"][0]["fields"]["m_template"], "templates/example_crate.json");
+    EXPECT_EQ(crate["components"][0]["fields"]["template"], "templates/example_crate.json");
     EXPECT_EQ(crate["children"][0]["name"], "Crate") << "the placed copy is part of the scene";
     EXPECT_EQ(dump["scenes"][1]["name"], "survivors");
 }

@@ -26,7 +26,7 @@ protected:
     T& placed(const std::string& name) {
         engine::SceneObject* holder = runtime->currentScene().find("Level/" + name);
         EXPECT_NE(holder, nullptr) << name;
-        T* found = holder->getComponentInChildren<T>();
+        T* found = holder->componentInChildren<T>();
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
@@ -37,7 +37,7 @@ protected:
         }
     }
     std::vector<engine::Collider*> limbsOf(NPC& npc) {
-        return npc.object().getComponentsInChildren<engine::Collider>();
+        return npc.object().componentsInChildren<engine::Collider>();
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
     Enemy& enemy = placed<Enemy>("Enemy Far");
     int deaths = 0;
     enemy.OnDeath.subscribe(&deaths, &deaths, [&deaths] { ++deaths; });
-    for (engine::RigidBody* body : enemy.object().getComponentsInChildren<engine::RigidBody>()) {
+    for (engine::RigidBody* body : enemy.object().componentsInChildren<engine::RigidBody>()) {
         EXPECT_TRUE(body->isKinematic()) << "alive: the animation moves the limbs";
     }
     enemy.GetDamage(1);
@@ -96,7 +96,7 @@ TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
     enemy.GetDamage(1);
     EXPECT_EQ(deaths, 1) << "a dead character changes nothing";
     runtime->runFor(4.0);
-    const auto bodies = enemy.object().getComponentsInChildren<engine::RigidBody>();
+    const auto bodies = enemy.object().componentsInChildren<engine::RigidBody>();
     ASSERT_EQ(bodies.size(), 11u);
     for (engine::RigidBody* body : bodies) {
         EXPECT_FALSE(body->isKinematic());
@@ -126,7 +126,7 @@ TEST_F(Characters, TheBossFlinchesOnAHitAndAHitDuringTheReactionStartsNoOther) {
         const float blend = animator.getFloat("HitAnimationBlend");
         peak = std::max(peak, blend);
         if (blend >= 1.0f) {
-            heldFor += runtime->clock().deltaTime();
+            heldFor += runtime->clock().frameSeconds();
             if (!hitAgain) {
                 boss.GetDamage(1);
                 hitAgain = true;

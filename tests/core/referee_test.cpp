@@ -40,13 +40,11 @@ protected:
         GameEvent::LevelFail.unsubscribe(this, &kLoss);
     }
     NPC& character(const std::string& name) {
-        return *runtime->currentScene().find("Level/" + name)->getComponentInChildren<NPC>();
+        return *runtime->currentScene().find("Level/" + name)->componentInChildren<NPC>();
     }
     LevelStateObserver& referee() { return *runtime->findFirst<LevelStateObserver>(); }
     engine::TextLabel& counter() {
-        return *runtime->currentScene()
-                    .find("Canvas/HUD/Counter")
-                    ->getComponent<engine::TextLabel>();
+        return *runtime->currentScene().find("Canvas/HUD/Counter")->component<engine::TextLabel>();
     }
 
     static constexpr char kWin = 0;
@@ -115,17 +113,17 @@ TEST_F(Referee, BulletIconsFollowTheMagazineAndTheTapHidesTheStartOverlay) {
     auto icon = [this](int k) {
         return runtime->currentScene()
             .find("Canvas/HUD/Bullet " + std::to_string(k))
-            ->getComponent<engine::Image>();
+            ->component<engine::Image>();
     };
     engine::SceneObject& overlay = *runtime->currentScene().find("Canvas/Start Overlay");
-    EXPECT_FALSE(overlay.getComponent<engine::Image>()->enabled())
+    EXPECT_FALSE(overlay.component<engine::Image>()->enabled())
         << "the start tap (in load) took it away";
-    EXPECT_TRUE(runtime->currentScene().find("Canvas/Finger Hint")->activeSelf());
+    EXPECT_TRUE(runtime->currentScene().find("Canvas/Finger Hint")->activeFlag());
     for (int k = 1; k <= 5; ++k) {
         EXPECT_TRUE(icon(k)->enabled());
     }
     drawPath({{0.0f, 3.0f}, {0.5f, 5.0f}});
-    EXPECT_FALSE(runtime->currentScene().find("Canvas/Finger Hint")->activeSelf())
+    EXPECT_FALSE(runtime->currentScene().find("Canvas/Finger Hint")->activeFlag())
         << "the hero hid it";
     const struct {
         int count;
@@ -163,7 +161,7 @@ TEST_F(Referee, NextLevelStoresTheNumberWritesThePreferencesAndLoadsThatScene) {
         // next level is then that one again (no scene has it), never a wrap to a negative
         // number.
         engine::ScopedLogCapture log;
-        const int playing = runtime->currentScene().buildIndex();
+        const int playing = runtime->currentScene().buildNumber();
         LevelNumberManager::levelNumber = std::numeric_limits<std::int32_t>::max();
         runtime->findFirst<UIManager>()->NextLevel();
         EXPECT_EQ(LevelNumberManager::levelNumber, std::numeric_limits<std::int32_t>::max());
@@ -174,7 +172,7 @@ TEST_F(Referee, NextLevelStoresTheNumberWritesThePreferencesAndLoadsThatScene) {
                   std::string::npos)
             << log.sink().lines().front().text;
         runtime->runFrame();
-        EXPECT_EQ(runtime->currentScene().buildIndex(), playing) << "the level playing stays";
+        EXPECT_EQ(runtime->currentScene().buildNumber(), playing) << "the level playing stays";
     }
     LevelNumberManager::levelNumber = 4;
     runtime->findFirst<UIManager>()->NextLevel();
@@ -183,7 +181,7 @@ TEST_F(Referee, NextLevelStoresTheNumberWritesThePreferencesAndLoadsThatScene) {
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"LevelNumber\": 5"), std::string::npos) << text;
     runtime->runFrame();
-    EXPECT_EQ(runtime->currentScene().buildIndex(), 5);
+    EXPECT_EQ(runtime->currentScene().buildNumber(), 5);
 }
 
 }  // namespace

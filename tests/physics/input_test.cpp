@@ -143,7 +143,7 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
          {"Backdrop pressed by 0", "interface press 0"}},
         {"a disabled handler hears nothing, and the press does not fall through",
          [&](InputScene& s) {
-             s.hero->getComponent<Pressable>()->setEnabled(false);
+             s.hero->component<Pressable>()->setEnabled(false);
              s.input.press(0, centre);
          },
          {"interface press 0"}},
@@ -168,7 +168,7 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
 TEST(Input, APressHandlerCanHandTheSameTouchToTheInterface) {
     InputScene scene;
     // Pressing the hero enables a drag surface: the interface claims this very touch.
-    scene.hero->getComponent<Pressable>()->whenPressed = [&] {
+    scene.hero->component<Pressable>()->whenPressed = [&] {
         scene.interface.claimNextPress = true;
     };
     scene.input.play(engine::TouchScript::path(7, {{270, 480}, {300, 500}, {330, 520}}));
@@ -182,9 +182,7 @@ TEST(Input, APressHandlerCanHandTheSameTouchToTheInterface) {
 
 TEST(Input, EventsQueuedWhileDispatchingWaitForTheNextFrame) {
     InputScene scene;
-    scene.hero->getComponent<Pressable>()->whenPressed = [&] {
-        scene.input.release(0, {270, 480});
-    };
+    scene.hero->component<Pressable>()->whenPressed = [&] { scene.input.release(0, {270, 480}); };
     scene.input.press(0, {270, 480});
     scene.runtime->runFrame();
     EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));

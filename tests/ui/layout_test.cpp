@@ -133,7 +133,7 @@ TEST_F(LayoutTest, ChildrenAreAnchoredInTheirParentsRectangle) {
 
 TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivot) {
     engine::SceneObject& object = element("Wheel", nullptr, {500, 500}, {200, 100});
-    auto& rect = *object.getComponent<engine::LayoutRect>();
+    auto& rect = *object.component<engine::LayoutRect>();
     rect.m_pivot = {0.5f, 0.5f};  // the pivot now sits at (500, 500)
     object.transform().setLocalEulerAngles({0, 0, 90});
     const glm::mat3 m = rect.localToScreen();
@@ -182,7 +182,7 @@ TEST_F(LayoutTest, CanvasScaleFactorFollowsTheReferenceResolution) {
     EXPECT_EQ(canvas->size(), glm::vec2(1080, 1920))
         << "the canvas keeps its reference size in its own units";
     engine::SceneObject& object = element("Box", nullptr, {100, 100}, {200, 200});
-    expectNear(screenRect(*object.getComponent<engine::LayoutRect>()), {{50, 50}, {150, 150}},
+    expectNear(screenRect(*object.component<engine::LayoutRect>()), {{50, 50}, {150, 150}},
                "half scale");
 }
 
@@ -198,13 +198,13 @@ TEST_F(LayoutGroupTest, VerticalListStacksChildrenAndFitsItsHeight) {
     std::vector<engine::LayoutRect*> rows;
     for (int i = 0; i < 3; ++i) {
         rows.push_back(element("Row" + std::to_string(i), &list, {0, 0}, {50, 100})
-                           .getComponent<engine::LayoutRect>());
+                           .component<engine::LayoutRect>());
     }
     runtime->createObject("NotLaidOut", &list);  // no rectangle: skipped
     rows[1]->object().setActive(false);          // inactive: skipped and takes no room
     ui().buildFrame();
 
-    const auto& own = *list.getComponent<engine::LayoutRect>();
+    const auto& own = *list.component<engine::LayoutRect>();
     EXPECT_FLOAT_EQ(own.m_size.y, 20 + 100 + 5 + 100 + 20)
         << "fits two rows, one gap and the padding";
     expectNear(screenRect(*rows[0]), {{110, 1000 + 245 - 20 - 100}, {490, 1000 + 245 - 20}},
@@ -217,8 +217,8 @@ TEST_F(LayoutGroupTest, HorizontalRowCentresItsChildren) {
     auto& row = bar.addComponent<engine::HorizontalLayout>();
     row.m_spacing = 100;
     row.m_childAlignment = engine::Alignment::MiddleCenter;
-    auto& a = *element("A", &bar, {0, 0}, {200, 100}).getComponent<engine::LayoutRect>();
-    auto& b = *element("B", &bar, {0, 0}, {300, 50}).getComponent<engine::LayoutRect>();
+    auto& a = *element("A", &bar, {0, 0}, {200, 100}).component<engine::LayoutRect>();
+    auto& b = *element("B", &bar, {0, 0}, {300, 50}).component<engine::LayoutRect>();
     a.m_pivot = {0.5f, 0.5f};  // pivots are kept and do not change where the child lands
     ui().buildFrame();
     expectNear(screenRect(a), {{200, 50}, {400, 150}}, "first, centred block of 600");
@@ -234,12 +234,12 @@ TEST_F(LayoutGroupTest, GridFillsRowsLeftToRightThenDown) {
     std::vector<engine::LayoutRect*> items;
     for (int i = 0; i < 5; ++i) {
         items.push_back(element("Cell" + std::to_string(i), &grid, {0, 0}, {1, 1})
-                            .getComponent<engine::LayoutRect>());
+                            .component<engine::LayoutRect>());
     }
     ui().buildFrame();
-    EXPECT_EQ(cells.columnsFor(grid.getComponent<engine::LayoutRect>()->rect(), 5), 3)
+    EXPECT_EQ(cells.columnsFor(grid.component<engine::LayoutRect>()->rect(), 5), 3)
         << "three cells of 100+20 fit in 350";
-    EXPECT_FLOAT_EQ(grid.getComponent<engine::LayoutRect>()->m_size.y, 80 + 10 + 80);
+    EXPECT_FLOAT_EQ(grid.component<engine::LayoutRect>()->m_size.y, 80 + 10 + 80);
     const float top = 170;
     expectNear(screenRect(*items[0]), {{0, top - 80}, {100, top}}, "cell 0");
     expectNear(screenRect(*items[2]), {{240, top - 80}, {340, top}},
