@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,15 +58,20 @@ int runHeadless(const app::Options& options) {
         return 1;
     }
     int frames = options.frames.value_or(1);
+    std::optional<app::ScriptOutcome> outcome;
     if (!options.script.empty()) {
         const auto scripted = app::playScript(runtime, options);
         if (!scripted) {
             return 2;
         }
         frames = std::max(frames, *scripted);
+        outcome.emplace();
     }
     runtime.runFrames(frames);
     engine::log::info("ran {} frames headless", frames);
+    if (outcome) {
+        outcome->report();
+    }
     if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
