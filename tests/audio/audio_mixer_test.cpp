@@ -122,9 +122,9 @@ TEST(AudioMixer, BrokenMixerFilesAreRefusedNamingThePlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(engine::AudioMixer::fromJson(json::parse(c.text), error));
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        const auto mixer = engine::AudioMixer::fromJson(json::parse(c.text));
+        ASSERT_FALSE(mixer);
+        EXPECT_NE(mixer.reason().find(c.message), std::string::npos) << mixer.reason();
     }
 }
 
