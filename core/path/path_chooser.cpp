@@ -1,6 +1,7 @@
 #include "core/path/path_chooser.h"
 
 #include "engine/content/registration.h"
+#include "engine/input/input_system.h"
 #include "engine/log/log.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
@@ -37,10 +38,12 @@ void PathChooser::onCreated() {
     }
 }
 
-void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath) {
+void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath, int pointerId) {
     if (m_dragProvider) {
         m_dragProvider->setEnabled(true);
     }
+    m_pointerOfPath = pointerId;
+    m_pressOfStart = PressOfStart{pointerId, runtime().clock().frameCount()};
     m_chosenPathBuffer->push_back(startPositionOfPath);
     m_currentNotApproximatedPoint = startPositionOfPath;
     ChoosePlaneParallelToXZPlane(startPositionOfPath.y);
@@ -56,6 +59,13 @@ PathPointer PathChooser::GivePathBufferAndPrepareForChoosingNextPath() {
         return nullptr;
     }
     return std::exchange(m_chosenPathBuffer, std::make_unique<Path>());
+}
+
+std::optional<glm::vec3> PathChooser::GetPeekOfCurrentPath() const {
+    if (m_chosenPathBuffer->empty()) {
+        return std::nullopt;
+    }
+    return m_chosenPathBuffer->back();
 }
 
 bool PathChooser::IsPointInZoneOfPathChoosing(const glm::vec3& point) const {
@@ -84,7 +94,60 @@ void PathChooser::DragEnded() {
     if (m_dragProvider) {
         m_dragProvider->setEnabled(false);
     }
+    m_pointerOfPath.reset();
     OnPathChoosed.raise();
+}
+
+void PathChooser::onPointerPress(const engine::PointerEvent& event) {
+    const bool reachedSceneAlready = IsPressOfStart(event);
+    m_pressOfStart.reset();
+    if (!reachedSceneAlready) {
+        PassPressToScene(event);
+        m_pressOfStart.reset();  // a start made by this press has had its press
+    }
+    if (!IsPathFound() && !m_pointerOfPath) {
+        m_pointerOfPath = event.pointerId;  // a path left waiting goes on with this touch
+    }
+}
+
+void PathChooser::onPointerRelease(const engine::PointerEvent& event) {
+    // Released without a drag: the path waits for the next touch on the surface.
+    if (m_pointerOfPath == event.pointerId) {
+        m_pointerOfPath.reset();
+    }
+}
+
+void PathChooser::onDragMove(const engine::PointerEvent& event) {
+    if (m_pointerOfPath == event.pointerId) {
+        DragMoved(event.position);
+    }
+}
+
+void PathChooser::onDragEnd(const engine::PointerEvent& event) {
+    if (m_pointerOfPath == event.pointerId) {
+        DragEnded();
+    }
+}
+
+bool PathChooser::IsPressOfStart(const engine::PointerEvent& event) const {
+    return m_pressOfStart && m_pressOfStart->pointerId == event.pointerId &&
+           m_pressOfStart->frame == runtime().clock().frameCount();
+}
+
+void PathChooser::PassPressToScene(const engine::PointerEvent& event) {
+    const engine::InputSystem* input = runtime().findSystem<engine::InputSystem>();
+    engine::Collider* hit = input ? input->pick(event.position) : nullptr;
+    if (!hit) {
+        return;
+    }
+    engine::SceneObject& target = hit->object();
+    // By index: a handler may add components; one may also destroy the object.
+    for (std::size_t i = 0; i < target.components().size() && target.isAlive(); ++i) {
+        engine::Component* component = target.components()[i].get();
+        if (component->isAlive() && component->isRunning()) {
+            component->onPressed(event);
+        }
+    }
 }
 
 void PathChooser::ChoosePlaneParallelToXZPlane(float y) {

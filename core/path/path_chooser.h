@@ -8,6 +8,13 @@
 // this object) is enabled from then until the drag ends, so IsPathFound is true exactly when
 // it is disabled. Each drag move costs a ray-plane intersection, a box test and one distance,
 // and allocates only the node it appends.
+//
+// Touches: the path belongs to the pointer that pressed the hero. Drag moves and ends of any
+// other pointer (a second finger on the surface) are ignored, so they neither extend the path
+// nor fire it. A pointer released without having dragged leaves the path waiting; the next
+// pointer that presses the surface takes it over and its drag goes on with the same path.
+// The surface takes drags, not presses: a press on it goes on to the scene under it, as if
+// the surface were not there, so pressing the hero while aiming starts aiming again.
 #pragma once
 
 #include "core/path/path.h"
@@ -19,6 +26,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <optional>
+
 namespace engine {
 class Camera;
 class Collider;
@@ -27,7 +37,9 @@ class Image;
 
 namespace stravo::core {
 
-class PathChooser : public engine::Component, public engine::DragHandler {
+class PathChooser : public engine::Component,
+                    public engine::PointerHandler,
+                    public engine::DragHandler {
 public:
     static constexpr float m_approximatingEpsilon = 0.01f;
 
@@ -38,16 +50,21 @@ public:
     engine::Plane m_planeOfPath;
     glm::vec3 m_currentNotApproximatedPoint{0.0f};
     engine::Handle<engine::Camera> m_mainCamera;
+    // The pointer whose drag draws the path, while one does.
+    std::optional<int> m_pointerOfPath;
     // Raised when the drag ends.
     engine::Notification<> OnPathChoosed{"PathChooser.OnPathChoosed"};
 
-    void StartChoosingPath(const glm::vec3& startPositionOfPath);
+    // Begins a path (or, while choosing, appends the start again) drawn by `pointerId`, the
+    // pointer whose press on the hero started it.
+    void StartChoosingPath(const glm::vec3& startPositionOfPath, int pointerId);
     bool IsPathFound() const;
     // The finished path, handed over with a fresh empty list put in its place; none (with
     // "Path is not found!" logged) while a drag is in progress.
     PathPointer GivePathBufferAndPrepareForChoosingNextPath();
     bool IsPointInZoneOfPathChoosing(const glm::vec3& point) const;
-    glm::vec3 GetPeekOfCurrentPath() const { return m_chosenPathBuffer->back(); }
+    // The last stored point; none when the list is empty (after a hand-over).
+    std::optional<glm::vec3> GetPeekOfCurrentPath() const;
     glm::vec3 GetNotApproximatedPeekOfCurrentPath() const { return m_currentNotApproximatedPoint; }
 
     // The drag surface's events (screen pixels, bottom-left origin).
@@ -55,14 +72,30 @@ public:
     // The rest of a drag move, for a point already on the path plane.
     void ConsiderPointOnPlane(const glm::vec3& point);
     void DragEnded();
-    void onDragMove(const engine::PointerEvent& event) override { DragMoved(event.position); }
-    void onDragEnd(const engine::PointerEvent&) override { DragEnded(); }
+    // The surface's pointer events: the drag of the pointer that draws the path, and presses,
+    // which go on to the scene.
+    void onPointerPress(const engine::PointerEvent& event) override;
+    void onPointerRelease(const engine::PointerEvent& event) override;
+    void onDragMove(const engine::PointerEvent& event) override;
+    void onDragEnd(const engine::PointerEvent& event) override;
 
     void ChoosePlaneParallelToXZPlane(float y);
     glm::vec3 GetPointTranslatedOnPlane(const glm::vec2& pointOnUI);
 
     void OnValidate();
     void onCreated() override;
+
+private:
+    // The press that started the path reaches the scene before the surface (which it enabled)
+    // gets it too; remembered so that the surface does not pass it on a second time.
+    struct PressOfStart {
+        int pointerId = 0;
+        std::uint64_t frame = 0;
+    };
+    bool IsPressOfStart(const engine::PointerEvent& event) const;
+    void PassPressToScene(const engine::PointerEvent& event);
+
+    std::optional<PressOfStart> m_pressOfStart;
 };
 
 }  // namespace stravo::core

@@ -2,11 +2,10 @@
 
 #include "engine/audio/result_loader.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -156,13 +155,11 @@ Result<std::shared_ptr<const AudioMixer>> AudioMixer::fromJson(const json& file)
 }
 
 Result<std::shared_ptr<const AudioMixer>> AudioMixer::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail("the file cannot be read");
+    const Result<std::string> text = readWholeFile(path, kContentJsonLimit);
+    if (!text) {
+        return text.failure();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json parsed = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return fail("it is not valid JSON");
     }

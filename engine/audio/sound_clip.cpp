@@ -1,18 +1,15 @@
 #include "engine/audio/sound_clip.h"
 
 #include "engine/audio/result_loader.h"
+#include "engine/platform/files.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <span>
 #include <string>
 
 namespace engine {
 namespace {
-
-// A sound file larger than this is refused before it is read: ten minutes of 48 kHz stereo
-// 32-bit float WAV fit well inside.
-constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
 const bool registered = [] {
     registerResultLoader<SoundClip>("sound clip", {".wav", ".ogg"}, &loadSoundClip);
@@ -71,22 +68,12 @@ Result<std::shared_ptr<const SoundClip>> loadSoundClip(const std::filesystem::pa
     if (ending != ".wav" && ending != ".ogg") {
         return fail("a sound clip must be a .wav or .ogg file, not \"" + ending + "\"");
     }
-    std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(file, code);
-    if (code) {
-        return fail("the file cannot be read (" + code.message() + ")");
+    const Result<std::string> read = readWholeFile(file, kSoundLimit);
+    if (!read) {
+        return fail("the file cannot be read: " + read.reason());
     }
-    if (size > kMaxFileBytes) {
-        return fail("the file is too large for a sound clip (" +
-                    std::to_string(size / (1024 * 1024)) + " MiB; at most " +
-                    std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)");
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in ||
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return fail("the file cannot be read");
-    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()),
+                                              read->size());
     return ending == ".wav" ? decodeWav(bytes) : decodeOgg(bytes);
 }
 

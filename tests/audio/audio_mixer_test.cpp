@@ -139,7 +139,7 @@ TEST(AudioMixer, IsAnAssetTypeReadFromJsonFiles) {
     EXPECT_FALSE(type->load(folder / "broken.json", error));
     EXPECT_EQ(error, "it is not valid JSON");
     EXPECT_FALSE(type->load(folder / "missing.json", error));
-    EXPECT_EQ(error, "the file cannot be read");
+    EXPECT_EQ(error, "\"" + (folder / "missing.json").string() + "\" does not exist");
     std::filesystem::remove_all(folder);
 }
 

@@ -212,13 +212,14 @@ TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
     EXPECT_EQ(path.ends, 1);
     EXPECT_FALSE(surface.enabled()) << "the drag end disabled the surface";
 
-    // The next touch reaches the hero again, and a touch while the surface is enabled never
-    // reaches 3D press handlers.
+    // The next touch reaches the hero again. While the surface is enabled it is an element
+    // under the press like any other: the interface takes the press, and the input system
+    // gives 3D press handlers nothing. A surface meant for drags only passes presses on to
+    // the scene itself (the game's path chooser does; its tests play that on a level).
     routePress({100, 100}, hero);
     EXPECT_EQ(hero.presses, 2);
     routePress({300, 300}, hero);
-    EXPECT_EQ(hero.presses, 2)
-        << "the surface enabled by the last press now takes the touch itself";
+    EXPECT_EQ(hero.presses, 2) << "the input system routes a press on an element to it alone";
 }
 
 TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {
