@@ -3,11 +3,32 @@
 #include "engine/content/content_check.h"
 #include "engine/content/scene_dump.h"
 #include "engine/scene/runtime.h"
+#include "framework/localization/localization_check.h"
+#include "framework/manager/settings_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 namespace app {
+namespace {
+
+// What the engine cannot know about the framework's files: the localisation tables hold
+// the same keys, the settings' switches are unique, a packaged settings.json reads.
+void addFrameworkFaults(const std::filesystem::path& directory, engine::ContentCheck& check) {
+    const auto add = [&check](const std::vector<engine::ContentFault>& more) {
+        check.faults.insert(check.faults.end(), more.begin(), more.end());
+    };
+    add(torvin::localization::checkLocalizationTables(directory));
+    add(torvin::manager::checkSettingsFiles(directory));
+    std::stable_sort(check.faults.begin(), check.faults.end(),
+                     [](const engine::ContentFault& a, const engine::ContentFault& b) {
+                         return a.file < b.file;
+                     });
+}
+
+}  // namespace
 
 std::filesystem::path contentDirectory(const Options& options) {
     if (!options.contentDir.empty()) {
@@ -17,7 +38,8 @@ std::filesystem::path contentDirectory(const Options& options) {
 }
 
 int runContentCheck(const std::filesystem::path& directory) {
-    const engine::ContentCheck check = engine::checkContent(directory);
+    engine::ContentCheck check = engine::checkContent(directory);
+    addFrameworkFaults(directory, check);
     for (const engine::ContentFault& fault : check.faults) {
         std::printf("%s\n", fault.text().c_str());
     }

@@ -21,8 +21,6 @@ Usage: tools/make_sounds.py [--out DIR] [--check]
 Only the Python standard library is used.
 """
 
-import argparse
-import filecmp
 import math
 import os
 import random
@@ -32,6 +30,8 @@ import subprocess
 import sys
 import tempfile
 import wave
+
+from generated_files import generate_or_check
 
 RATE = 22050
 TWO_PI = 2.0 * math.pi
@@ -440,25 +440,7 @@ def generate(folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Synthesises the game's sounds.")
-    parser.add_argument("--out", default=os.path.join(ROOT, "content", "sounds"))
-    parser.add_argument("--check", action="store_true",
-                        help="regenerate into a temporary folder and compare with --out")
-    args = parser.parse_args()
-    if not args.check:
-        generate(args.out)
-        return 0
-    with tempfile.TemporaryDirectory() as scratch:
-        generate(scratch)
-        names = sorted(os.listdir(scratch))
-        differing = [n for n in names
-                     if not os.path.exists(os.path.join(args.out, n))
-                     or not filecmp.cmp(os.path.join(scratch, n), os.path.join(args.out, n), shallow=False)]
-    if differing:
-        print("these files differ from what the tool makes: " + ", ".join(differing))
-        return 1
-    print(f"all {len(names)} sounds are reproduced exactly")
-    return 0
+    return generate_or_check("Synthesises the game's sounds.", os.path.join(ROOT, "content", "sounds"), generate, "sounds")
 
 
 if __name__ == "__main__":

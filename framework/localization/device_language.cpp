@@ -1,7 +1,5 @@
 #include "framework/localization/device_language.h"
 
-#include "framework/localization/language.h"
-
 #include <cstdlib>
 
 namespace torvin::localization {
@@ -31,10 +29,6 @@ bool DeviceLanguage::isSimplifiedChineseLocale(std::string_view locale) {
     }
     const std::string_view territory = locale.size() >= 5 ? locale.substr(3, 2) : "";
     return territory == "CN" || territory == "SG";
-}
-
-bool DeviceIsSimplifiedChinese(engine::Runtime& runtime) {
-    return runtime.system<DeviceLanguage>().isSimplifiedChinese();
 }
 
 }  // namespace torvin::localization

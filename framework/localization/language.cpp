@@ -1,18 +1,15 @@
 #include "framework/localization/language.h"
 
 #include "engine/content/field_codec.h"
-#include "engine/scene/runtime.h"
-
-#include <cstdlib>
-#include <string_view>
+#include "framework/localization/device_language.h"
 
 namespace torvin::localization {
 namespace {
 
 const auto registered = [] {
-    engine::registerEnum<Language>("Language", {{"NONE", Language::NONE},
-                                                {"ENGLISH", Language::ENGLISH},
-                                                {"CHINESE", Language::CHINESE}});
+    engine::registerEnum<Language>(
+        "Language",
+        {{"NONE", Language::NONE}, {"ENGLISH", Language::ENGLISH}, {"CHINESE", Language::CHINESE}});
     return true;
 }();
 
@@ -23,6 +20,10 @@ bool ResolvesToChinese(Language configured, bool deviceIsSimplifiedChinese) {
         return true;
     }
     return configured != Language::ENGLISH && deviceIsSimplifiedChinese;
+}
+
+bool DeviceIsSimplifiedChinese(engine::Runtime& runtime) {
+    return runtime.system<DeviceLanguage>().isSimplifiedChinese();
 }
 
 }  // namespace torvin::localization

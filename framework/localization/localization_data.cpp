@@ -75,14 +75,17 @@ std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
     return data;
 }
 
-engine::Result<LocalizationTable> LocalizationData::ToTable() const {
+std::optional<LocalizationTable> LocalizationData::ToTable(const std::string& file,
+                                                           engine::ContentFaults& faults) const {
     LocalizationTable table;
     std::map<std::string_view, std::size_t> firstUse;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const LocalizationItem& item = items[i];
         if (const auto seen = firstUse.find(item.key); seen != firstUse.end()) {
-            return engine::fail(fmt::format("{}.key: the key \"{}\" is repeated (first at {})",
-                                            itemPath(i), item.key, itemPath(seen->second)));
+            faults.add(file, itemPath(i) + ".key",
+                       fmt::format("the key \"{}\" is repeated (first at {})", item.key,
+                                   itemPath(seen->second)));
+            return std::nullopt;
         }
         firstUse.emplace(item.key, i);
         table.emplace(item.key, item.value);

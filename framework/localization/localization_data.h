@@ -8,7 +8,6 @@
 #pragma once
 
 #include "engine/content/content_fault.h"
-#include "engine/log/result.h"
 
 #include <functional>
 #include <map>
@@ -35,9 +34,10 @@ struct LocalizationData {
     static std::optional<LocalizationData> Parse(std::string_view text, const std::string& file,
                                                  engine::ContentFaults& faults);
 
-    // The lookup, every item added in file order; the first repeated key stops the build
-    // and is the failure, with its JSON path and that of its first use.
-    engine::Result<LocalizationTable> ToTable() const;
+    // The lookup, every item added in file order. The first repeated key stops the build:
+    // none, with the fault (its JSON path, and that of its first use) added to `faults`.
+    std::optional<LocalizationTable> ToTable(const std::string& file,
+                                             engine::ContentFaults& faults) const;
 };
 
 }  // namespace torvin::localization

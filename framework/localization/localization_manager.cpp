@@ -11,8 +11,7 @@ namespace {
 const auto registered =
     engine::registerComponent<LocalizationManager>("LocalizationManager")
         .field("defaultyLanguage", &LocalizationManager::defaultyLanguage)
-        .field("localizationChineseSimplified",
-               &LocalizationManager::localizationChineseSimplified)
+        .field("localizationChineseSimplified", &LocalizationManager::localizationChineseSimplified)
         .field("localizationOthers", &LocalizationManager::localizationOthers)
         .field("fontChinese", &LocalizationManager::fontChinese)
         .field("fontOthers", &LocalizationManager::fontOthers);
@@ -29,24 +28,23 @@ void LocalizationManager::onFirstActive() {
 bool LocalizationManager::LoadTable() {
     const auto& file = isChinese() ? localizationChineseSimplified : localizationOthers;
     if (!file) {
-        engine::log::error("{}: no localisation table is set for the {} language; texts show "
-                           "their keys",
-                           name(), isChinese() ? "Chinese" : "other");
+        engine::log::error(
+            "{}: no localisation table is set for the {} language; texts show "
+            "their keys",
+            name(), isChinese() ? "Chinese" : "other");
         return false;
     }
     const std::string where = describe(*file);
     engine::ContentFaults faults;
     const std::optional<LocalizationData> data = LocalizationData::Parse(file->text, where, faults);
-    if (!data) {
+    std::optional<LocalizationTable> table;
+    if (data) {
+        table = data->ToTable(where, faults);
+    }
+    if (!table) {
         faults.log();
         engine::log::error("{}: the localisation table is not loaded; texts show their keys",
                            where);
-        return false;
-    }
-    engine::Result<LocalizationTable> table = data->ToTable();
-    if (!table) {
-        engine::log::error("{}: {}; the table is not loaded, texts show their keys", where,
-                           table.reason());
         return false;
     }
     localizedText = std::move(*table);

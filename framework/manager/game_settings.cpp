@@ -53,9 +53,9 @@ engine::Status GameSettings::Init() const {
                 ++first;
             }
             return engine::fail(fmt::format(
-                "switchers[{}]: a second switch of type {} (the first is switchers[{}]); the "
-                "switches from here on are not registered",
-                i, switcherTypeName(each.type), first));
+                "a second switch of type {} at switchers[{}] (the first is switchers[{}]); it "
+                "and the switches after it are not registered",
+                switcherTypeName(each.type), i, first));
         }
     }
     return {};

@@ -97,8 +97,8 @@ struct GameSettings {
     mutable std::map<SwitcherType, Switcher> switcherDictionary;
 
     // Builds the switch lookup from `switchers`, in order. A second switch of a type already
-    // added stops the build there: the switches after it are not registered, and the reason
-    // (which type, at which positions) comes back for the caller to log.
+    // added stops the build there: neither it nor the switches after it are registered, and
+    // the reason (which type, at which positions) comes back for the caller to log.
     engine::Status Init() const;
     // The value of the switch of `type`; false when there is none.
     bool IsSwitcherOn(SwitcherType type) const;

@@ -33,11 +33,11 @@ const auto registeredDaily =
         .field("ultraRewardFromShopItems", &DailyReward::ultraRewardFromShopItems)
         .field("specialItems", &DailyReward::specialItems);
 
-const auto registeredWheel = engine::registerRecord<SpinWheel>("SpinWheel")
-                                 .field("rewardCurrencies", &SpinWheel::rewardCurrencies)
-                                 .field("ultraRewardFromShopItems",
-                                        &SpinWheel::ultraRewardFromShopItems)
-                                 .field("specialItems", &SpinWheel::specialItems);
+const auto registeredWheel =
+    engine::registerRecord<SpinWheel>("SpinWheel")
+        .field("rewardCurrencies", &SpinWheel::rewardCurrencies)
+        .field("ultraRewardFromShopItems", &SpinWheel::ultraRewardFromShopItems)
+        .field("specialItems", &SpinWheel::specialItems);
 
 const auto registeredMethod = [] {
     engine::registerEnum<PaymentMethod>("PaymentMethod",

@@ -56,7 +56,7 @@ struct ItemUnlockable : Item {
 struct ItemUpgradable : Item {
     std::int32_t currencyIndex = 0;
     std::int32_t basePrice = 0;
-    float scaleFactor = 0.0f;  // quadratic price factor
+    float scaleFactor = 0.0f;     // quadratic price factor
     std::int32_t growAmount = 0;  // linear price step
 };
 

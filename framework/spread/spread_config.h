@@ -12,14 +12,14 @@
 namespace torvin::spread {
 
 struct SpreadConfig {
-    std::string zhName;       // the promoted app's name in Chinese
-    std::string enName;       // its name in every other language
-    std::string appId;        // carried, not read
-    std::string iconUrl;      // icon: a web address or the name of a built-in picture
-    std::string converZhUrl;  // cover picture for Chinese, in the same forms
-    std::string converEnUrl;  // cover picture otherwise
-    std::string marketUrl;    // the app's page, opened when the market app is installed
-    std::string marketWebUrl; // the app's web page, opened otherwise
+    std::string zhName;        // the promoted app's name in Chinese
+    std::string enName;        // its name in every other language
+    std::string appId;         // carried, not read
+    std::string iconUrl;       // icon: a web address or the name of a built-in picture
+    std::string converZhUrl;   // cover picture for Chinese, in the same forms
+    std::string converEnUrl;   // cover picture otherwise
+    std::string marketUrl;     // the app's page, opened when the market app is installed
+    std::string marketWebUrl;  // the app's web page, opened otherwise
     // Sent back when the promotion is followed; 0 or less asks for no next entry.
     std::int32_t step = 0;
 };

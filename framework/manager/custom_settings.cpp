@@ -1,0 +1,106 @@
+#include "framework/manager/custom_settings.h"
+
+#include "engine/content/content_reader.h"
+#include "engine/log/log.h"
+#include "engine/scene/runtime.h"
+
+#include <utility>
+#include <vector>
+
+namespace torvin::manager {
+namespace {
+
+// The runtime's record and the read in progress.
+class CustomSettingsState : public engine::System {
+public:
+    explicit CustomSettingsState(engine::Runtime&) {}
+
+    std::optional<CustomSettings> record;
+    bool reading = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+CustomSettingsState& stateOf(engine::Runtime& runtime) {
+    return runtime.system<CustomSettingsState>();
+}
+
+// Ends the read: the callbacks run once each, including any queued while they run.
+void endRead(CustomSettingsState& state) {
+    state.reading = false;
+    while (!state.waiting.empty() && !state.reading) {
+        std::vector<std::function<void()>> callbacks = std::move(state.waiting);
+        state.waiting.clear();
+        for (const auto& callback : callbacks) {
+            callback();
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const std::string& file,
+                                                    engine::ContentFaults& faults) {
+    engine::Json document;
+    if (!engine::parseContentJson(text, file, document, faults)) {
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        faults.add(file, "$", "the custom settings are a JSON object: {\"adsConfig\": {...}}");
+        return std::nullopt;
+    }
+    CustomSettings settings;
+    const auto ads = document.find("adsConfig");
+    if (ads == document.end() || ads->is_null()) {
+        return settings;
+    }
+    engine::ContentReader reader(file, faults, nullptr);
+    reader.forbidReferences();
+    reader.push("adsConfig");
+    bridge::AdsConfig config;
+    const bool read = engine::codecFor<bridge::AdsConfig>().read(*ads, &config, reader);
+    reader.pop();
+    if (!read || reader.errorCount() > 0) {
+        return std::nullopt;
+    }
+    settings.adsConfig = std::move(config);
+    return settings;
+}
+
+const CustomSettings* CustomSettings::customSettings(engine::Runtime& runtime) {
+    const std::optional<CustomSettings>& record = stateOf(runtime).record;
+    return record ? &*record : nullptr;
+}
+
+void CustomSettings::OnSettingsRead(engine::Runtime& runtime,
+                                    const std::optional<std::string>& text) {
+    CustomSettingsState& state = stateOf(runtime);
+    if (text && !text->empty()) {
+        engine::log::info("downloadHandler.text is " + *text);
+        engine::ContentFaults faults;
+        if (std::optional<CustomSettings> parsed =
+                Parse(*text, std::string(settingsFile), faults)) {
+            state.record = std::move(parsed);
+        } else {
+            faults.log();
+        }
+    }
+    endRead(state);
+}
+
+bool CustomSettings::IsReading(engine::Runtime& runtime) {
+    return stateOf(runtime).reading;
+}
+
+void CustomSettings::WhenReadEnded(engine::Runtime& runtime, std::function<void()> callback) {
+    if (!callback) {
+        return;
+    }
+    CustomSettingsState& state = stateOf(runtime);
+    if (state.reading) {
+        state.waiting.push_back(std::move(callback));
+    } else {
+        callback();
+    }
+}
+
+}  // namespace torvin::manager

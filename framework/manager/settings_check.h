@@ -1,0 +1,19 @@
+// The content check's part for the settings: what the engine's check cannot know.
+//
+// - Every GameSettings record file has at most one switch of each type (a second one would
+//   leave itself and every later switch unregistered at run time).
+// - The custom settings file, when the folder packages one (settings.json at its top),
+//   reads as custom settings.
+// Files that are not JSON, or whose record does not load, are left to the engine's check.
+#pragma once
+
+#include "engine/content/content_fault.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace torvin::manager {
+
+std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path& directory);
+
+}  // namespace torvin::manager

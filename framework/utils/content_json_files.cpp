@@ -1,0 +1,42 @@
+#include "framework/utils/content_json_files.h"
+
+#include "engine/content/content_reader.h"
+#include "engine/platform/files.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace torvin::utils {
+
+std::vector<std::string> contentJsonFiles(const std::filesystem::path& directory) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             directory, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() == ".json" && path.filename().string().front() != '.' &&
+            it->is_regular_file(error)) {
+            files.push_back(path.lexically_relative(directory).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::optional<ContentJsonFile> readContentJson(const std::filesystem::path& directory,
+                                               const std::string& file) {
+    engine::Result<std::string> text =
+        engine::readWholeFile(directory / file, engine::kContentJsonLimit);
+    if (!text) {
+        return std::nullopt;
+    }
+    ContentJsonFile read{file, std::move(*text), {}};
+    engine::ContentFaults ignored;
+    if (!engine::parseContentJson(read.text, file, read.document, ignored)) {
+        return std::nullopt;
+    }
+    return read;
+}
+
+}  // namespace torvin::utils
