@@ -19,19 +19,16 @@ const auto registered =
 }  // namespace
 
 void LocalizationManager::onFirstActive() {
-    if (!triedLoading_) {
-        triedLoading_ = true;
-        isReady = LoadTable();
-    }
+    isReady = LoadTable();
+    triedLoading_ = true;
 }
 
 bool LocalizationManager::LoadTable() {
-    const auto& file = isChinese() ? localizationChineseSimplified : localizationOthers;
+    const bool chinese = isChinese();
+    const auto& file = chinese ? localizationChineseSimplified : localizationOthers;
     if (!file) {
-        engine::log::error(
-            "{}: no localisation table is set for the {} language; texts show "
-            "their keys",
-            name(), isChinese() ? "Chinese" : "other");
+        engine::log::error("{}: no table is set for {}; texts show their keys", name(),
+                           chinese ? "Chinese" : "the other languages");
         return false;
     }
     const std::string where = describe(*file);

@@ -131,7 +131,7 @@ TEST(LocalizationLoad, ATableThatCannotBeUsedLeavesEveryKeyShowingItself) {
          "texts/table.json: $.items[0].value: expected a string, found number"},
         {"no items", R"({"entries": []})", "texts/table.json: $: the table has no \"items\""},
         {"malformed JSON", R"({"items": [)", "texts/table.json: $: malformed JSON"},
-        {"no table file", nullptr, "Localization: no localisation table is set"},
+        {"no table file", nullptr, "Localization: no table is set for the other languages"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
