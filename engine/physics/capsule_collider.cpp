@@ -14,8 +14,8 @@ const bool axisNames = [] {
 
 const auto registered = registerComponent<CapsuleCollider>("CapsuleCollider")
                             .inherits<Collider>()
-                            .field("m_radius", &CapsuleCollider::m_radius)
-                            .field("m_height", &CapsuleCollider::m_height)
+                            .field("m_radius", &CapsuleCollider::m_radius, NumberRule::Finite)
+                            .field("m_height", &CapsuleCollider::m_height, NumberRule::Finite)
                             .field("m_axis", &CapsuleCollider::m_axis)
                             .validate(&CapsuleCollider::validate);
 

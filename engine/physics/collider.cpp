@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Collider>("Collider")
-                            .field("m_center", &Collider::m_center)
+                            .field("m_center", &Collider::m_center, NumberRule::Finite)
                             .field("m_isTrigger", &Collider::m_isTrigger)
                             .field("m_layer", &Collider::m_layer);
 
