@@ -6,6 +6,7 @@
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
+#include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 
 #include <algorithm>
@@ -43,6 +44,9 @@ int runHeadless(const app::Options& options) {
     runtimeOptions.headless = true;
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     engine::Runtime runtime(std::move(runtimeOptions));
+    // The screen a window of --size would show: the interface lays out for it and the
+    // camera's rays go through it. Made first, so the camera has it before any input.
+    runtime.system<engine::Screen>().setSize({options.width, options.height});
     int status = 0;
 
     // The scene (the manifest's first, or --scene) loads at the end of the first frame.
@@ -65,7 +69,8 @@ int runHeadless(const app::Options& options) {
         frames = std::max(frames, *scripted);
     }
     runtime.runFrames(frames);
-    engine::log::info("ran {} frames headless", frames);
+    const glm::ivec2 screen = runtime.system<engine::Screen>().size();
+    engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
     if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
