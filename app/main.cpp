@@ -10,9 +10,11 @@
 #include "engine/scene/runtime.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,15 +62,18 @@ int runHeadless(const app::Options& options) {
     if (!scene.empty() && !runtime.loadScene(scene)) {
         return 1;
     }
-    int frames = options.frames.value_or(1);
+    // --frames is never negative; a script's length is a count of any size.
+    std::size_t frames = static_cast<std::size_t>(options.frames.value_or(1));
     if (!options.script.empty()) {
-        const auto scripted = app::playScript(runtime, options);
+        const std::optional<std::size_t> scripted = app::playScript(runtime, options);
         if (!scripted) {
             return 2;
         }
         frames = std::max(frames, *scripted);
     }
-    runtime.runFrames(frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        runtime.runFrame();
+    }
     const glm::ivec2 screen = runtime.system<engine::Screen>().size();
     engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
     if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {

@@ -9,11 +9,10 @@
 
 namespace app {
 
-std::optional<int> playScript(engine::Runtime& runtime, const Options& options) {
-    std::string error;
-    const auto script = engine::TouchScript::load(options.script, error);
+std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& options) {
+    const engine::Result<engine::TouchScript> script = engine::TouchScript::load(options.script);
     if (!script) {
-        std::fprintf(stderr, "stravo: %s\n", error.c_str());
+        std::fprintf(stderr, "stravo: %s\n", script.reason().c_str());
         return std::nullopt;
     }
     engine::TouchScript delayed;
@@ -23,7 +22,7 @@ std::optional<int> playScript(engine::Runtime& runtime, const Options& options) 
     input.play(delayed);
     engine::log::info("touch script \"{}\": {} events over {} frames", options.script,
                       script->eventCount(), script->frameCount());
-    return static_cast<int>(delayed.frameCount());
+    return delayed.frameCount();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "engine/scene/runtime.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace app {
@@ -13,6 +14,6 @@ namespace app {
 // the first one (when the starting scene has loaded), and has every pointer event and what it
 // reached written to the log. Answers how many frames the run needs to play it
 // all, or none when the script cannot be read or parsed (reported on standard error).
-std::optional<int> playScript(engine::Runtime& runtime, const Options& options);
+std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& options);
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
 
+#include <limits>
+
 namespace {
 
 const auto registered = engine::registerComponent<LevelNumberManager>("LevelNumberManager")
@@ -17,6 +19,12 @@ void LevelNumberManager::UpdateLevelNumber(engine::Runtime& runtime) {
     preferences.setInt(LevelNumber, levelNumber);
     levelNumber = preferences.getInt(LevelNumber, 0);
     preferences.flush();
+}
+
+void LevelNumberManager::AdvanceLevelNumber() {
+    if (levelNumber < std::numeric_limits<std::int32_t>::max()) {
+        ++levelNumber;
+    }
 }
 
 void LevelNumberManager::DeleteData() {

@@ -24,6 +24,9 @@ public:
 
     // Stores the number, reads it back and writes the preferences to disk.
     static void UpdateLevelNumber(engine::Runtime& runtime);
+    // Moves the number on to the next level. It comes from the preferences file, so it may
+    // hold any value: at the largest it stays there rather than wrapping around.
+    static void AdvanceLevelNumber();
     void DeleteData();
 
     void onCreated() override;

@@ -144,7 +144,7 @@ void UIManager::TryToShowUI() {
 }
 
 void UIManager::NextLevel() {
-    LevelNumberManager::levelNumber += 1;
+    LevelNumberManager::AdvanceLevelNumber();
     LevelNumberManager::UpdateLevelNumber(runtime());
     runtime().loadScene(LevelNumberManager::levelNumber);
 }

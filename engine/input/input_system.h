@@ -22,7 +22,6 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace engine {
@@ -49,7 +48,7 @@ public:
     // script is already playing.
     void play(const TouchScript& script);
     // Frames of scripts still to play.
-    std::size_t scriptFramesLeft() const { return scripted_.size(); }
+    std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
 
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
@@ -67,7 +66,10 @@ private:
     PointerRouter* router_ = nullptr;
     std::uint32_t pressMask_ = PhysicsLayers::kAll;
     std::vector<PointerEvent> queued_;
-    std::deque<TouchScript::Frame> scripted_;
+    // What scripts still play: frame `scriptPlayed_` of `scripted_` plays next; the script
+    // is emptied once it is played through.
+    TouchScript scripted_;
+    std::size_t scriptPlayed_ = 0;
     bool logging_ = false;
 };
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -153,6 +155,24 @@ TEST_F(Referee, NextLevelStoresTheNumberWritesThePreferencesAndLoadsThatScene) {
             scene.createObject("Marker");
             return true;
         });
+    }
+    {
+        // The number comes from the preferences file and may be the largest there is: the
+        // next level is then that one again (no scene has it), never a wrap to a negative
+        // number.
+        engine::ScopedLogCapture log;
+        const int playing = runtime->currentScene().buildNumber();
+        LevelNumberManager::levelNumber = std::numeric_limits<std::int32_t>::max();
+        runtime->findFirst<UIManager>()->NextLevel();
+        EXPECT_EQ(LevelNumberManager::levelNumber, std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(runtime->system<engine::Preferences>().getInt(LevelNumberManager::LevelNumber, 0),
+                  std::numeric_limits<std::int32_t>::max());
+        ASSERT_EQ(log.sink().lines().size(), 1u);
+        EXPECT_NE(log.sink().lines().front().text.find("2147483647 is not in the build"),
+                  std::string::npos)
+            << log.sink().lines().front().text;
+        runtime->runFrame();
+        EXPECT_EQ(runtime->currentScene().buildNumber(), playing) << "the level playing stays";
     }
     LevelNumberManager::levelNumber = 4;
     runtime->findFirst<UIManager>()->NextLevel();
