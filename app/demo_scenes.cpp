@@ -34,7 +34,7 @@ public:
 class DemoFade : public engine::Component {
 public:
     void onFrame() override {
-        if (auto* renderer = object().getComponent<engine::MeshRenderer>()) {
+        if (auto* renderer = object().component<engine::MeshRenderer>()) {
             const float t = static_cast<float>(runtime().clock().time());
             renderer->ownMaterial().m_color.a = 0.55f + 0.45f * std::cos(t * 2.0f);
         }
@@ -85,7 +85,7 @@ bool buildRenderDemo(engine::Scene& scene) {
 
     SceneObject& ground = shape(scene, nullptr, "Ground", PrimitiveMesh::Plane, {0, 0, 2},
                                 {1.4f, 1, 2.4f}, {0.66f, 0.85f, 0.56f, 1});
-    ground.getComponent<engine::MeshRenderer>()->m_castShadow = false;
+    ground.component<engine::MeshRenderer>()->m_castShadow = false;
 
     const Color wood{0.93f, 0.66f, 0.38f, 1}, stone{0.78f, 0.8f, 0.86f, 1};
     shape(scene, nullptr, "Crate", PrimitiveMesh::Box, {-2.6f, 0.6f, 2.6f}, glm::vec3(1.2f), wood,
@@ -107,7 +107,7 @@ bool buildRenderDemo(engine::Scene& scene) {
 
     SceneObject& bullet = shape(scene, nullptr, "Bullet", PrimitiveMesh::Sphere, {0, 1, 0},
                                 glm::vec3(0.3f), {1.0f, 0.95f, 0.55f, 1});
-    bullet.getComponent<engine::MeshRenderer>()->m_lit = false;
+    bullet.component<engine::MeshRenderer>()->m_lit = false;
     bullet.addComponent<DemoLoop>();
     auto& trail = bullet.addComponent<engine::TrailRenderer>();
     trail.m_time = 0.9f;

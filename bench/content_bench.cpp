@@ -24,7 +24,7 @@ struct BenchPart : engine::Component {
 };
 
 const auto registered = engine::registerComponent<BenchPart>("BenchPart")
-                            .field("m_speed", &BenchPart::m_speed)
+                            .field("speed", &BenchPart::m_speed)
                             .field("m_health", &BenchPart::m_health)
                             .field("m_offset", &BenchPart::m_offset)
                             .field("m_tint", &BenchPart::m_tint)
@@ -43,7 +43,7 @@ engine::Json objects(int count, const std::string& prefix) {
                                 {"components",
                                  {{{"type", "BenchPart"},
                                    {"fields",
-                                    {{"m_speed", 2.5},
+                                    {{"speed", 2.5},
                                      {"m_health", i},
                                      {"m_offset", {0, 1, 0}},
                                      {"m_tint", "#ff8000"},
@@ -78,7 +78,7 @@ void BM_InstantiateTemplate200(benchmark::State& state) {
     auto runtime = content.runtime();
     auto tpl = runtime->system<engine::AssetCache>().load<engine::Template>("level.json");
     for (auto _ : state) {
-        engine::SceneObject* copy = tpl->instantiate(*runtime);
+        engine::SceneObject* copy = tpl->makeCopy(*runtime);
         benchmark::DoNotOptimize(copy);
         state.PauseTiming();
         runtime->destroy(*copy);
@@ -137,7 +137,7 @@ void BM_SceneChange1000(benchmark::State& state) {
 BENCHMARK(BM_SceneChange1000)->Unit(benchmark::kMicrosecond);
 
 // Parsing alone, of a file whose one object has `range(0)` members (each a small object):
-// the time per member stays flat as the object widens.
+// the time grows with the width in step, as no step walks all the members so far.
 void BM_ParseWideObject(benchmark::State& state) {
     const auto members = static_cast<int>(state.range(0));
     std::string text = R"({"wide": {)";

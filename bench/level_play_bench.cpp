@@ -53,7 +53,7 @@ void BM_DragMove(benchmark::State& state) {
     PathChooser& chooser = *runtime->findFirst<PathChooser>();
     const engine::Camera& camera = *engine::Camera::main(*runtime);
     const glm::vec3 start{0.0f, 1.1f, 1.0f};
-    chooser.StartChoosingPath(start);
+    chooser.StartChoosingPath(start, 0);
     // Alternate between two spots farther apart than the amount: every move appends a point.
     const glm::vec2 a = glm::vec2(camera.worldToScreen({-1.0f, 1.1f, 5.0f}));
     const glm::vec2 b = glm::vec2(camera.worldToScreen({1.0f, 1.1f, 5.0f}));
@@ -78,8 +78,8 @@ void BM_BulletFlies200PointRoute(benchmark::State& state) {
         "templates/bullets/player_bullet.json");
     for (auto _ : state) {
         state.PauseTiming();
-        auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0},
-                                                        glm::quat(1, 0, 0, 0));
+        auto* fired =
+            bullet->makeCopy<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0}, glm::quat(1, 0, 0, 0));
         auto route = std::make_unique<Path>();
         for (int i = 0; i < 200; ++i) {
             route->push_back({std::sin(static_cast<float>(i) * 0.2f) * 2.0f, 1.1f,
@@ -106,8 +106,8 @@ void BM_LevelFrame(benchmark::State& state) {
     const auto enemy = cache.load<engine::Template>("templates/characters/enemy.json");
     const auto bullet = cache.load<engine::Template>("templates/bullets/player_bullet.json");
     for (int i = 0; i < 4; ++i) {
-        enemy->instantiate(*runtime, nullptr, {-3.0f + 2.0f * static_cast<float>(i), 0.0f, 14.0f},
-                           glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+        enemy->makeCopy(*runtime, nullptr, {-3.0f + 2.0f * static_cast<float>(i), 0.0f, 14.0f},
+                        glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     }
     runtime->runFrames(2);
     auto characters = runtime->findAll<NPC>();
@@ -115,8 +115,8 @@ void BM_LevelFrame(benchmark::State& state) {
     characters[4]->GetDamage(100);
     auto fire = [&] {
         for (int i = 0; i < 3; ++i) {
-            auto* fired = bullet->instantiate<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0},
-                                                            glm::quat(1, 0, 0, 0));
+            auto* fired = bullet->makeCopy<PlayerBullet>(*runtime, nullptr, {0, 1.1f, 0},
+                                                         glm::quat(1, 0, 0, 0));
             auto route = std::make_unique<Path>(
                 Path{{0, 1.1f, 0}, {-2.0f + 2.0f * static_cast<float>(i), 1.1f, 30.0f}});
             fired->StartFlightOnTrajectory(std::move(route), 1.5f);  // slow: they stay in flight

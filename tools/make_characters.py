@@ -62,26 +62,26 @@ def limb_object(index, look, children):
     parent_pivot = (0, 0, 0) if parent is None else next(l[2] for l in LIMBS if l[0] == parent)
     local = [round(pivot[i] - parent_pivot[i], 4) for i in range(3)]
     components = [
-        {"type": "CapsuleCollider", "fields": {"m_center": list(centre), "m_radius": radius,
-                                               "m_height": height, "m_axis": axis}},
-        {"type": "RigidBody", "fields": {"m_mass": mass, "m_isKinematic": True,
-                                         "m_linearDamping": 0.05, "m_angularDamping": 0.85}},
+        {"type": "CapsuleCollider", "fields": {"center": list(centre), "radius": radius,
+                                               "height": height, "axis": axis}},
+        {"type": "RigidBody", "fields": {"mass": mass, "isKinematic": True,
+                                         "linearDamping": 0.05, "angularDamping": 0.85}},
     ]
     if joint == "cone":
         components.append({"type": "ConeTwistJoint", "fields": {
-            "m_connectedBody": "#" + parent, "m_axis": list(joint_axis),
-            "m_swingLimit1": limits[0], "m_swingLimit2": limits[1], "m_twistLimit": limits[2]}})
+            "connectedBody": "#" + parent, "axis": list(joint_axis),
+            "swingLimit1": limits[0], "swingLimit2": limits[1], "twistLimit": limits[2]}})
     elif joint == "hinge":
         components.append({"type": "HingeJoint", "fields": {
-            "m_connectedBody": "#" + parent, "m_axis": list(joint_axis),
-            "m_lowerLimit": limits[0], "m_upperLimit": limits[1]}})
+            "connectedBody": "#" + parent, "axis": list(joint_axis),
+            "lowerLimit": limits[0], "upperLimit": limits[1]}})
     if name == "Head":
         mesh = {"name": "Mesh", "position": list(centre), "scale": [0.34, 0.34, 0.34],
-                "components": [{"type": "MeshRenderer", "fields": {"m_mesh": "Sphere", "m_color": SKIN}}]}
+                "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "color": SKIN}}]}
     else:
         mesh = {"name": "Mesh", "position": list(centre), "scale": [radius * 2, height / 2, radius * 2],
-                "components": [{"type": "MeshRenderer", "fields": {"m_mesh": "Capsule",
-                                                                   "m_color": colour_of(name, look)}}]}
+                "components": [{"type": "MeshRenderer", "fields": {"mesh": "Capsule",
+                                                                   "color": colour_of(name, look)}}]}
         if axis == "X":
             mesh["rotation"] = [0, 0, 90]
     return {"name": name, "id": name, "position": local, "components": components,
@@ -138,9 +138,9 @@ def character(name, kind, look, fields, clips, base, blends=(), extras=None, sca
             {"type": kind, "fields": dict(fields, m_deathSound="sounds/death.wav")},
             {"type": "Ragdoll"},
             {"type": "Animator", "fields": {
-                "m_clips": clips, "m_baseClip": base,
-                "m_blends": [{"clip": c, "weightFloat": w} for c, w in blends]}},
-            {"type": "AudioSource", "fields": {"m_mixer": "audio/mixer.json", "m_outputGroup": "SFX"}},
+                "clips": clips, "baseClip": base,
+                "blends": [{"clip": c, "weightFloat": w} for c, w in blends]}},
+            {"type": "AudioSource", "fields": {"mixer": "audio/mixer.json", "outputGroup": "SFX"}},
         ],
         "children": [skeleton(look, extras or {})] + list(root_children),
     }
@@ -158,25 +158,27 @@ GUN = {
         {"type": "Gun", "fields": {"m_shootingAcceleration": 9, "m_shootSound": "sounds/shot.wav",
                                    "m_startTransformOfShooting": "#muzzle"}},
         {"type": "GunMagazine", "fields": {"m_size": 3}},
-        {"type": "AudioSource", "fields": {"m_mixer": "audio/mixer.json", "m_outputGroup": "SFX"}},
+        {"type": "AudioSource", "fields": {"mixer": "audio/mixer.json", "outputGroup": "SFX"}},
     ],
     "children": [
         {"name": "Barrel", "position": [0, 0, 0.12], "scale": [0.1, 0.12, 0.42],
-         "components": [{"type": "MeshRenderer", "fields": {"m_mesh": "Box", "m_color": "#2b2d33"}}]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "color": "#2b2d33"}}]},
         {"name": "Muzzle", "id": "muzzle", "position": [0, 0, 0.4]},
     ],
 }
 
-HALO = {"name": "Spare Me", "position": [0, 2.45, 0], "scale": [0.42, 0.02, 0.42],
-        "components": [{"type": "MeshRenderer", "fields": {"m_mesh": "Cylinder", "m_color": "#6be675",
-                                                            "m_lit": False, "m_castShadow": False}}]}
+# The hostage's "spare me" halo rides on the head (0.83 above its pivot, at 2.45 standing), so
+# it follows the body when the body moves or falls as a ragdoll.
+HALO = {"name": "Spare Me", "position": [0, 0.83, 0], "scale": [0.42, 0.02, 0.42],
+        "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#6be675",
+                                                            "lit": False, "castShadow": False}}]}
 
 CHARACTERS = {
     "enemy.json": character("Enemy", "Enemy", {"shirt": "#e0483e", "legs": "#3a3f4b"},
                             {"m_maxHealth": 1}, [clip("Idle", ARMS_DOWN)], "Idle"),
     "hostage.json": character("Hostage", "Hostage", {"shirt": "#ffffff", "legs": "#4f9dde"},
                               {"m_maxHealth": 1}, [clip("HandsUp", HANDS_UP, 1.2)], "HandsUp",
-                              root_children=[HALO]),
+                              extras={"Head": [HALO]}),
     "boss.json": character("Boss", "Boss", {"shirt": "#7b4bd6", "legs": "#2c2540", "hands": "#7b4bd6"},
                            {"m_maxHealth": 3, "m_timeOfHalfShakingOfAnimationBlendValue": 0.12,
                             "m_timeOfDefending": 0.35},

@@ -2,7 +2,9 @@
 """Writes the standalone level scenes of content/levels from the shared rig and each level's
 own pieces. The rig (tools/levels/rig.json: camera, light, ground, hero, zone, trail, canvas)
 is copied into every scene, with the level overlay added to its canvas and the dead/total
-counter's first text set from the level's number of enemies. `--check` compares instead."""
+counter's first text set from the level's number of enemies. It also writes the level order
+(content/levels/order.json): the level scenes in play order, which the next-level button
+follows and the stored level number counts in. `--check` compares instead."""
 import copy
 import json
 import pathlib
@@ -19,19 +21,20 @@ HOSTAGE = "templates/characters/hostage.json"
 BOSS = "templates/characters/boss.json"
 GUNNER = "templates/characters/shooting_enemy.json"
 ENEMIES = (ENEMY, BOSS, GUNNER)
+ORDER_FILE = "levels/order.json"
 
 GOLD = [1.0, 0.8, 0.25, 1.0]
 WHITE = [1, 1, 1, 1]
 
 
 def rect(anchor_min, anchor_max, pivot, position, size):
-    return {"type": "LayoutRect", "fields": {"m_anchorMin": anchor_min, "m_anchorMax": anchor_max,
-                                             "m_pivot": pivot, "m_anchoredPosition": position, "m_size": size}}
+    return {"type": "LayoutRect", "fields": {"anchorMin": anchor_min, "anchorMax": anchor_max,
+                                             "pivot": pivot, "anchoredPosition": position, "size": size}}
 
 
 def label(text, size, colour=WHITE, font="DejaVu Sans Bold", alignment="MiddleCenter"):
-    return {"type": "TextLabel", "fields": {"m_text": text, "m_font": font, "m_fontSize": size,
-                                            "m_color": colour, "m_alignment": alignment}}
+    return {"type": "TextLabel", "fields": {"text": text, "font": font, "fontSize": size,
+                                            "color": colour, "alignment": alignment}}
 
 
 def popper(bool_name):
@@ -42,8 +45,8 @@ def popper(bool_name):
              "tracks": [{"path": "", "animateScale": True,
                          "keys": [{"time": 0, "scale": [0.2, 0.2, 1]}, {"time": 0.18, "scale": [1.1, 1.1, 1]},
                                   {"time": 0.25, "scale": [1, 1, 1]}]}]}
-    return {"type": "Animator", "fields": {"m_clips": [hidden, shown], "m_baseClip": "Hidden",
-                                           "m_states": [{"clip": "Shown", "whileBool": bool_name}]}}
+    return {"type": "Animator", "fields": {"clips": [hidden, shown], "baseClip": "Hidden",
+                                           "states": [{"clip": "Shown", "whileBool": bool_name}]}}
 
 
 def overlay(enemies, has_referee):
@@ -51,11 +54,11 @@ def overlay(enemies, has_referee):
     for k in range(1, 6):
         bullets.append({"name": f"Bullet {k}", "id": f"bullet{k}", "components": [
             rect([0, 1], [0, 1], [0, 1], [40 + (k - 1) * 58, -40], [40, 96]),
-            {"type": "Image", "fields": {"m_color": GOLD, "m_raycastTarget": False}}]})
+            {"type": "Image", "fields": {"color": GOLD, "raycastTarget": False}}]})
     end_panel = {"name": "End Panel", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": [
         {"name": "Complete Panel", "id": "completePanel", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 60], [820, 560]),
-            {"type": "Image", "fields": {"m_color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
+            {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
         {"name": "Victory Text", "id": "victoryText", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("LEVEL COMPLETE!", 70, GOLD),
             popper("VictoryTextAppear")]},
@@ -64,14 +67,14 @@ def overlay(enemies, has_referee):
             popper("LossTextAppear")]},
         {"name": "Next Button", "id": "nextButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"m_color": [0.3, 0.78, 0.35, 1]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "NextLevel"}]}},
+            {"type": "Image", "fields": {"color": [0.3, 0.78, 0.35, 1]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "NextLevel"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("NEXT", 64)]}]},
         {"name": "Retry Button", "id": "retryButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"m_color": [0.95, 0.55, 0.2, 1]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "Replay"}]}},
+            {"type": "Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "Replay"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("RETRY", 64)]}]},
     ]}
@@ -80,14 +83,14 @@ def overlay(enemies, has_referee):
                "_CompletePanel": "#completePanel", "_victoryLevelText": "#victoryText", "_lossLevelText": "#lossText",
                "_gunMagazineScript": "#gun",
                "_bullet5": "#bullet5", "_bullet4": "#bullet4", "_bullet3": "#bullet3", "_bullet2": "#bullet2",
-               "_bullet1": "#bullet1"}
+               "_bullet1": "#bullet1", "m_levelOrder": ORDER_FILE}
     if has_referee:
         manager["observer"] = "#referee"
     return [
         {"name": "HUD", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": bullets + [
             {"name": "Counter Back", "components": [rect([1, 1], [1, 1], [1, 1], [-36, -36], [300, 116]),
-                                                    {"type": "Image", "fields": {"m_color": [0.1, 0.14, 0.24, 0.55],
-                                                                                 "m_raycastTarget": False}}]},
+                                                    {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.55],
+                                                                                 "raycastTarget": False}}]},
             {"name": "Counter Icon", "components": [rect([1, 1], [1, 1], [1, 1], [-232, -36], [90, 116]),
                                                     label("\uf05b", 58, [1, 0.45, 0.4, 1], "FontAwesome")]},
             {"name": "Counter", "id": "counter", "components": [rect([1, 1], [1, 1], [1, 1], [-46, -36], [190, 116]),
@@ -98,9 +101,9 @@ def overlay(enemies, has_referee):
             label("\uf0a7", 150, WHITE, "FontAwesome")]},
         {"name": "Start Overlay", "id": "overlay", "components": [
             rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
-            {"type": "Image", "fields": {"m_color": [0.05, 0.08, 0.16, 0.35]}},
-            {"type": "Button", "fields": {"m_onClick": [{"target": "#overlay", "operation": "InitialBlock"}],
-                                          "m_pressedColor": [1, 1, 1, 1]}},
+            {"type": "Image", "fields": {"color": [0.05, 0.08, 0.16, 0.35]}},
+            {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "InitialBlock"}],
+                                          "pressedColor": [1, 1, 1, 1]}},
             {"type": "UIManager", "fields": manager}], "children": [
             {"name": "Tap To Draw", "id": "tapHint", "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -80], [960, 260]),
@@ -111,36 +114,38 @@ def overlay(enemies, has_referee):
 
 def placed(name, template, position, yaw=180):
     return {"name": name, "position": position, "rotation": [0, yaw, 0],
-            "components": [{"type": "PlacedTemplate", "fields": {"m_template": template}}]}
+            "components": [{"type": "PlacedTemplate", "fields": {"template": template}}]}
 
 
 def block(name, position, scale, colour="#e9dcc7", yaw=0):
     return {"name": name, "position": position, "rotation": [0, yaw, 0], "scale": scale,
             "components": [{"type": "BoxCollider"},
-                           {"type": "MeshRenderer", "fields": {"m_mesh": "Box", "m_color": colour}}]}
+                           {"type": "MeshRenderer", "fields": {"mesh": "Box", "color": colour}}]}
 
 
 def target(name, position):
     return {"name": name, "position": position, "scale": [0.7, 0.6, 0.7],
-            "components": [{"type": "CapsuleCollider", "fields": {"m_radius": 0.5, "m_height": 2}},
-                           {"type": "MeshRenderer", "fields": {"m_mesh": "Cylinder", "m_color": "#ff7a59"}}]}
+            "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 2}},
+                           {"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#ff7a59"}}]}
 
 
+# The levels in play order: file, then (scene name in content/manifest.json, comment, whether
+# it has a referee, its pieces).
 LEVELS = {
-    "sandbox.json": ("A standalone practice level: draw paths around the walls to the targets.", False, [
+    "sandbox.json": ("Sandbox", "A standalone practice level: draw paths around the walls to the targets.", False, [
         block("Wall Left", [-1.8, 0.7, 5.5], [2.6, 1.4, 0.4]), block("Wall Right", [2.2, 0.7, 9.5], [2.4, 1.4, 0.4]),
         block("Crate", [-2.6, 0.45, 10.5], [0.9, 0.9, 0.9], "#d9a066", 20),
         target("Target Near", [1.6, 0.6, 4.0]), target("Target Middle", [-1.2, 0.6, 8.2]),
         target("Target Far", [1.4, 0.6, 12.5])]),
-    "rescue.json": ("Three enemies and a hostage between them: bend the path around the hostage.", True, [
+    "rescue.json": ("Rescue", "Three enemies and a hostage between them: bend the path around the hostage.", True, [
         placed("Enemy Left", ENEMY, [-2.2, 0, 6.5]), placed("Enemy Right", ENEMY, [2.3, 0, 8.5], 200),
         placed("Enemy Far", ENEMY, [0.4, 0, 12.5], 170), placed("Hostage", HOSTAGE, [0.2, 0, 8.0]),
         block("Wall", [0.0, 0.7, 4.6], [2.6, 1.4, 0.4]), block("Crate", [-2.8, 0.45, 10.5], [0.9, 0.9, 0.9], "#d9a066", 20)]),
-    "boss.json": ("A boss that takes three passages, behind two guards.", True, [
+    "boss.json": ("Boss", "A boss that takes three passages, behind two guards.", True, [
         placed("Boss", BOSS, [0.0, 0, 11.0]), placed("Guard Left", ENEMY, [-2.4, 0, 7.0], 160),
         placed("Guard Right", ENEMY, [2.4, 0, 7.0], 200),
         block("Wall Left", [-1.2, 0.7, 9.0], [1.6, 1.4, 0.4]), block("Wall Right", [1.6, 0.7, 9.0], [1.2, 1.4, 0.4])]),
-    "gunfight.json": ("Two shooting enemies: one has a clear line to the hero, the other stands behind a wall that"
+    "gunfight.json": ("Gunfight", "Two shooting enemies: one has a clear line to the hero, the other stands behind a wall that"
                       " blocks its shots.", True, [
         placed("Gunner Open", GUNNER, [2.4, 0, 9.0]), placed("Gunner Covered", GUNNER, [-2.2, 0, 8.0]),
         block("Cover", [-2.2, 0.9, 6.6], [2.0, 1.8, 0.4]), placed("Enemy", ENEMY, [0.3, 0, 12.5]),
@@ -150,7 +155,7 @@ LEVELS = {
 
 def scene(comment, has_referee, pieces):
     rig = copy.deepcopy(json.loads(RIG.read_text())["objects"])
-    enemies = sum(1 for p in pieces if any(c["type"] == "PlacedTemplate" and c["fields"]["m_template"] in ENEMIES
+    enemies = sum(1 for p in pieces if any(c["type"] == "PlacedTemplate" and c["fields"]["template"] in ENEMIES
                                            for c in p["components"]))
     canvas = next(o for o in rig if o["name"] == "Canvas")
     canvas["children"] += overlay(enemies, has_referee)
@@ -163,8 +168,14 @@ def scene(comment, has_referee, pieces):
             "objects": objects}
 
 
+def level_order():
+    return {"comment": "The level scenes in play order: level 1 first. Generated by tools/make_levels.py.",
+            "record": "LevelOrder", "fields": {"m_scenes": [level[0] for level in LEVELS.values()]}}
+
+
 def main():
-    files = {name: scene(*level) for name, level in LEVELS.items()}
+    files = {name: scene(*level[1:]) for name, level in LEVELS.items()}
+    files["order.json"] = level_order()
     return write_or_check(OUT, files, "tools/make_levels.py")
 
 

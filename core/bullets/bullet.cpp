@@ -24,7 +24,7 @@ void Bullet::OnValidate() {
 
 void Bullet::onCreated() {
     m_transform = &transform();
-    if (auto* renderer = object().getComponentInChildren<engine::MeshRenderer>(true)) {
+    if (auto* renderer = object().componentInChildren<engine::MeshRenderer>(true)) {
         m_material = &renderer->ownMaterial();
     }
 }
@@ -44,7 +44,7 @@ void Bullet::StartFlightToPoint(const glm::vec3& endPointOfFlight, float speed) 
 }
 
 void Bullet::FlyToEndPointOfFlight() {
-    const float step = m_speed * runtime().clock().deltaTime();
+    const float step = m_speed * runtime().clock().frameSeconds();
     const glm::vec3 toEnd = m_endPointOfFlight - m_transform->position();
     const float distance = glm::length(toEnd);
     if (distance <= step) {
@@ -55,7 +55,7 @@ void Bullet::FlyToEndPointOfFlight() {
 }
 
 void Bullet::FlyForwardAndFade() {
-    const float dt = runtime().clock().deltaTime();
+    const float dt = runtime().clock().frameSeconds();
     m_transform->setPosition(m_transform->position() + m_transform->forward() * dt * m_speed);
     // A fade time of 0 completes at once (and never divides 0 by 0).
     m_progressOfFading =

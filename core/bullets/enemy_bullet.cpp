@@ -13,7 +13,7 @@ const auto registered = engine::registerComponent<EnemyBullet>("EnemyBullet").in
 }  // namespace
 
 void EnemyBullet::onContactBegin(engine::Collider& other) {
-    if (Player* player = other.object().getComponent<Player>()) {
+    if (Player* player = other.object().component<Player>()) {
         player->GetDamage(1);
     }
 }

@@ -16,7 +16,7 @@ const auto registered =
 }  // namespace
 
 void PlayerBullet::onContactBegin(engine::Collider& other) {
-    Bone* bone = other.object().getComponent<Bone>();
+    Bone* bone = other.object().component<Bone>();
     if (!bone) {
         return;
     }
@@ -33,7 +33,7 @@ void PlayerBullet::onContactBegin(engine::Collider& other) {
 void PlayerBullet::onContactEnd(engine::Collider& other) {
     // Never below 0: an end without its begin (a limb that became a bone meanwhile) must not
     // wrap the count around and make the bullet harmless.
-    if (other.object().getComponent<Bone>() && m_hittedBonesOfCurrentEnemyCount > 0) {
+    if (other.object().component<Bone>() && m_hittedBonesOfCurrentEnemyCount > 0) {
         --m_hittedBonesOfCurrentEnemyCount;
     }
 }

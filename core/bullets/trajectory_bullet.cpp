@@ -27,7 +27,7 @@ void TrajectoryBullet::StartFlightOnTrajectory(PathPointer path, float speed) {
 }
 
 void TrajectoryBullet::FlyByRoute() {
-    const float step = m_speed * runtime().clock().deltaTime();
+    const float step = m_speed * runtime().clock().frameSeconds();
     const glm::vec3 toPoint = m_path->front() - m_transform->position();
     const float distance = glm::length(toPoint);
     if (distance > 1e-6f) {

@@ -30,12 +30,12 @@ engine::Routine AnimationBlendTreeValueChanger::ShakeValue(float timeBetweenHalf
     // A half time of 0 or less would never move the value: take the smallest step instead.
     const float half = timeOfHalfShaking > 0.0f ? timeOfHalfShaking : 0.01f;
     while (m_value < m_maximumValue) {
-        SetValue(m_value + runtime_->clock().deltaTime() / half);
+        SetValue(m_value + runtime_->clock().frameSeconds() / half);
         co_await engine::waitEndOfFrame();
     }
     co_await engine::waitSeconds(timeBetweenHalfShaking);
     while (m_value > m_minimumValue) {
-        SetValue(m_value - runtime_->clock().deltaTime() / half);
+        SetValue(m_value - runtime_->clock().frameSeconds() / half);
         co_await engine::waitEndOfFrame();
     }
     m_isShakingEnded = true;

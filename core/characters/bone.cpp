@@ -13,7 +13,7 @@ const auto registered = engine::registerComponent<Bone>("Bone");
 }  // namespace
 
 void Bone::onCreated() {
-    m_rigidbody = object().getComponent<engine::RigidBody>();
+    m_rigidbody = object().component<engine::RigidBody>();
 }
 
 void Bone::AttachToRagdoll(Ragdoll& ragdoll) {

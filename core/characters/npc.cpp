@@ -23,15 +23,15 @@ const auto registeredHostage = engine::registerComponent<Hostage>("Hostage").inh
 void NPC::onFirstActive() {
     // A health beyond the largest signed count is held as that count.
     m_health = static_cast<std::int32_t>(std::min<std::uint32_t>(m_maxHealth, INT32_MAX));
-    m_animator = object().getComponent<engine::Animator>();
+    m_animator = object().component<engine::Animator>();
     if (engine::Animator* animator = m_animator.get()) {
         animator->setEnabled(true);
     }
-    m_ragdoll = object().getComponent<Ragdoll>();
+    m_ragdoll = object().component<Ragdoll>();
     if (Ragdoll* ragdoll = m_ragdoll.get()) {
         ragdoll->BeAlive();
     }
-    m_audioSource = object().getComponent<engine::AudioSource>();
+    m_audioSource = object().component<engine::AudioSource>();
 }
 
 void NPC::Die() {

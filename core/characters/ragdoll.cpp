@@ -14,13 +14,13 @@ const auto registered = engine::registerComponent<Ragdoll>("Ragdoll");
 }  // namespace
 
 void Ragdoll::onCreated() {
-    m_owner = object().getComponent<NPC>();
-    const auto bodies = object().getComponentsInChildren<engine::RigidBody>();
+    m_owner = object().component<NPC>();
+    const auto bodies = object().componentsInChildren<engine::RigidBody>();
     m_bones.clear();
     m_bones.reserve(bodies.size());
     for (engine::RigidBody* body : bodies) {
         // A limb may carry a bone already (a template saved with one): reuse it.
-        Bone* bone = body->object().getComponent<Bone>();
+        Bone* bone = body->object().component<Bone>();
         if (!bone) {
             bone = &body->object().addComponent<Bone>();
         }

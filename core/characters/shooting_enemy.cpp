@@ -101,7 +101,7 @@ engine::Routine ShootingEnemy::ShootMainHero() {
             const float direction = angleToRotate < 0.0f ? -1.0f : 1.0f;
             float rotatedAngle = 0.0f;
             while (rotatedAngle < std::abs(angleToRotate)) {
-                const float step = m_aimingSpeedInAngles * runtime().clock().deltaTime();
+                const float step = m_aimingSpeedInAngles * runtime().clock().frameSeconds();
                 turnAboutOwnUp(*m_transform, direction * step);
                 rotatedAngle += step;
                 co_await engine::waitEndOfFrame();
@@ -137,7 +137,7 @@ bool ShootingEnemy::AreThereObstaclesToShot() {
     const auto hit = world.raycast(gun->MuzzlePosition(), glm::normalize(toHero), kLineOfFireLength,
                                    world.layers().mask({"Default"}));
     // Nothing hit at all counts as blocked: the shot could not reach the hero either.
-    return !hit || !hit->collider->object().getComponent<Player>();
+    return !hit || !hit->collider->object().component<Player>();
 }
 
 }  // namespace stravo::core

@@ -19,8 +19,8 @@ const auto registered = engine::registerComponent<Gun>("Gun")
 }  // namespace
 
 void Gun::onCreated() {
-    m_audioSource = object().getComponent<engine::AudioSource>();
-    Magazine = object().getComponent<GunMagazine>();
+    m_audioSource = object().component<engine::AudioSource>();
+    Magazine = object().component<GunMagazine>();
 }
 
 glm::vec3 Gun::MuzzlePosition() const {
@@ -39,8 +39,8 @@ Bullet* Gun::MakeBullet(const std::shared_ptr<const engine::Template>& bullet) {
         engine::log::error("the gun on \"{}\" has no bullet to fire", object().path());
         return nullptr;
     }
-    return bullet->instantiate<Bullet>(runtime(), nullptr, MuzzlePosition(),
-                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    return bullet->makeCopy<Bullet>(runtime(), nullptr, MuzzlePosition(),
+                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 Bullet* Gun::Shoot(const glm::vec3& endPointOfFlightOfBullet,

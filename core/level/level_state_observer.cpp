@@ -68,7 +68,7 @@ void LevelStateObserver::OnHostageDeath() {
     if (m_isObserveringStopped) {
         return;
     }
-    invoke("GameLose", 1.0);
+    callLater("GameLose", 1.0);
     OnLevelLoss.raise();
     m_isObserveringStopped = true;
 }
@@ -81,7 +81,7 @@ void LevelStateObserver::OnEnemyDied() {
     ++m_countOfDeadEnemies;
     OnEnemyDeath.raise(m_countOfDeadEnemies);
     if (m_countOfDeadEnemies >= m_countOfEnemies) {
-        invoke("GameWin", 1.0);
+        callLater("GameWin", 1.0);
         OnLevelPass.raise();
         m_isObserveringStopped = true;
     }

@@ -19,7 +19,7 @@ const auto registered = engine::registerComponent<PathPainter>("PathPainter")
 }  // namespace
 
 void PathPainter::onFirstActive() {
-    m_trailRenderer = object().getComponent<engine::TrailRenderer>();
+    m_trailRenderer = object().component<engine::TrailRenderer>();
     m_transform = &transform();
     ReturnToStartPoint();
     if (Player* player = m_player.get()) {

@@ -32,11 +32,11 @@ const auto registeredBlend = registerRecord<AnimatorBlend>("AnimatorBlend")
                                  .field("clip", &AnimatorBlend::clip)
                                  .field("weightFloat", &AnimatorBlend::weightFloat);
 const auto registered = registerComponent<Animator>("Animator")
-                            .field("m_clips", &Animator::m_clips)
-                            .field("m_baseClip", &Animator::m_baseClip)
-                            .field("m_states", &Animator::m_states)
-                            .field("m_blends", &Animator::m_blends)
-                            .field("m_speed", &Animator::m_speed);
+                            .field("clips", &Animator::m_clips)
+                            .field("baseClip", &Animator::m_baseClip)
+                            .field("states", &Animator::m_states)
+                            .field("blends", &Animator::m_blends)
+                            .field("speed", &Animator::m_speed);
 
 float clipTime(const AnimationClip& clip, float time) {
     if (clip.duration <= 0.0f) {
@@ -125,7 +125,7 @@ void Animator::onEnabled() {
 }
 
 void Animator::onLateFrame() {
-    const float dt = runtime().clock().deltaTime() * m_speed;
+    const float dt = runtime().clock().frameSeconds() * m_speed;
     baseTime_ += dt;
     for (auto& [name, time] : blendTimes_) {
         time += dt;

@@ -8,7 +8,7 @@
 //
 // The silent backend keeps the same bookkeeping without a device, so whether something is
 // still playing reads the same headless as with speakers: play positions move on by the real
-// time of each frame (a device plays in real time too, regardless of the game's time scale).
+// time of each frame (a device plays in real time too, regardless of the game speed).
 #pragma once
 
 #include "engine/audio/sound_clip.h"

@@ -12,13 +12,13 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<AudioSource>("AudioSource")
-                            .field("m_clip", &AudioSource::m_clip)
-                            .field("m_volume", &AudioSource::m_volume)
-                            .field("m_pitch", &AudioSource::m_pitch)
-                            .field("m_loop", &AudioSource::m_loop)
-                            .field("m_playOnEnable", &AudioSource::m_playOnEnable)
-                            .field("m_mixer", &AudioSource::m_mixer)
-                            .field("m_outputGroup", &AudioSource::m_outputGroup)
+                            .field("clip", &AudioSource::m_clip)
+                            .field("volume", &AudioSource::m_volume)
+                            .field("pitch", &AudioSource::m_pitch)
+                            .field("loop", &AudioSource::m_loop)
+                            .field("playOnEnable", &AudioSource::m_playOnEnable)
+                            .field("mixer", &AudioSource::m_mixer)
+                            .field("outputGroup", &AudioSource::m_outputGroup)
                             .operation("Play", &AudioSource::play)
                             .operation("Stop", &AudioSource::stop)
                             .validate(&AudioSource::validate);
@@ -47,7 +47,7 @@ void AudioSource::onDisabled() {
 }
 
 bool AudioSource::readyToPlay(const char* what, const SoundClip* clip) const {
-    if (!system_ || !isActiveAndEnabled()) {
+    if (!system_ || !isRunning()) {
         log::error(
             "AudioSource on \"{}\": cannot {} while the source is disabled or its object inactive",
             name(), what);

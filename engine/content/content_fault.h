@@ -1,7 +1,7 @@
 // Faults found in content files: which file, where in it, what is wrong.
 //
 // Every fault names the file (relative to content/), the JSON path of the offending value
-// ("$" for the whole file, "$.objects[0].components[1].fields.m_speed" for one field) and
+// ("$" for the whole file, "$.objects[0].components[1].fields.speed" for one field) and
 // a message a level designer can act on. Loading collects all the faults of a file before
 // it answers, so one run reports everything at once.
 #pragma once

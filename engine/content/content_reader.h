@@ -85,8 +85,6 @@ private:
     int errors_ = 0;
 };
 
-// Reads a whole file into `text`; false with the reason.
-bool readWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
 // "\"x\" is not ... (did you mean \"y\"?)": the closest of `names` to `name`, or "".
 std::string closestName(std::string_view name, const std::vector<std::string>& names);
 

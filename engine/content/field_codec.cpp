@@ -578,9 +578,17 @@ bool readFields(const TypeInfo& type, void* instance, const json& object,
             for (const FieldInfo& each : type.fields) {
                 names.push_back(each.name);
             }
-            const std::string close = closestName(key, names);
-            context.error("\"" + key + "\" is not a field of " + type.name +
-                          (close.empty() ? "" : " (did you mean \"" + close + "\"?)"));
+            // Engine types once named their content fields with an "m_" prefix.
+            const bool oldName = key.starts_with("m_") && type.findField(key.substr(2));
+            const std::string close =
+                closestName(key.starts_with("m_") ? key.substr(2) : key, names);
+            if (oldName) {
+                context.error("\"" + key + "\" is the old name of the field \"" + key.substr(2) +
+                              "\" of " + type.name + ": write \"" + key.substr(2) + "\"");
+            } else {
+                context.error("\"" + key + "\" is not a field of " + type.name +
+                              (close.empty() ? "" : " (did you mean \"" + close + "\"?)"));
+            }
             ok = false;
         } else {
             ok = field->codec->read(value, field->address(instance), context) && ok;

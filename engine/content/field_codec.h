@@ -346,7 +346,7 @@ bool ReferenceCodec<T>::bindTo(SceneObject& object, Handle<T>& handle) {
         handle = Handle<T>(&object);
         return true;
     } else {
-        T* found = object.getComponent<T>();
+        T* found = object.component<T>();
         handle = found ? Handle<T>(found) : Handle<T>();
         return found != nullptr;
     }

@@ -6,13 +6,13 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<PlacedTemplate>("PlacedTemplate")
-                            .field("m_template", &PlacedTemplate::m_template);
+                            .field("template", &PlacedTemplate::m_template);
 
 }  // namespace
 
 void PlacedTemplate::onCreated() {
     if (m_template) {
-        copy_ = Handle<SceneObject>(m_template->instantiate(runtime(), &object()));
+        copy_ = Handle<SceneObject>(m_template->makeCopy(runtime(), &object()));
     }
 }
 

@@ -1,14 +1,16 @@
-// How a component or record type registers itself, once, in its own source file:
+// How a component or record type registers itself, once, in its own source file (in an
+// unnamed namespace; the variable only exists to run the registration at start-up):
 //
-//   static const auto registered =
-//       engine::registerComponent<PathChooser>("PathChooser")
-//           .field("m_pathChoosingApproximationAmount",
-//           &PathChooser::m_pathChoosingApproximationAmount) .field("m_zoneOfPathChoosing",
-//           &PathChooser::m_zoneOfPathChoosing) .operation("StartChoosingPath",
-//           &PathChooser::StartChoosingPath) .validate(&PathChooser::OnValidate);
+// clang-format off
+//   const auto registered = engine::registerComponent<Gun>("Gun")
+//       .field("m_shootingAcceleration", &Gun::m_shootingAcceleration)
+//       .field("m_shootSound", &Gun::m_shootSound)
+//       .operation("Shoot", &Gun::Shoot)
+//       .validate(&Gun::OnValidate);
+// clang-format on
 //
 // Fields are named as the content files name them; a float or vector field may also name
-// a rule its numbers keep (`.field("m_radius", &Ball::m_radius, NumberRule::Finite)`).
+// a rule its numbers keep (`.field("radius", &Ball::m_radius, NumberRule::Finite)`).
 // Operations are what messages, delayed calls and buttons bound in layouts can call by name
 // (no argument, or one int, float, string or object argument). `inherits<Base>()` takes the
 // base type's fields, operations and validation rule first.

@@ -22,7 +22,7 @@ private:
 Json dump(const SceneObject& object, FieldWriteContext& context) {
     Json out = Json::object();
     out["name"] = object.name();
-    out["active"] = object.activeSelf();
+    out["active"] = object.activeFlag();
     const Transform& transform = object.transform();
     out["position"] = codecFor<glm::vec3>().write(&transform.localPosition(), context);
     out["rotation"] = codecFor<glm::quat>().write(&transform.localRotation(), context);
@@ -65,7 +65,7 @@ Json dumpScenes(Runtime& runtime) {
     for (const Scene* scene : {&runtime.currentScene(), &runtime.survivorScene()}) {
         Json entry = Json::object();
         entry["name"] = scene->name();
-        entry["buildIndex"] = scene->buildIndex();
+        entry["buildNumber"] = scene->buildNumber();
         Json objects = Json::array();
         for (const auto& root : scene->roots()) {
             if (root->isAlive()) {

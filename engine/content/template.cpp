@@ -3,6 +3,7 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/content_reader.h"
 #include "engine/content/placed_template.h"
+#include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/type_registry.h"
@@ -541,12 +542,12 @@ SceneObject* Template::copy(Runtime& runtime, SceneObject* parent, const glm::ve
     return root;
 }
 
-SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent) const {
+SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent) const {
     return copy(runtime, parent, nullptr, nullptr);
 }
 
-SceneObject* Template::instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
-                                   const glm::quat& rotation) const {
+SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                                const glm::quat& rotation) const {
     return copy(runtime, parent, &position, &rotation);
 }
 
@@ -562,13 +563,12 @@ const bool registered = [] {
     type.extensions = {".json"};
     type.loadContent = [](const ContentFile& file, AssetCache& cache,
                           ContentFaults& faults) -> std::shared_ptr<const void> {
-        std::string text;
-        std::string error;
-        if (!readWholeFile(file.file, text, error)) {
-            faults.add(file.path, "$", "the file " + error);
+        const Result<std::string> text = readWholeFile(file.file, kContentJsonLimit);
+        if (!text) {
+            faults.add(file.path, "$", text.reason());
             return nullptr;
         }
-        return Template::load(text, file.path, cache.runtime(), faults);
+        return Template::load(*text, file.path, cache.runtime(), faults);
     };
     registerAssetType(std::move(type));
     return true;

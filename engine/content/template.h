@@ -104,20 +104,20 @@ public:
     // local pose. Its components are created and enabled at once (when it lands in a scene
     // that is not loading), and start at the next frame. None, with the faults logged, when
     // it cannot be built.
-    SceneObject* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const;
+    SceneObject* makeCopy(Runtime& runtime, SceneObject* parent = nullptr) const;
     // The same with the root placed at a world position and rotation.
-    SceneObject* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
-                             const glm::quat& rotation) const;
+    SceneObject* makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                          const glm::quat& rotation) const;
     // The typed forms answer the component T of the copy's root; when the root has none
     // the copy is thrown away and the answer is none.
     template <class T>
-    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
-        return rootComponent<T>(instantiate(runtime, parent));
+    T* makeCopy(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return rootComponent<T>(makeCopy(runtime, parent));
     }
     template <class T>
-    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
-                   const glm::quat& rotation) const {
-        return rootComponent<T>(instantiate(runtime, parent, position, rotation));
+    T* makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                const glm::quat& rotation) const {
+        return rootComponent<T>(makeCopy(runtime, parent, position, rotation));
     }
 
     // Whether the root object carries a component of `type` (or of a type derived from
@@ -181,7 +181,7 @@ private:
         if (!root) {
             return nullptr;
         }
-        if (T* found = root->getComponent<T>()) {
+        if (T* found = root->component<T>()) {
             return found;
         }
         log::error("{}: $.object: the template has no {} on its root object \"{}\"", path_,
@@ -214,14 +214,13 @@ public:
     const std::shared_ptr<const Template>& file() const { return file_; }
     explicit operator bool() const { return file_ != nullptr; }
 
-    // A copy's T (see Template::instantiate); none when no template is set.
-    T* instantiate(Runtime& runtime, SceneObject* parent = nullptr) const {
-        return file_ ? file_->template instantiate<T>(runtime, parent) : nullptr;
+    // A copy's T (see Template::makeCopy); none when no template is set.
+    T* makeCopy(Runtime& runtime, SceneObject* parent = nullptr) const {
+        return file_ ? file_->template makeCopy<T>(runtime, parent) : nullptr;
     }
-    T* instantiate(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
-                   const glm::quat& rotation) const {
-        return file_ ? file_->template instantiate<T>(runtime, parent, position, rotation)
-                     : nullptr;
+    T* makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
+                const glm::quat& rotation) const {
+        return file_ ? file_->template makeCopy<T>(runtime, parent, position, rotation) : nullptr;
     }
 
     class ContentCodec : public FieldCodec {

@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<BoxCollider>("BoxCollider")
                             .inherits<Collider>()
-                            .field("m_size", &BoxCollider::m_size, NumberRule::Finite)
+                            .field("size", &BoxCollider::m_size, NumberRule::Finite)
                             .validate(&BoxCollider::validate);
 
 }  // namespace

@@ -10,12 +10,12 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Camera>("Camera")
-                            .field("m_fieldOfView", &Camera::m_fieldOfView)
-                            .field("m_near", &Camera::m_near)
-                            .field("m_far", &Camera::m_far)
-                            .field("m_isMain", &Camera::m_isMain)
-                            .field("m_backgroundBottom", &Camera::m_backgroundBottom)
-                            .field("m_backgroundTop", &Camera::m_backgroundTop)
+                            .field("fieldOfView", &Camera::m_fieldOfView)
+                            .field("near", &Camera::m_near)
+                            .field("far", &Camera::m_far)
+                            .field("isMain", &Camera::m_isMain)
+                            .field("backgroundBottom", &Camera::m_backgroundBottom)
+                            .field("backgroundTop", &Camera::m_backgroundTop)
                             .validate(&Camera::validate);
 
 }  // namespace
@@ -60,7 +60,7 @@ glm::vec3 Camera::worldToScreen(const glm::vec3& world) const {
 
 Camera* Camera::main(const Runtime& runtime) {
     for (Camera* camera : runtime.findAll<Camera>()) {
-        if (camera->m_isMain && camera->isActiveAndEnabled()) {
+        if (camera->m_isMain && camera->isRunning()) {
             return camera;
         }
     }

@@ -14,9 +14,9 @@ const bool axisNames = [] {
 
 const auto registered = registerComponent<CapsuleCollider>("CapsuleCollider")
                             .inherits<Collider>()
-                            .field("m_radius", &CapsuleCollider::m_radius, NumberRule::Finite)
-                            .field("m_height", &CapsuleCollider::m_height, NumberRule::Finite)
-                            .field("m_axis", &CapsuleCollider::m_axis)
+                            .field("radius", &CapsuleCollider::m_radius, NumberRule::Finite)
+                            .field("height", &CapsuleCollider::m_height, NumberRule::Finite)
+                            .field("axis", &CapsuleCollider::m_axis)
                             .validate(&CapsuleCollider::validate);
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Collider>("Collider")
-                            .field("m_center", &Collider::m_center, NumberRule::Finite)
-                            .field("m_isTrigger", &Collider::m_isTrigger)
-                            .field("m_layer", &Collider::m_layer);
+                            .field("center", &Collider::m_center, NumberRule::Finite)
+                            .field("isTrigger", &Collider::m_isTrigger)
+                            .field("layer", &Collider::m_layer);
 
 }  // namespace
 
@@ -44,7 +44,7 @@ Bounds Collider::bounds() const {
 }
 
 RigidBody* Collider::attachedBody() const {
-    return object().getComponent<RigidBody>();
+    return object().component<RigidBody>();
 }
 
 std::uint32_t Collider::physicsId() const {

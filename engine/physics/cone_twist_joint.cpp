@@ -7,10 +7,10 @@ namespace {
 
 const auto registered = registerComponent<ConeTwistJoint>("ConeTwistJoint")
                             .inherits<Joint>()
-                            .field("m_swingAxis", &ConeTwistJoint::m_swingAxis)
-                            .field("m_swingLimit1", &ConeTwistJoint::m_swingLimit1)
-                            .field("m_swingLimit2", &ConeTwistJoint::m_swingLimit2)
-                            .field("m_twistLimit", &ConeTwistJoint::m_twistLimit)
+                            .field("swingAxis", &ConeTwistJoint::m_swingAxis)
+                            .field("swingLimit1", &ConeTwistJoint::m_swingLimit1)
+                            .field("swingLimit2", &ConeTwistJoint::m_swingLimit2)
+                            .field("twistLimit", &ConeTwistJoint::m_twistLimit)
                             .validate(&ConeTwistJoint::validate);
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace {
 
 const auto registered = registerComponent<HingeJoint>("HingeJoint")
                             .inherits<Joint>()
-                            .field("m_lowerLimit", &HingeJoint::m_lowerLimit)
-                            .field("m_upperLimit", &HingeJoint::m_upperLimit)
+                            .field("lowerLimit", &HingeJoint::m_lowerLimit)
+                            .field("upperLimit", &HingeJoint::m_upperLimit)
                             .validate(&HingeJoint::validate);
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Joint>("Joint")
-                            .field("m_connectedBody", &Joint::m_connectedBody)
-                            .field("m_anchor", &Joint::m_anchor)
-                            .field("m_axis", &Joint::m_axis);
+                            .field("connectedBody", &Joint::m_connectedBody)
+                            .field("anchor", &Joint::m_anchor)
+                            .field("axis", &Joint::m_axis);
 
 }  // namespace
 

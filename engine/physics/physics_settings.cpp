@@ -9,13 +9,13 @@ namespace engine {
 namespace {
 
 const auto pair = registerRecord<LayerPair>("LayerPair")
-                      .field("m_first", &LayerPair::m_first)
-                      .field("m_second", &LayerPair::m_second);
+                      .field("first", &LayerPair::m_first)
+                      .field("second", &LayerPair::m_second);
 
 const auto registered = registerComponent<PhysicsSettings>("PhysicsSettings")
-                            .field("m_layers", &PhysicsSettings::m_layers)
-                            .field("m_ignoredLayerPairs", &PhysicsSettings::m_ignoredLayerPairs)
-                            .field("m_gravity", &PhysicsSettings::m_gravity);
+                            .field("layers", &PhysicsSettings::m_layers)
+                            .field("ignoredLayerPairs", &PhysicsSettings::m_ignoredLayerPairs)
+                            .field("gravity", &PhysicsSettings::m_gravity);
 
 }  // namespace
 

@@ -31,9 +31,9 @@ int PhysicsWorld::substeps() const {
     return simulation_->substeps();
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, std::uint32_t layerMask,
-                                                TriggerHits triggers) {
+std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                            float maxDistance, std::uint32_t layerMask,
+                                            TriggerHits triggers) {
     return simulation_->raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 

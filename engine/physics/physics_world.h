@@ -55,7 +55,7 @@ namespace physics_detail {
 class Simulation;
 }
 
-struct RaycastHit {
+struct RayHit {
     Collider* collider = nullptr;  // valid until the end of the frame at least
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};  // unit length, facing the ray
@@ -82,13 +82,12 @@ public:
     // The first collider along the ray from `origin` in `direction` (need not be unit length)
     // within `maxDistance`, on a layer of `layerMask`; none when nothing is hit or the
     // direction is zero. Sees the objects' poses as they are now.
-    std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                      float maxDistance,
-                                      std::uint32_t layerMask = PhysicsLayers::kAll,
-                                      TriggerHits triggers = TriggerHits::Include);
-    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance,
-                                      std::uint32_t layerMask = PhysicsLayers::kAll,
-                                      TriggerHits triggers = TriggerHits::Include) {
+    std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                  float maxDistance, std::uint32_t layerMask = PhysicsLayers::kAll,
+                                  TriggerHits triggers = TriggerHits::Include);
+    std::optional<RayHit> raycast(const Ray& ray, float maxDistance,
+                                  std::uint32_t layerMask = PhysicsLayers::kAll,
+                                  TriggerHits triggers = TriggerHits::Include) {
         return raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
     }
 

@@ -11,11 +11,11 @@ using physics_detail::toBt;
 using physics_detail::toGlm;
 
 const auto registered = registerComponent<RigidBody>("RigidBody")
-                            .field("m_mass", &RigidBody::m_mass)
-                            .field("m_isKinematic", &RigidBody::m_isKinematic)
-                            .field("m_useGravity", &RigidBody::m_useGravity)
-                            .field("m_linearDamping", &RigidBody::m_linearDamping)
-                            .field("m_angularDamping", &RigidBody::m_angularDamping)
+                            .field("mass", &RigidBody::m_mass)
+                            .field("isKinematic", &RigidBody::m_isKinematic)
+                            .field("useGravity", &RigidBody::m_useGravity)
+                            .field("linearDamping", &RigidBody::m_linearDamping)
+                            .field("angularDamping", &RigidBody::m_angularDamping)
                             .validate(&RigidBody::validate);
 
 }  // namespace

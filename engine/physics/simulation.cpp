@@ -788,9 +788,9 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> Simulation::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                              float maxDistance, std::uint32_t layerMask,
-                                              TriggerHits triggers) {
+std::optional<RayHit> Simulation::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                          float maxDistance, std::uint32_t layerMask,
+                                          TriggerHits triggers) {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) {
         return std::nullopt;
@@ -807,7 +807,7 @@ std::optional<RaycastHit> Simulation::raycast(const glm::vec3& origin, const glm
     if (!callback.record) {
         return std::nullopt;
     }
-    RaycastHit hit;
+    RayHit hit;
     hit.collider = callback.record->collider;
     hit.distance = callback.m_closestHitFraction * reach;
     hit.point = origin + unit * hit.distance;

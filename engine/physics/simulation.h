@@ -35,7 +35,7 @@ namespace engine {
 
 class Runtime;
 class Transform;
-struct RaycastHit;
+struct RayHit;
 enum class TriggerHits;
 
 namespace physics_detail {
@@ -195,9 +195,8 @@ public:
     void step(float seconds);
     // Builds what waits to be built and takes the poses of everything that follows its object.
     void prepareQueries();
-    std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                      float maxDistance, std::uint32_t layerMask,
-                                      TriggerHits triggers);
+    std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                  float maxDistance, std::uint32_t layerMask, TriggerHits triggers);
 
     bool touching(std::uint32_t a, std::uint32_t b) const;
     std::size_t contactCount() const { return contacts_.size(); }

@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<SphereCollider>("SphereCollider")
                             .inherits<Collider>()
-                            .field("m_radius", &SphereCollider::m_radius, NumberRule::Finite)
+                            .field("radius", &SphereCollider::m_radius, NumberRule::Finite)
                             .validate(&SphereCollider::validate);
 
 }  // namespace

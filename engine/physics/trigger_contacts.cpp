@@ -139,13 +139,13 @@ struct Change {
 };
 
 void callObject(SceneObject& object, Collider& other, bool begin) {
-    if (!object.isAlive() || !object.activeInHierarchy()) {
+    if (!object.isAlive() || !object.isActiveInTree()) {
         return;
     }
     // By index: a callback may add components to the object.
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component* component = object.components()[i].get();
-        if (component->isAlive() && component->isActiveAndEnabled()) {
+        if (component->isAlive() && component->isRunning()) {
             if (begin) {
                 component->onContactBegin(other);
             } else {

@@ -8,11 +8,11 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<DirectionalLight>("DirectionalLight")
-                            .field("m_color", &DirectionalLight::m_color)
-                            .field("m_intensity", &DirectionalLight::m_intensity)
-                            .field("m_ambient", &DirectionalLight::m_ambient)
-                            .field("m_shadows", &DirectionalLight::m_shadows)
-                            .field("m_shadowStrength", &DirectionalLight::m_shadowStrength)
+                            .field("color", &DirectionalLight::m_color)
+                            .field("intensity", &DirectionalLight::m_intensity)
+                            .field("ambient", &DirectionalLight::m_ambient)
+                            .field("shadows", &DirectionalLight::m_shadows)
+                            .field("shadowStrength", &DirectionalLight::m_shadowStrength)
                             .validate(&DirectionalLight::validate);
 
 }  // namespace

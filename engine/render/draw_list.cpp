@@ -27,7 +27,7 @@ DrawList buildDrawList(const std::vector<MeshRenderer*>& meshes,
     DrawList list;
     auto depthOf = [&view](const glm::vec3& world) { return (view * glm::vec4(world, 1.0f)).z; };
     for (const MeshRenderer* renderer : meshes) {
-        if (!renderer || !renderer->isActiveAndEnabled()) {
+        if (!renderer || !renderer->isRunning()) {
             continue;
         }
         DrawItem item;
@@ -48,7 +48,7 @@ DrawList buildDrawList(const std::vector<MeshRenderer*>& meshes,
         }
     }
     for (const TrailRenderer* trail : trails) {
-        if (!trail || !trail->isActiveAndEnabled() || trail->points().empty()) {
+        if (!trail || !trail->isRunning() || trail->points().empty()) {
             continue;
         }
         glm::vec3 low = trail->transform().position(), high = low;

@@ -1,5 +1,5 @@
 // The Material record. As a record it is also a file of its own (see record_asset.h):
-//   {"record": "Material", "fields": {"m_color": "#ffd24d", "m_lit": true}}
+//   {"record": "Material", "fields": {"color": "#ffd24d", "lit": true}}
 #include "engine/render/material.h"
 
 #include "engine/content/registration.h"
@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 const auto registered = registerRecord<Material>("Material")
-                            .field("m_color", &Material::m_color)
-                            .field("m_lit", &Material::m_lit);
+                            .field("color", &Material::m_color)
+                            .field("lit", &Material::m_lit);
 
 }  // namespace
 }  // namespace engine

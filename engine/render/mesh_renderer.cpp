@@ -6,11 +6,11 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<MeshRenderer>("MeshRenderer")
-                            .field("m_mesh", &MeshRenderer::m_mesh)
-                            .field("m_material", &MeshRenderer::m_material)
-                            .field("m_color", &MeshRenderer::m_color)
-                            .field("m_lit", &MeshRenderer::m_lit)
-                            .field("m_castShadow", &MeshRenderer::m_castShadow);
+                            .field("mesh", &MeshRenderer::m_mesh)
+                            .field("material", &MeshRenderer::m_material)
+                            .field("color", &MeshRenderer::m_color)
+                            .field("lit", &MeshRenderer::m_lit)
+                            .field("castShadow", &MeshRenderer::m_castShadow);
 
 }  // namespace
 

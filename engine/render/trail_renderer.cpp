@@ -11,16 +11,16 @@ namespace engine {
 namespace {
 
 const auto gradientRegistered = registerRecord<ColorGradient>("ColorGradient")
-                                    .field("m_start", &ColorGradient::m_start)
-                                    .field("m_end", &ColorGradient::m_end);
+                                    .field("start", &ColorGradient::m_start)
+                                    .field("end", &ColorGradient::m_end);
 
 const auto registered = registerComponent<TrailRenderer>("TrailRenderer")
-                            .field("m_time", &TrailRenderer::m_time)
-                            .field("m_widthMultiplier", &TrailRenderer::m_widthMultiplier)
-                            .field("m_widthStart", &TrailRenderer::m_widthStart)
-                            .field("m_widthEnd", &TrailRenderer::m_widthEnd)
-                            .field("m_colorGradient", &TrailRenderer::m_colorGradient)
-                            .field("m_minVertexDistance", &TrailRenderer::m_minVertexDistance)
+                            .field("time", &TrailRenderer::m_time)
+                            .field("widthMultiplier", &TrailRenderer::m_widthMultiplier)
+                            .field("widthStart", &TrailRenderer::m_widthStart)
+                            .field("widthEnd", &TrailRenderer::m_widthEnd)
+                            .field("colorGradient", &TrailRenderer::m_colorGradient)
+                            .field("minVertexDistance", &TrailRenderer::m_minVertexDistance)
                             .operation("Clear", &TrailRenderer::clear)
                             .validate(&TrailRenderer::validate);
 

@@ -38,7 +38,7 @@ const TypeInfo* Component::typeInfo() const {
 }
 
 RoutineId Component::startRoutine(Routine routine) {
-    if (!isAlive() || !object_ || !object_->activeInHierarchy()) {
+    if (!isAlive() || !object_ || !object_->isActiveInTree()) {
         // Like a routine started on an inactive object: it never runs.
         log::error("a routine cannot start on \"{}\": it is inactive or destroyed",
                    object_ ? object_->path() : std::string("?"));
@@ -59,7 +59,7 @@ bool Component::isRoutineRunning(RoutineId id) const {
     return runtime().routines().isRunning(id);
 }
 
-void Component::invoke(std::string_view operation, double seconds) {
+void Component::callLater(std::string_view operation, double seconds) {
     const TypeInfo* info = typeInfo();
     if (!info || !info->findOperation(operation)) {
         log::error("\"{}\" has no operation \"{}\" to call later", object_->path(), operation);
@@ -70,7 +70,7 @@ void Component::invoke(std::string_view operation, double seconds) {
         *this, seconds, [this, name] { callOperation(name, OperationArgument{}); }, name);
 }
 
-void Component::cancelInvoke(std::string_view operation) {
+void Component::cancelCallsLater(std::string_view operation) {
     runtime().routines().cancelCalls(*this, operation);
 }
 

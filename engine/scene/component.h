@@ -1,10 +1,10 @@
 // Components: the behaviour attached to scene objects, and their life cycle.
 //
 // Life cycle of a component (the runtime calls these, in this order):
-//   onCreated      once, when its object is first active in the hierarchy: at once for a
+//   onCreated      once, when its object is first active in the tree: at once for a
 //                  component added at run time to an active object; after the whole tree is
-//                  built for a loaded scene or an instantiated template
-//   onEnabled      each time it becomes enabled while its object is active in the hierarchy
+//                  built for a loaded scene or a copied template
+//   onEnabled      each time it becomes enabled while its object is active in the tree
 //   onFirstActive  once, before its first onFrame: at the start of the next frame stage
 //                  (never inside the call that created it), only while enabled
 //   onPhysicsStep  each fixed physics step, onFrame each frame, onLateFrame late in the frame
@@ -44,8 +44,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // Enabled, on an object that is active in the hierarchy, and created.
-    bool isActiveAndEnabled() const { return live_; }
+    // Enabled, on an object that is active in the tree, and created.
+    bool isRunning() const { return live_; }
 
     // The registered type of this component, or nullptr for a type that never registered.
     const TypeInfo* typeInfo() const;
@@ -57,8 +57,8 @@ public:
     bool isRoutineRunning(RoutineId id) const;
     // Calls the operation `name` declared by this component's type after `seconds` of game
     // time; cancelled when the component is destroyed.
-    void invoke(std::string_view operation, double seconds);
-    void cancelInvoke(std::string_view operation = {});
+    void callLater(std::string_view operation, double seconds);
+    void cancelCallsLater(std::string_view operation = {});
     bool isInvoking(std::string_view operation = {}) const;
 
     // Calls the operation `name` declared by this component's type; false when it has none

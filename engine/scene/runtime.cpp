@@ -2,7 +2,7 @@
 //
 // What this file guarantees (see runtime.h and component.h for the order of a frame and of
 // a component's calls):
-// - A component is created when its object is first active in the hierarchy and not being
+// - A component is created when its object is first active in the tree and not being
 //   built; enabled while it is enabled on such an object; started (onFirstActive) by the
 //   next start stage, before its first frame callback.
 // - A tree built from a scene file or a template runs no call until it is complete; then
@@ -162,7 +162,7 @@ void Runtime::wake(SceneObject& root) {
     if (!root.isAlive() || root.building_) {
         return;
     }
-    if (root.activeInHierarchy_) {
+    if (root.activeInTree_) {
         for (std::size_t i = 0; i < root.components_.size(); ++i) {
             refresh(*root.components_[i], false);
         }
@@ -174,7 +174,7 @@ void Runtime::wake(SceneObject& root) {
 
 void Runtime::attachComponent(SceneObject& object, Component& component) {
     component.object_ = &object;
-    if (!object.building_ && object.activeInHierarchy_) {
+    if (!object.building_ && object.activeInTree_) {
         refresh(component, false);
     }
 }
@@ -183,12 +183,12 @@ void Runtime::attachComponent(SceneObject& object, Component& component) {
 // calls that the change implies.
 void Runtime::refresh(Component& component, bool deactivatingObject) {
     SceneObject& object = *component.object_;
-    const bool objectLive = object.activeInHierarchy_ && !object.building_ && object.isAlive();
+    const bool objectLive = object.activeInTree_ && !object.building_ && object.isAlive();
     if (objectLive && !component.created_ && component.isAlive()) {
         component.created_ = true;
         component.onCreated();
     }
-    const bool shouldBeLive = object.activeInHierarchy_ && !object.building_ && object.isAlive() &&
+    const bool shouldBeLive = object.activeInTree_ && !object.building_ && object.isAlive() &&
                               component.isAlive() && component.enabled_ && component.created_;
     if (shouldBeLive && !component.live_) {
         component.live_ = true;
@@ -215,12 +215,12 @@ void Runtime::refresh(Component& component, bool deactivatingObject) {
 }
 
 void Runtime::onActivityChanged(SceneObject& object) {
-    const bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
-    const bool active = object.activeSelf_ && parentActive;
-    if (active == object.activeInHierarchy_) {
+    const bool parentActive = object.parent_ ? object.parent_->activeInTree_ : true;
+    const bool active = object.activeFlag_ && parentActive;
+    if (active == object.activeInTree_) {
         return;
     }
-    object.activeInHierarchy_ = active;
+    object.activeInTree_ = active;
     if (!object.building_ && object.isAlive()) {
         for (std::size_t i = 0; i < object.components_.size(); ++i) {
             refresh(*object.components_[i], !active);
@@ -434,10 +434,10 @@ bool Runtime::loadScene(std::string_view name) {
     return true;
 }
 
-bool Runtime::loadScene(int buildIndex) {
-    const SceneCatalog::Entry* entry = catalog_.find(buildIndex);
+bool Runtime::loadScene(int buildNumber) {
+    const SceneCatalog::Entry* entry = catalog_.find(buildNumber);
     if (!entry) {
-        log::error("scene number {} is not in the build", buildIndex);
+        log::error("scene number {} is not in the build", buildNumber);
         return false;
     }
     pendingLoad_ = entry;
@@ -452,7 +452,7 @@ void Runtime::runPendingLoad() {
     pendingLoad_.reset();
 
     // Build the new scene beside the current one, so that a failure leaves it untouched.
-    auto next = std::make_unique<Scene>(*this, entry->name, entry->buildIndex);
+    auto next = std::make_unique<Scene>(*this, entry->name, entry->buildNumber);
     next->loading_ = true;
     const bool built = entry->build ? entry->build(*next) : true;
     if (!built) {

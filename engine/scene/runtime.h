@@ -62,6 +62,9 @@ struct RuntimeOptions {
     std::filesystem::path contentDirectory = "content";
     std::filesystem::path dataDirectory;
     bool headless = true;
+    // The sound device a run with a window opens, by its OpenAL name; "" is the system's
+    // default device.
+    std::string audioDevice;
 };
 
 class Runtime {
@@ -114,15 +117,15 @@ public:
     // Replaces the current scene at the end of this frame. A scene that fails to build is
     // logged and the current scene stays.
     bool loadScene(std::string_view name);
-    bool loadScene(int buildIndex);
+    bool loadScene(int buildNumber);
     bool loadPending() const { return pendingLoad_.has_value(); }
 
-    // ---- queries over the loaded scenes (objects active in the hierarchy) ----
+    // ---- queries over the loaded scenes (objects active in the tree) ----
     template <class T>
     T* findFirst() const {
         for (const Scene* scene : {current_.get(), survivors_.get()}) {
             for (const auto& root : scene->roots()) {
-                if (T* found = root->isAlive() ? root->getComponentInChildren<T>() : nullptr) {
+                if (T* found = root->isAlive() ? root->componentInChildren<T>() : nullptr) {
                     return found;
                 }
             }
@@ -135,7 +138,7 @@ public:
         for (const Scene* scene : {current_.get(), survivors_.get()}) {
             for (const auto& root : scene->roots()) {
                 if (root->isAlive()) {
-                    auto more = root->getComponentsInChildren<T>();
+                    auto more = root->componentsInChildren<T>();
                     found.insert(found.end(), more.begin(), more.end());
                 }
             }

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
-    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(Runtime& runtime, std::string name, int buildNumber)
+    : runtime_(&runtime), name_(std::move(name)), buildNumber_(buildNumber) {}
 
 Scene::~Scene() {
     roots_.clear();
@@ -27,7 +27,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         created.scene_ = parent->scene_;
         created.parent_ = parent;
-        created.activeInHierarchy_ = parent->activeInHierarchy_;
+        created.activeInTree_ = parent->activeInTree_;
         parent->children_.push_back(std::move(object));
     } else {
         roots_.push_back(std::move(object));
@@ -81,11 +81,11 @@ const SceneCatalog::Entry* SceneCatalog::find(std::string_view name) const {
     return it == entries_.end() ? nullptr : &*it;
 }
 
-const SceneCatalog::Entry* SceneCatalog::find(int buildIndex) const {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(entries_.size())) {
+const SceneCatalog::Entry* SceneCatalog::find(int buildNumber) const {
+    if (buildNumber < 0 || buildNumber >= static_cast<int>(entries_.size())) {
         return nullptr;
     }
-    return &entries_[static_cast<std::size_t>(buildIndex)];
+    return &entries_[static_cast<std::size_t>(buildNumber)];
 }
 
 }  // namespace engine

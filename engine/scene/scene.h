@@ -14,7 +14,7 @@ class SceneObject;
 
 class Scene {
 public:
-    Scene(Runtime& runtime, std::string name, int buildIndex);
+    Scene(Runtime& runtime, std::string name, int buildNumber);
     ~Scene();
     // A scene outside the runtime's lists that stays loading for its whole life: its objects
     // never make a life-cycle call. The content loader builds a file into one to check it.
@@ -23,7 +23,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    int buildIndex() const { return buildIndex_; }
+    int buildNumber() const { return buildNumber_; }
     Runtime& runtime() const { return *runtime_; }
 
     // A new object, a root of this scene or a child of `parent`. While the scene is being
@@ -43,7 +43,7 @@ private:
 
     Runtime* runtime_;
     std::string name_;
-    int buildIndex_;
+    int buildNumber_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     bool loading_ = false;
 };
@@ -56,14 +56,14 @@ class SceneCatalog {
 public:
     struct Entry {
         std::string name;
-        int buildIndex;
+        int buildNumber;
         SceneBuilder build;
     };
     // Adds a scene; its build number is its position in the list.
     void add(std::string name, SceneBuilder build);
     void clear() { entries_.clear(); }
     const Entry* find(std::string_view name) const;
-    const Entry* find(int buildIndex) const;
+    const Entry* find(int buildNumber) const;
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:

@@ -20,10 +20,10 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active) {
+    if (activeFlag_ == active) {
         return;
     }
-    activeSelf_ = active;
+    activeFlag_ = active;
     runtime_->onActivityChanged(*this);
 }
 
@@ -124,11 +124,11 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     return added;
 }
 
-int SceneObject::sendMessageUpwards(std::string_view operation) {
-    return sendMessageUpwards(operation, OperationArgument{});
+int SceneObject::sendUpwards(std::string_view operation) {
+    return sendUpwards(operation, OperationArgument{});
 }
 
-int SceneObject::sendMessageUpwards(std::string_view operation, const OperationArgument& argument) {
+int SceneObject::sendUpwards(std::string_view operation, const OperationArgument& argument) {
     int received = 0;
     // Hold handles: a receiver may destroy what we walk through.
     std::vector<Handle<SceneObject>> chain;
@@ -137,7 +137,7 @@ int SceneObject::sendMessageUpwards(std::string_view operation, const OperationA
     }
     for (const auto& link : chain) {
         SceneObject* at = link.get();
-        if (!at || !at->activeInHierarchy_) {
+        if (!at || !at->activeInTree_) {
             continue;
         }
         std::vector<Handle<Component>> receivers;

@@ -1,7 +1,7 @@
 // Scene objects: named nodes of a scene tree that carry a transform and components.
 //
 // An object owns its children and its components. Its own active flag and those of its
-// parents give its activity in the hierarchy; only objects active in the hierarchy run their
+// parents give its activity in the hierarchy; only objects active in the tree run their
 // components. Structural changes (new components, re-parenting, activation) take effect at
 // once; destruction is deferred to the end of the frame (see Runtime::destroy).
 #pragma once
@@ -34,8 +34,8 @@ public:
     Runtime& runtime() const { return *runtime_; }
     Scene& scene() const { return *scene_; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeFlag() const { return activeFlag_; }
+    bool isActiveInTree() const { return activeInTree_; }
     // Activating runs onCreated/onEnabled of the components that become active, in
     // hierarchy order; deactivating runs onDisabled and ends their routines.
     void setActive(bool active);
@@ -72,7 +72,7 @@ public:
 
     // The first component of type T on this object (enabled or not), or nullptr.
     template <class T>
-    T* getComponent() const {
+    T* component() const {
         for (const auto& component : components_) {
             if (!component->isAlive()) {
                 continue;
@@ -84,7 +84,7 @@ public:
         return nullptr;
     }
     template <class T>
-    std::vector<T*> getComponents() const {
+    std::vector<T*> components() const {
         std::vector<T*> found;
         collect<T>(found, false, true);
         return found;
@@ -92,22 +92,22 @@ public:
     // This object and its descendants, depth first in hierarchy order; only objects active
     // in the hierarchy unless `includeInactive`.
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    T* componentInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         collect<T>(found, includeInactive, false, true);
         return found.empty() ? nullptr : found.front();
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> componentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         collect<T>(found, includeInactive, false);
         return found;
     }
     // This object, then its parents up to the root.
     template <class T>
-    T* getComponentInParent() const {
+    T* componentInParent() const {
         for (const SceneObject* at = this; at; at = at->parent_) {
-            if (T* found = at->getComponent<T>()) {
+            if (T* found = at->component<T>()) {
                 return found;
             }
         }
@@ -117,8 +117,8 @@ public:
     // Calls the operation `operation` on every component of this object and then of each
     // parent, up to the root, whose type declares it. Objects that are not active in the
     // hierarchy are passed over. Answers how many components received it.
-    int sendMessageUpwards(std::string_view operation, const OperationArgument& argument);
-    int sendMessageUpwards(std::string_view operation);
+    int sendUpwards(std::string_view operation, const OperationArgument& argument);
+    int sendUpwards(std::string_view operation);
 
     // Asks the destruction of this object and everything below it.
     void destroy();
@@ -133,7 +133,7 @@ private:
     template <class T>
     void collect(std::vector<T*>& found, bool includeInactive, bool selfOnly,
                  bool firstOnly = false) const {
-        if (!includeInactive && !activeInHierarchy_) {
+        if (!includeInactive && !activeInTree_) {
             return;
         }
         for (const auto& component : components_) {
@@ -168,8 +168,8 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool activeFlag_ = true;
+    bool activeInTree_ = true;
     // Set while a scene or template is being built: life-cycle calls wait for the end.
     bool building_ = false;
     bool destroyAsked_ = false;

@@ -19,10 +19,10 @@ double SteadyTimeSource::nextFrameSeconds() {
 int Clock::beginFrame(double realSeconds) {
     realSeconds = std::max(realSeconds, 0.0);
     ++frameCount_;
-    realDeltaTime_ = static_cast<float>(realSeconds);
+    realFrameSeconds_ = static_cast<float>(realSeconds);
     realTime_ += realSeconds;
-    const double scaled = realSeconds * timeScale_;
-    deltaTime_ = static_cast<float>(scaled);
+    const double scaled = realSeconds * gameSpeed_;
+    frameSeconds_ = static_cast<float>(scaled);
     time_ += scaled;
 
     accumulator_ += scaled;

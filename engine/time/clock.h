@@ -2,7 +2,7 @@
 //
 // The clock is advanced once per frame by the runtime with the real duration of that frame
 // (read from an injectable time source, so tests advance time exactly and never sleep).
-// Game time is real time multiplied by the time scale; a scale of 0 stops game time and
+// Game time is real time multiplied by the game speed; a scale of 0 stops game time and
 // everything that runs on it (physics steps, game-time routines, delayed calls), while real
 // time goes on. Physics runs in fixed steps of game time driven by an accumulator; a frame
 // runs at most `maxStepsPerFrame` steps and drops the rest, so a long stall never snowballs.
@@ -49,17 +49,17 @@ public:
     static constexpr int kDefaultMaxStepsPerFrame = 8;
 
     // Game-time duration of the current frame, or of the current physics step while one runs.
-    float deltaTime() const { return inPhysicsStep_ ? physicsStep_ : deltaTime_; }
+    float frameSeconds() const { return inPhysicsStep_ ? physicsStep_ : frameSeconds_; }
     // Real duration of the current frame.
-    float realDeltaTime() const { return realDeltaTime_; }
+    float realFrameSeconds() const { return realFrameSeconds_; }
     // Game time since the start, and real time since the start.
     double time() const { return time_; }
     double realTime() const { return realTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
-    float timeScale() const { return timeScale_; }
+    float gameSpeed() const { return gameSpeed_; }
     // Negative scales are treated as 0.
-    void setTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
+    void setGameSpeed(float scale) { gameSpeed_ = scale > 0.0f ? scale : 0.0f; }
 
     float physicsStep() const { return physicsStep_; }
     void setPhysicsStep(float seconds) { physicsStep_ = seconds > 0.0f ? seconds : physicsStep_; }
@@ -69,16 +69,16 @@ public:
 
     // Starts a frame lasting `realSeconds`; answers how many physics steps it runs.
     int beginFrame(double realSeconds);
-    // Brackets one physics step (deltaTime() answers the step meanwhile).
+    // Brackets one physics step (frameSeconds() answers the step meanwhile).
     void beginPhysicsStep() { inPhysicsStep_ = true; }
     void endPhysicsStep() { inPhysicsStep_ = false; }
 
 private:
-    float timeScale_ = 1.0f;
+    float gameSpeed_ = 1.0f;
     float physicsStep_ = kDefaultPhysicsStep;
     int maxStepsPerFrame_ = kDefaultMaxStepsPerFrame;
-    float deltaTime_ = 0.0f;
-    float realDeltaTime_ = 0.0f;
+    float frameSeconds_ = 0.0f;
+    float realFrameSeconds_ = 0.0f;
     double time_ = 0.0;
     double realTime_ = 0.0;
     double accumulator_ = 0.0;

@@ -3,8 +3,8 @@
 // A routine is written as a member function returning `Routine` and started with
 // `Component::startRoutine`. It runs at once up to its first wait, then resumes from the
 // runtime's routine passes:
-//   co_await waitSeconds(s)      game time (stops while the time scale is 0)
-//   co_await waitRealSeconds(s)  real time (runs on at time scale 0)
+//   co_await waitSeconds(s)      game time (stops while the game speed is 0)
+//   co_await waitRealSeconds(s)  real time (runs on at game speed 0)
 //   co_await waitNextFrame()     the routine pass of the next frame
 //   co_await waitEndOfFrame()    the end-of-frame pass of this frame (or the next one, when
 //                                awaited from that pass)

@@ -52,7 +52,7 @@ public:
     TweenHandle& ease(std::string_view name);
     // `count` loops (0 counts as 1), or kEndless (any negative count).
     TweenHandle& loops(int count, LoopType type = LoopType::Restart);
-    // Real time runs on while the game's time scale is 0; game time is the default.
+    // Real time runs on while the game speed is 0; game time is the default.
     TweenHandle& realTime(bool real = true);
     // The end value is a change added to the start value rather than a value to reach.
     // Set after the tween has started, it changes nothing.

@@ -110,8 +110,8 @@ int TweenSystem::killTweensOf(const Trackable& target, bool complete) {
 
 void TweenSystem::onLateWork() {
     const Clock& clock = runtime_.clock();
-    const double real = clock.realDeltaTime();
-    const double game = clock.deltaTime();
+    const double real = clock.realFrameSeconds();
+    const double game = clock.frameSeconds();
     // Tweens created by callbacks of this pass land beyond `count` and wait for the next.
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {

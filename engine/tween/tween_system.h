@@ -20,10 +20,10 @@
 // - After the last loop the target gets the exact end value of that loop, then the
 //   completion callback runs, once. An endless tween never completes by itself.
 // - A zero duration jumps to the end at the first update after the delay, running the
-//   start and the completion callbacks in that update, even at time scale 0. An endless
+//   start and the completion callbacks in that update, even at game speed 0. An endless
 //   tween of zero duration would never leave that update: it plays once, and says so in
 //   the log.
-// - At time scale 0 game-time tweens stand still (their delay included); real-time tweens
+// - At game speed 0 game-time tweens stand still (their delay included); real-time tweens
 //   run on.
 // - A tween runs on while its target's object is inactive; its owner stops it if it must.
 // Callbacks may kill any tween (themselves too) and create new ones: the pass walks the

@@ -9,11 +9,11 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Button>("Button")
-                            .field("m_interactable", &Button::m_interactable)
-                            .field("m_onClick", &Button::m_onClick)
-                            .field("m_normalColor", &Button::m_normalColor)
-                            .field("m_pressedColor", &Button::m_pressedColor)
-                            .field("m_disabledColor", &Button::m_disabledColor)
+                            .field("interactable", &Button::m_interactable)
+                            .field("onClick", &Button::m_onClick)
+                            .field("normalColor", &Button::m_normalColor)
+                            .field("pressedColor", &Button::m_pressedColor)
+                            .field("disabledColor", &Button::m_disabledColor)
                             .operation("click", &Button::click);
 
 }  // namespace
@@ -35,7 +35,7 @@ void Button::click() {
 }
 
 void Button::updateLook(bool groupsInteractable) {
-    Visual* visual = object().getComponent<Visual>();
+    Visual* visual = object().component<Visual>();
     if (!visual) {
         return;
     }
@@ -64,7 +64,7 @@ void Button::onPointerClick(const PointerEvent&) {
 
 void Button::onDisabled() {
     pressed_ = false;
-    if (Visual* visual = object().getComponent<Visual>()) {
+    if (Visual* visual = object().component<Visual>()) {
         visual->setTint(Color{});
     }
 }

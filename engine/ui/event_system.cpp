@@ -19,11 +19,11 @@ template <class H>
 SceneObject* nearestWith(SceneObject* start) {
     for (SceneObject* at = start; at; at = at->parent()) {
         for (const auto& component : at->components()) {
-            if (component->isActiveAndEnabled() && dynamic_cast<H*>(component.get())) {
+            if (component->isRunning() && dynamic_cast<H*>(component.get())) {
                 return at;
             }
         }
-        if (const Canvas* canvas = at->getComponent<Canvas>(); canvas && canvas->enabled()) {
+        if (const Canvas* canvas = at->component<Canvas>(); canvas && canvas->enabled()) {
             break;
         }
     }
@@ -39,12 +39,12 @@ void send(const Handle<SceneObject>& object, Call call) {
     }
     std::vector<Handle<Component>> targets;
     for (const auto& component : object->components()) {
-        if (component->isActiveAndEnabled() && dynamic_cast<H*>(component.get())) {
+        if (component->isRunning() && dynamic_cast<H*>(component.get())) {
             targets.emplace_back(component.get());
         }
     }
     for (const Handle<Component>& target : targets) {
-        if (target && target->isActiveAndEnabled()) {
+        if (target && target->isRunning()) {
             call(*dynamic_cast<H*>(target.get()));
         }
     }
@@ -55,7 +55,17 @@ void send(const Handle<SceneObject>& object, Call call) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
-    return runtime_.system<UiSystem>().buildFrame().hit(position) != nullptr;
+    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    const UiElement* hit = frame.hit(position);
+    if (!hit) {
+        return false;
+    }
+    // A surface that handles drags and nothing else (the path's drawing surface) takes drags,
+    // not presses: the scene under it is pressed as if it were not there.
+    SceneObject* hitObject = &hit->visual->object();
+    const bool dragsOnly = hit->interactable && nearestWith<DragHandler>(hitObject) &&
+                           !nearestWith<PointerHandler>(hitObject);
+    return !dragsOnly;
 }
 
 SceneObject* EventSystem::dragTarget(int pointerId) const {
@@ -78,7 +88,7 @@ void EventSystem::deliver(const PointerEvent& event) {
 }
 
 bool EventSystem::hitStillLive(const PointerState& state) const {
-    return state.hitVisual && state.hitVisual->isActiveAndEnabled();
+    return state.hitVisual && state.hitVisual->isRunning();
 }
 
 void EventSystem::press(const PointerEvent& event) {

@@ -10,9 +10,9 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<GroupControl>("GroupControl")
-                            .field("m_alpha", &GroupControl::m_alpha)
-                            .field("m_interactable", &GroupControl::m_interactable)
-                            .field("m_blocksInput", &GroupControl::m_blocksInput)
+                            .field("alpha", &GroupControl::m_alpha)
+                            .field("interactable", &GroupControl::m_interactable)
+                            .field("blocksInput", &GroupControl::m_blocksInput)
                             .validate(&GroupControl::validate);
 
 }  // namespace

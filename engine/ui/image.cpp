@@ -23,11 +23,11 @@ const auto registeredFill = [] {
 
 const auto registered = registerComponent<Image>("Image")
                             .inherits<Visual>()
-                            .field("m_picture", &Image::m_picture)
-                            .field("m_fillMethod", &Image::m_fillMethod)
-                            .field("m_fillAmount", &Image::m_fillAmount)
-                            .field("m_fillReversed", &Image::m_fillReversed)
-                            .field("m_keepAspect", &Image::m_keepAspect)
+                            .field("picture", &Image::m_picture)
+                            .field("fillMethod", &Image::m_fillMethod)
+                            .field("fillAmount", &Image::m_fillAmount)
+                            .field("fillReversed", &Image::m_fillReversed)
+                            .field("keepAspect", &Image::m_keepAspect)
                             .validate(&Image::validate);
 
 // Maps local points of the picture's rectangle to vertices.

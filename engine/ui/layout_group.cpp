@@ -11,22 +11,22 @@ namespace engine {
 namespace {
 
 const auto registeredBase = registerComponent<LayoutGroup>("LayoutGroup")
-                                .field("m_padding", &LayoutGroup::m_padding)
-                                .field("m_childAlignment", &LayoutGroup::m_childAlignment)
-                                .field("m_fitContent", &LayoutGroup::m_fitContent);
+                                .field("padding", &LayoutGroup::m_padding)
+                                .field("childAlignment", &LayoutGroup::m_childAlignment)
+                                .field("fitContent", &LayoutGroup::m_fitContent);
 const auto registeredLinear = registerComponent<LinearLayout>("LinearLayout")
                                   .inherits<LayoutGroup>()
-                                  .field("m_spacing", &LinearLayout::m_spacing)
-                                  .field("m_stretchAcross", &LinearLayout::m_stretchAcross);
+                                  .field("spacing", &LinearLayout::m_spacing)
+                                  .field("stretchAcross", &LinearLayout::m_stretchAcross);
 const auto registeredHorizontal =
     registerComponent<HorizontalLayout>("HorizontalLayout").inherits<LinearLayout>();
 const auto registeredVertical =
     registerComponent<VerticalLayout>("VerticalLayout").inherits<LinearLayout>();
 const auto registeredGrid = registerComponent<GridLayout>("GridLayout")
                                 .inherits<LayoutGroup>()
-                                .field("m_cellSize", &GridLayout::m_cellSize)
-                                .field("m_spacing", &GridLayout::m_spacing)
-                                .field("m_columns", &GridLayout::m_columns);
+                                .field("cellSize", &GridLayout::m_cellSize)
+                                .field("spacing", &GridLayout::m_spacing)
+                                .field("columns", &GridLayout::m_columns);
 
 glm::vec2 paddingSize(const glm::vec4& padding) {
     return {padding.x + padding.y, padding.z + padding.w};
@@ -37,10 +37,10 @@ glm::vec2 paddingSize(const glm::vec4& padding) {
 std::vector<LayoutGroup::Child> LayoutGroup::children(const Rect& own) const {
     std::vector<Child> out;
     for (const auto& child : object().children()) {
-        if (!child->isAlive() || !child->activeSelf()) {
+        if (!child->isAlive() || !child->activeFlag()) {
             continue;
         }
-        if (LayoutRect* rect = child->getComponent<LayoutRect>()) {
+        if (LayoutRect* rect = child->component<LayoutRect>()) {
             const RectPlacement placed =
                 placeRect(own, rect->m_anchorMin, rect->m_anchorMax, rect->m_pivot,
                           rect->m_anchoredPosition, rect->m_size);
@@ -64,7 +64,7 @@ void LayoutGroup::fitContent() {
     if (!m_fitContent) {
         return;
     }
-    auto* rect = object().getComponent<LayoutRect>();
+    auto* rect = object().component<LayoutRect>();
     if (!rect) {
         return;
     }

@@ -11,11 +11,11 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<LayoutRect>("LayoutRect")
-                            .field("m_anchorMin", &LayoutRect::m_anchorMin)
-                            .field("m_anchorMax", &LayoutRect::m_anchorMax)
-                            .field("m_pivot", &LayoutRect::m_pivot)
-                            .field("m_anchoredPosition", &LayoutRect::m_anchoredPosition)
-                            .field("m_size", &LayoutRect::m_size)
+                            .field("anchorMin", &LayoutRect::m_anchorMin)
+                            .field("anchorMax", &LayoutRect::m_anchorMax)
+                            .field("pivot", &LayoutRect::m_pivot)
+                            .field("anchoredPosition", &LayoutRect::m_anchoredPosition)
+                            .field("size", &LayoutRect::m_size)
                             .validate(&LayoutRect::validate);
 
 // The rotation about z of a transform's local rotation, and its x and y scale.
@@ -79,7 +79,7 @@ RectGeometry childGeometry(const RectGeometry& parent, const LayoutRect& child) 
 }
 
 RectGeometry geometryOf(const SceneObject& object, const Canvas** canvasOut) {
-    if (const Canvas* canvas = object.getComponent<Canvas>(); canvas && canvas->enabled()) {
+    if (const Canvas* canvas = object.component<Canvas>(); canvas && canvas->enabled()) {
         if (canvasOut) {
             *canvasOut = canvas;
         }
@@ -94,7 +94,7 @@ RectGeometry geometryOf(const SceneObject& object, const Canvas** canvasOut) {
     } else if (canvasOut) {
         *canvasOut = nullptr;
     }
-    const LayoutRect* rect = object.getComponent<LayoutRect>();
+    const LayoutRect* rect = object.component<LayoutRect>();
     return rect ? childGeometry(parent, *rect) : parent;
 }
 

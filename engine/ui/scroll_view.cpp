@@ -13,12 +13,12 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<ScrollView>("ScrollView")
-                            .field("m_content", &ScrollView::m_content)
-                            .field("m_horizontal", &ScrollView::m_horizontal)
-                            .field("m_vertical", &ScrollView::m_vertical)
-                            .field("m_clip", &ScrollView::m_clip)
-                            .field("m_inertia", &ScrollView::m_inertia)
-                            .field("m_decelerationRate", &ScrollView::m_decelerationRate)
+                            .field("content", &ScrollView::m_content)
+                            .field("horizontal", &ScrollView::m_horizontal)
+                            .field("vertical", &ScrollView::m_vertical)
+                            .field("clip", &ScrollView::m_clip)
+                            .field("inertia", &ScrollView::m_inertia)
+                            .field("decelerationRate", &ScrollView::m_decelerationRate)
                             .operation("scrollToStart", &ScrollView::scrollToStart);
 
 // Slower than this (units per second) the glide stops.
@@ -30,7 +30,7 @@ namespace {
 
 // The content's rectangle in the viewport's local units, when it is a child of the viewport.
 bool contentInViewport(const ScrollView& view, Rect& viewport, Rect& content) {
-    const LayoutRect* own = view.object().getComponent<LayoutRect>();
+    const LayoutRect* own = view.object().component<LayoutRect>();
     const LayoutRect* inner = view.m_content.get();
     if (!own || !inner || inner->object().parent() != &view.object()) {
         return false;
@@ -84,7 +84,7 @@ void ScrollView::scrollToStart() {
 }
 
 bool ScrollView::pointerInViewport(const glm::vec2& screen, glm::vec2& local) const {
-    const LayoutRect* own = object().getComponent<LayoutRect>();
+    const LayoutRect* own = object().component<LayoutRect>();
     return own && own->screenToLocal(screen, local);
 }
 
@@ -126,7 +126,7 @@ void ScrollView::onLateFrame() {
     if (!m_content) {
         return;
     }
-    const float dt = runtime().clock().realDeltaTime();
+    const float dt = runtime().clock().realFrameSeconds();
     LayoutRect& content = *m_content;
     if (dragging_) {
         if (dt > 0.0f) {

@@ -21,13 +21,13 @@ const auto registeredDirection = [] {
 }();
 
 const auto registered = registerComponent<Slider>("Slider")
-                            .field("m_minimum", &Slider::m_minimum)
-                            .field("m_maximum", &Slider::m_maximum)
-                            .field("m_value", &Slider::m_value)
-                            .field("m_direction", &Slider::m_direction)
-                            .field("m_interactable", &Slider::m_interactable)
-                            .field("m_fillRect", &Slider::m_fillRect)
-                            .field("m_handleRect", &Slider::m_handleRect)
+                            .field("minimum", &Slider::m_minimum)
+                            .field("maximum", &Slider::m_maximum)
+                            .field("value", &Slider::m_value)
+                            .field("direction", &Slider::m_direction)
+                            .field("interactable", &Slider::m_interactable)
+                            .field("fillRect", &Slider::m_fillRect)
+                            .field("handleRect", &Slider::m_handleRect)
                             .operation("setValue", &Slider::setValue)
                             .validate(&Slider::validate);
 
@@ -107,7 +107,7 @@ void Slider::onLateFrame() {
 }
 
 void Slider::followPointer(const glm::vec2& screen) {
-    const LayoutRect* own = object().getComponent<LayoutRect>();
+    const LayoutRect* own = object().component<LayoutRect>();
     glm::vec2 local(0.0f);
     if (!m_interactable || !own || !own->screenToLocal(screen, local)) {
         return;

@@ -28,12 +28,12 @@ const auto registeredAlignment = [] {
 
 const auto registered = registerComponent<TextLabel>("TextLabel")
                             .inherits<Visual>()
-                            .field("m_text", &TextLabel::m_text)
-                            .field("m_font", &TextLabel::m_font)
-                            .field("m_fontSize", &TextLabel::m_fontSize)
-                            .field("m_alignment", &TextLabel::m_alignment)
-                            .field("m_wrap", &TextLabel::m_wrap)
-                            .field("m_lineSpacing", &TextLabel::m_lineSpacing)
+                            .field("text", &TextLabel::m_text)
+                            .field("font", &TextLabel::m_font)
+                            .field("fontSize", &TextLabel::m_fontSize)
+                            .field("alignment", &TextLabel::m_alignment)
+                            .field("wrap", &TextLabel::m_wrap)
+                            .field("lineSpacing", &TextLabel::m_lineSpacing)
                             .validate(&TextLabel::validate);
 
 // Glyphs are rasterised at most this tall; larger text scales the bitmaps up.
@@ -70,7 +70,7 @@ const TextLayout& TextLabel::layoutFor(const glm::vec2& box) {
 }
 
 const TextLayout& TextLabel::layout() {
-    const LayoutRect* rect = object().getComponent<LayoutRect>();
+    const LayoutRect* rect = object().component<LayoutRect>();
     return layoutFor(rect ? rect->rectSize() : geometryOf(object()).rect.size());
 }
 

@@ -57,7 +57,7 @@ public:
 
 private:
     void visit(SceneObject& object, const RectGeometry& parent, Inherited state, bool isRoot) {
-        if (!object.isAlive() || !object.activeInHierarchy()) {
+        if (!object.isAlive() || !object.isActiveInTree()) {
             return;
         }
         // One look at each component: what kind of interface part it is.
@@ -72,7 +72,7 @@ private:
                 continue;
             }
             if (auto* visual = dynamic_cast<Visual*>(component)) {
-                if (visual->isActiveAndEnabled()) {
+                if (visual->isRunning()) {
                     visuals_.push_back(visual);
                 }
             } else if (auto* r = dynamic_cast<const LayoutRect*>(component)) {
@@ -84,11 +84,11 @@ private:
                     state.interactable = state.interactable && group->m_interactable;
                 }
             } else if (auto* l = dynamic_cast<LayoutGroup*>(component)) {
-                layout = layout || !l->isActiveAndEnabled() ? layout : l;
+                layout = layout || !l->isRunning() ? layout : l;
             } else if (auto* b = dynamic_cast<Button*>(component)) {
-                button = button || !b->isActiveAndEnabled() ? button : b;
+                button = button || !b->isRunning() ? button : b;
             } else if (auto* v = dynamic_cast<const ScrollView*>(component)) {
-                scroll = scroll || !v->isActiveAndEnabled() ? scroll : v;
+                scroll = scroll || !v->isRunning() ? scroll : v;
             } else if (auto* nested = dynamic_cast<const Canvas*>(component);
                        nested && !isRoot && nested->enabled()) {
                 return;  // a canvas inside another canvas's tree draws as a canvas of its own
@@ -162,7 +162,7 @@ UiFrame UiFrame::build(const std::vector<Canvas*>& canvases) {
     UiFrame frame;
     Pass pass(frame.elements_);
     for (Canvas* canvas : canvases) {
-        if (canvas && canvas->isActiveAndEnabled()) {
+        if (canvas && canvas->isRunning()) {
             pass.visitCanvas(*canvas);
         }
     }

@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Visual>("Visual")
-                            .field("m_color", &Visual::m_color)
-                            .field("m_raycastTarget", &Visual::m_raycastTarget);
+                            .field("color", &Visual::m_color)
+                            .field("raycastTarget", &Visual::m_raycastTarget);
 
 }  // namespace
 

@@ -31,7 +31,7 @@ public:
     Color drawColor(float groupAlpha) const;
 
     // Whether a pointer at this element hits it (enabled, active, raycast target).
-    bool catchesPointers() const { return m_raycastTarget && isActiveAndEnabled(); }
+    bool catchesPointers() const { return m_raycastTarget && isRunning(); }
 
     // Adds this visual's triangles for one element of the frame.
     virtual void buildMesh(UiMeshBuilder& mesh, const UiElement& element) = 0;

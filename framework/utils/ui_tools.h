@@ -14,7 +14,7 @@ struct UITools {
     // the end of the frame; they read as none at once.
     template <class T>
     static void RemoveChildrenByType(engine::SceneObject& root) {
-        for (T* component : root.getComponentsInChildren<T>()) {
+        for (T* component : root.componentsInChildren<T>()) {
             component->object().destroy();
         }
     }

@@ -45,7 +45,7 @@ TEST_F(AudioSourceTest, PlayingEndsAfterTheLengthDividedByThePitchInRealTime) {
         const char* name;
         float pitch;
         bool loop;
-        float timeScale;
+        float gameSpeed;
         int frames;  // of 1/8 s, for a clip of 1 s
     } cases[] = {
         {"pitch 1", 1.0f, false, 1.0f, 8},
@@ -58,7 +58,7 @@ TEST_F(AudioSourceTest, PlayingEndsAfterTheLengthDividedByThePitchInRealTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime->clock().setTimeScale(c.timeScale);
+        runtime->clock().setGameSpeed(c.gameSpeed);
         AudioSource& speaker = source();
         speaker.m_pitch = c.pitch;
         speaker.m_loop = c.loop;
@@ -248,11 +248,13 @@ TEST_F(AudioSourceTest, AnUnknownOutputGroupIsLoggedOnceAndPlaysThroughTheRoot) 
 }
 
 TEST_F(AudioSourceTest, HeadlessRunsAreSilentWithOneLineAndNeverTryADevice) {
+    engine::RuntimeOptions options;
+    options.timeSource = std::make_unique<engine::ManualTimeSource>(0.125);
+    options.audioDevice = "a device that does not exist";
+    runtime = std::make_unique<engine::Runtime>(std::move(options));
     engine::ScopedLogCapture log;
-    engine::AudioSystem::setDeviceName("a device that does not exist");
     source("A").play();
     source("B").play();
-    engine::AudioSystem::setDeviceName("");
     EXPECT_TRUE(runtime->system<engine::AudioSystem>().silent());
     EXPECT_EQ(log.infos("audio: headless, so sounds are silent and no sound device is used"), 1);
     EXPECT_EQ(log.sink().lines().size(), 1u) << "no attempt at the device is logged";
@@ -265,8 +267,8 @@ TEST_F(AudioSourceTest, TheComponentIsRegisteredWithItsFieldsAndOperations) {
     for (const auto& field : type->fields) {
         fields.push_back(field.name);
     }
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_clip", "m_volume", "m_pitch", "m_loop",
-                                                "m_playOnEnable", "m_mixer", "m_outputGroup"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"clip", "volume", "pitch", "loop", "playOnEnable",
+                                                "mixer", "outputGroup"}));
     AudioSource& speaker = source();
     ASSERT_TRUE(speaker.callOperation("Play", {}));
     EXPECT_TRUE(speaker.isPlaying());

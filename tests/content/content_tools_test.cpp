@@ -3,12 +3,16 @@
 #include "engine/content/content_check.h"
 #include "engine/content/manifest.h"
 #include "engine/content/scene_dump.h"
+#include "engine/platform/files.h"
 #include "tests/content/content_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -42,11 +46,11 @@ TEST(ContentCheck, ABrokenCopyNamesFileAndPathOfEachFault) {
             "manifest.json: $.firstScene: \"Levle\" is not one of the listed scenes",
             "manifest.json: $.scenes[1].file: the scene file \"scenes/lost.json\" does not exist",
             "pictures/broken.png: $: not a PNG or JPEG picture",
-            "scenes/level.json: $.objects[0].components[0].fields.m_fieldOfView: expected a "
+            "scenes/level.json: $.objects[0].components[0].fields.fieldOfView: expected a "
             "number, found a string (Camera on \"Main Camera\")",
             "scenes/level.json: $.objects[0].components[0].fields.m_farr: \"m_farr\" is not a "
-            "field of Camera (did you mean \"m_far\"?) (Camera on \"Main Camera\")",
-            "scenes/level.json: $.objects[1].children[0].components[0].fields.m_template: the "
+            "field of Camera (did you mean \"far\"?) (Camera on \"Main Camera\")",
+            "scenes/level.json: $.objects[1].children[0].components[0].fields.template: the "
             "template \"templates/enemy.json\" has faults (PlacedTemplate on \"Level/Crate\")",
             "templates/enemy.json: $: malformed JSON at line 3, column 1: syntax error while "
             "parsing object - unexpected ']'; expected '}'",
@@ -58,8 +62,8 @@ TEST(ContentCheck, TellsHowManyObjectsEachSceneAndTemplateFileCreates) {
     content_test::TempContent content;
     content.write("crate.json", R"({"object": {"name": "Crate", "children": [{"name": "Lid"}]}})");
     content.write("scene.json", R"({"objects": [{"name": "Level", "children": [
-        {"name": "A", "components": [{"type": "PlacedTemplate", "fields": {"m_template": "crate.json"}}]},
-        {"name": "B", "components": [{"type": "PlacedTemplate", "fields": {"m_template": "crate.json"}}]}]}]})");
+        {"name": "A", "components": [{"type": "PlacedTemplate", "fields": {"template": "crate.json"}}]},
+        {"name": "B", "components": [{"type": "PlacedTemplate", "fields": {"template": "crate.json"}}]}]}]})");
     content.write("broken.json", R"({"object": {"name": "X", "components": [{"type": "Nope"}]}})");
     content.write("stats.json", R"({"record": "Stats", "fields": {"hp": 3}})");
     const engine::ContentCheck check = engine::checkContent(content.root());
@@ -84,7 +88,7 @@ TEST(Manifest, ScenesAreRegisteredInOrderAndLoadByNameOrNumber) {
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->firstScene, "Main") << "the first listed scene when none is named";
     ASSERT_EQ(runtime->scenes().entries().size(), 2u);
-    EXPECT_EQ(runtime->scenes().find("Game")->buildIndex, 1);
+    EXPECT_EQ(runtime->scenes().find("Game")->buildNumber, 1);
     runtime->loadScene(1);
     runtime->runFrame();
     EXPECT_NE(runtime->currentScene().find("Board"), nullptr);
@@ -108,6 +112,46 @@ TEST(Manifest, FaultsOfTheManifestItself) {
                   "manifest.json: $.first: unknown key \"first\" (the manifest has scenes, "
                   "firstScene, comment)",
               }));
+}
+
+// A manifest that is not a regular file (a FIFO would block the start for ever) or is
+// larger than a content file may be is a fault of the manifest, read no further.
+TEST(Manifest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const struct {
+        const char* what;
+        std::function<void(const content_test::TempContent&)> make;
+        const char* says;
+    } cases[] = {
+        {"a FIFO",
+         [](const content_test::TempContent& content) {
+             ASSERT_EQ(::mkfifo((content.root() / "manifest.json").c_str(), 0600), 0);
+         },
+         "is a FIFO, not a regular file"},
+        {"a folder",
+         [](const content_test::TempContent& content) {
+             std::filesystem::create_directory(content.root() / "manifest.json");
+         },
+         "is a folder, not a regular file"},
+        {"too large",
+         [](const content_test::TempContent& content) {
+             content.write(
+                 "manifest.json",
+                 "{\"comment\": \"" + std::string(engine::kContentJsonLimit.bytes, ' ') + "\"}");
+         },
+         "more than the 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        content_test::TempContent content;
+        c.make(content);
+        engine::ContentFaults faults;
+        EXPECT_FALSE(engine::ContentManifest::load(content.root(), faults));
+        ASSERT_EQ(faults.size(), 1u);
+        const std::string text = faults.list().front().text();
+        EXPECT_NE(text.find((content.root() / "manifest.json").string()), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
 }
 
 // The example of docs/content-format.md is the example scene of content/, word for word.
@@ -144,10 +188,10 @@ TEST(SceneDump, ShowsEveryObjectWithTheFieldsOfItsComponents) {
     const engine::Json& camera = scene["objects"][0];
     EXPECT_EQ(camera["name"], "Main Camera");
     EXPECT_EQ(camera["components"][0]["type"], "Camera");
-    EXPECT_EQ(camera["components"][0]["fields"]["m_fieldOfView"], 50.0);
-    EXPECT_EQ(camera["components"][0]["fields"]["m_near"], 0.3);
+    EXPECT_EQ(camera["components"][0]["fields"]["fieldOfView"], 50.0);
+    EXPECT_EQ(camera["components"][0]["fields"]["near"], 0.3);
     const engine::Json& crate = scene["objects"][1]["children"][1];
-    EXPECT_EQ(crate["components"][0]["fields"]["m_template"], "templates/example_crate.json");
+    EXPECT_EQ(crate["components"][0]["fields"]["template"], "templates/example_crate.json");
     EXPECT_EQ(crate["children"][0]["name"], "Crate") << "the placed copy is part of the scene";
     EXPECT_EQ(dump["scenes"][1]["name"], "survivors");
 }

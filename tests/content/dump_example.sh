@@ -5,7 +5,7 @@ stravo="$1"
 dump="$2"
 rm -f "$dump"
 "$stravo" --headless --scene Example --frames 2 --dump "$dump" || { echo "stravo failed"; exit 1; }
-for expected in '"name": "Example"' '"type": "Camera"' '"m_fieldOfView": 50.0' '"m_near": 0.3' \
-                '"m_template": "templates/example_crate.json"' '"name": "Lid"'; do
+for expected in '"name": "Example"' '"type": "Camera"' '"fieldOfView": 50.0' '"near": 0.3' \
+                '"template": "templates/example_crate.json"' '"name": "Lid"'; do
     grep -qF "$expected" "$dump" || { echo "the dump lacks $expected"; exit 1; }
 done

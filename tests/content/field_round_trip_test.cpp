@@ -23,7 +23,7 @@ const char* kProbeFields = R"({
   "m_unsigned": 4000000000,
   "m_float": 0.1,
   "m_infinite": "-Infinity",
-  "m_text": "héllo, 世界",
+  "text": "héllo, 世界",
   "m_vec2": [1.5, -2],
   "m_vec3": [1, 2, 3],
   "m_vec4": [1, 2, 3, "Infinity"],
@@ -35,11 +35,11 @@ const char* kProbeFields = R"({
   "m_moodByNumber": 5,
   "m_object": "Target",
   "m_mover": "#target",
-  "m_template": "templates/thing.json",
+  "template": "templates/thing.json",
   "m_moverTemplate": "templates/mover.json",
-  "m_picture": "pictures/a.png",
+  "picture": "pictures/a.png",
   "m_textFile": "texts/note.txt",
-  "m_font": "DejaVu Sans",
+  "font": "DejaVu Sans",
   "m_statsFile": "records/boss.json",
   "m_flags": [true, false, true],
   "m_ints": [3, 1, 2],
@@ -115,7 +115,7 @@ TEST_F(FieldRoundTrip, EveryFieldTypeReadsWhatTheFileSays) {
     engine::SceneObject* target = runtime->currentScene().find("Target");
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(probe->m_object.get(), target);
-    EXPECT_EQ(probe->m_mover.get(), target->getComponent<Mover>());
+    EXPECT_EQ(probe->m_mover.get(), target->component<Mover>());
     ASSERT_EQ(probe->m_objects.size(), 3u);
     EXPECT_EQ(probe->m_objects[1].get(), target->find("Child"));
     EXPECT_EQ(probe->m_objects[2].get(), nullptr);
@@ -123,7 +123,7 @@ TEST_F(FieldRoundTrip, EveryFieldTypeReadsWhatTheFileSays) {
     ASSERT_TRUE(probe->m_template);
     EXPECT_EQ(probe->m_template->objects().front().name, "Thing");
     ASSERT_TRUE(probe->m_moverTemplate);
-    Mover* copy = probe->m_moverTemplate.instantiate(*runtime);
+    Mover* copy = probe->m_moverTemplate.makeCopy(*runtime);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->object().name(), "M");
     ASSERT_TRUE(probe->m_picture);
@@ -177,7 +177,7 @@ TEST_F(FieldRoundTrip, WrittenFieldsReadBackToTheSameValues) {
     EXPECT_EQ(written["m_float"], 0.1);
     EXPECT_EQ(written["m_object"], "Target");
     EXPECT_EQ(written["m_mover"], "Target");
-    EXPECT_EQ(written["m_font"], "DejaVu Sans");
+    EXPECT_EQ(written["font"], "DejaVu Sans");
     EXPECT_EQ(written["m_statsFile"], "records/boss.json");
     EXPECT_EQ(written["m_objects"], Json::parse(R"(["Target", "Target/Child", null])"));
 
@@ -193,11 +193,11 @@ TEST_F(FieldRoundTrip, WrittenFieldsReadBackToTheSameValues) {
 TEST(FieldCodecs, ValidationRunsAfterTheFieldsAreRead) {
     content_test::TempContent content;
     content.write("t.json", R"({"object": {"name": "M", "components": [
-        {"type": "ContentMover", "fields": {"m_minimum": -4}}]}})");
+        {"type": "ContentMover", "fields": {"minimum": -4}}]}})");
     auto runtime = content.runtime();
     auto loaded = runtime->system<engine::AssetCache>().load<engine::Template>("t.json");
     ASSERT_TRUE(loaded);
-    Mover* mover = loaded->instantiate<Mover>(*runtime);
+    Mover* mover = loaded->makeCopy<Mover>(*runtime);
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->m_minimum, 1);
 }

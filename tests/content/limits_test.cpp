@@ -42,7 +42,7 @@ std::string numbered(int index) {
 }
 
 std::string placedTemplate(const std::string& file) {
-    return R"({"type": "PlacedTemplate", "fields": {"m_template": ")" + file + R"("}})";
+    return R"({"type": "PlacedTemplate", "fields": {"template": ")" + file + R"("}})";
 }
 
 // ---- JSON nesting ----
@@ -303,7 +303,7 @@ TEST_P(FileChains, LongerThanTheCacheFollowsAreRefused) {
     }
     const int last = static_cast<int>(engine::AssetCache::kMaxNesting) - 1;
     const std::string expected =
-        numbered(last) + ": $.object.components[0].fields.m_template: the template \"" +
+        numbered(last) + ": $.object.components[0].fields.template: the template \"" +
         numbered(last + 1) + "\" is named through more than 32 files, each loading inside the " +
         "one before: " + chain + " (PlacedTemplate on \"T\")";
     const std::vector<std::string> found = texts(faults.list());

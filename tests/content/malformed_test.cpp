@@ -34,8 +34,8 @@ const std::vector<Case> kCases = {
     {"KeyWrittenTwice",
      {{"s.json",
        scene(R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "position": [0, 0, 0],
-                         "components": [{"type": "ContentMover", "fields": {"m_speed": 1, "m_speed": 2}}]}]})")}},
-     {"s.json: $.objects[0].children[1].components[0].fields.m_speed: the key \"m_speed\" is "
+                         "components": [{"type": "ContentMover", "fields": {"speed": 1, "speed": 2}}]}]})")}},
+     {"s.json: $.objects[0].children[1].components[0].fields.speed: the key \"speed\" is "
       "written "
       "twice in this object"}},
     {"EmptyFile",
@@ -88,15 +88,19 @@ const std::vector<Case> kCases = {
     {"UnknownField",
      {{"s.json", scene(mover(R"({"m_sped": 2})"))}},
      {"s.json: $.objects[0].components[0].fields.m_sped: \"m_sped\" is not a field of ContentMover "
-      "(did you mean \"m_speed\"?) (ContentMover on \"A\")"}},
+      "(did you mean \"speed\"?) (ContentMover on \"A\")"}},
+    {"EngineFieldUnderItsOldName",
+     {{"s.json", scene(R"({"name": "A", "components": [{"type": "Camera",
+                                                    "fields": {"m_fieldOfView": 40}}]})")}},
+     {"s.json: $.objects[0].components[0].fields.m_fieldOfView: \"m_fieldOfView\" is the old name "
+      "of the field \"fieldOfView\" of Camera: write \"fieldOfView\" (Camera on \"A\")"}},
     {"FieldsOutsideFields",
-     {{"s.json",
-       scene(R"({"name": "A", "components": [{"type": "ContentMover", "m_speed": 2}]})")}},
-     {"s.json: $.objects[0].components[0].m_speed: unknown key \"m_speed\" (a component has type, "
+     {{"s.json", scene(R"({"name": "A", "components": [{"type": "ContentMover", "speed": 2}]})")}},
+     {"s.json: $.objects[0].components[0].speed: unknown key \"speed\" (a component has type, "
       "enabled, fields, comment; its configured values go in \"fields\") (on \"A\")"}},
     {"WrongValueType",
-     {{"s.json", scene(mover(R"({"m_speed": "fast"})"))}},
-     {"s.json: $.objects[0].components[0].fields.m_speed: expected a number, found a string "
+     {{"s.json", scene(mover(R"({"speed": "fast"})"))}},
+     {"s.json: $.objects[0].components[0].fields.speed: expected a number, found a string "
       "(ContentMover on \"A\")"}},
     {"IntegerOutOfRange",
      {{"s.json", scene(probe(R"({"m_int": 3000000000, "m_unsigned": -1})"))}},
@@ -164,26 +168,26 @@ const std::vector<Case> kCases = {
       "s.json: $.objects[1].rotation: a quaternion needs a finite length above zero (on \"B\")"}},
     {"InfiniteColliderSizes",
      {{"s.json", scene(R"({"name": "A", "components": [
-                            {"type": "BoxCollider", "fields": {"m_size": [1, "Infinity", -2],
-                                                              "m_center": ["-Infinity", 0, 0]}},
-                            {"type": "SphereCollider", "fields": {"m_radius": "Infinity"}},
-                            {"type": "CapsuleCollider", "fields": {"m_radius": -0.5,
-                                                                  "m_height": "-Infinity"}}]})")}},
-     {"s.json: $.objects[0].components[0].fields.m_size[1]: expected a finite number, found "
+                            {"type": "BoxCollider", "fields": {"size": [1, "Infinity", -2],
+                                                              "center": ["-Infinity", 0, 0]}},
+                            {"type": "SphereCollider", "fields": {"radius": "Infinity"}},
+                            {"type": "CapsuleCollider", "fields": {"radius": -0.5,
+                                                                  "height": "-Infinity"}}]})")}},
+     {"s.json: $.objects[0].components[0].fields.size[1]: expected a finite number, found "
       "Infinity (BoxCollider on \"A\")",
-      "s.json: $.objects[0].components[0].fields.m_center[0]: expected a finite number, found "
+      "s.json: $.objects[0].components[0].fields.center[0]: expected a finite number, found "
       "-Infinity (BoxCollider on \"A\")",
-      "s.json: $.objects[0].components[1].fields.m_radius: expected a finite number, found "
+      "s.json: $.objects[0].components[1].fields.radius: expected a finite number, found "
       "Infinity (SphereCollider on \"A\")",
-      "s.json: $.objects[0].components[2].fields.m_height: expected a finite number, found "
+      "s.json: $.objects[0].components[2].fields.height: expected a finite number, found "
       "-Infinity (CapsuleCollider on \"A\")"}},
     {"MissingAsset",
-     {{"s.json", scene(probe(R"({"m_picture": "pictures/missing.png"})"))}},
-     {"s.json: $.objects[0].components[0].fields.m_picture: the picture \"pictures/missing.png\" "
+     {{"s.json", scene(probe(R"({"picture": "pictures/missing.png"})"))}},
+     {"s.json: $.objects[0].components[0].fields.picture: the picture \"pictures/missing.png\" "
       "does not exist (ContentProbe on \"P\")"}},
     {"AssetOfTheWrongKind",
-     {{"s.json", scene(probe(R"({"m_picture": "note.txt"})"))}, {"note.txt", "hello"}},
-     {"s.json: $.objects[0].components[0].fields.m_picture: the picture \"note.txt\" is not a "
+     {{"s.json", scene(probe(R"({"picture": "note.txt"})"))}, {"note.txt", "hello"}},
+     {"s.json: $.objects[0].components[0].fields.picture: the picture \"note.txt\" is not a "
       "picture file (a picture is one of .png, .jpg, .jpeg) (ContentProbe on \"P\")"}},
     {"AssetPathsThatLeaveContent",
      {{"s.json", scene(probe(R"({"m_pictures": ["../x.png", "/etc/x.png", "a\\x.png"]})"))}},
@@ -195,14 +199,14 @@ const std::vector<Case> kCases = {
       "'\\': "
       "separate folders with '/' (ContentProbe on \"P\")"}},
     {"UndecodablePicture",
-     {{"s.json", scene(probe(R"({"m_picture": "bad.png"})"))},
+     {{"s.json", scene(probe(R"({"picture": "bad.png"})"))},
       {"bad.png", "\x89PNG\r\n\x1a\nnonsense"}},
      {"bad.png: $: the picture cannot be decoded: unknown image type",
-      "s.json: $.objects[0].components[0].fields.m_picture: the picture \"bad.png\" could not be "
+      "s.json: $.objects[0].components[0].fields.picture: the picture \"bad.png\" could not be "
       "loaded (ContentProbe on \"P\")"}},
     {"TemplateFieldNamingASceneFile",
-     {{"s.json", scene(probe(R"({"m_template": "other.json"})"))}, {"other.json", scene("")}},
-     {"s.json: $.objects[0].components[0].fields.m_template: \"other.json\" is a scene file (it "
+     {{"s.json", scene(probe(R"({"template": "other.json"})"))}, {"other.json", scene("")}},
+     {"s.json: $.objects[0].components[0].fields.template: \"other.json\" is a scene file (it "
       "has "
       "\"objects\"); a template has one \"object\" (ContentProbe on \"P\")"}},
     {"TemplateOfTheWrongKind",
@@ -211,18 +215,18 @@ const std::vector<Case> kCases = {
      {"s.json: $.objects[0].components[0].fields.m_moverTemplate: the template \"t.json\" has no "
       "ContentMover on its root object (ContentProbe on \"P\")"}},
     {"BrokenTemplateNamedByAScene",
-     {{"s.json", scene(probe(R"({"m_template": "t.json"})"))},
-      {"t.json", R"({"object": )" + mover(R"({"m_speed": true})") + "}"}},
-     {"s.json: $.objects[0].components[0].fields.m_template: the template \"t.json\" has faults "
+     {{"s.json", scene(probe(R"({"template": "t.json"})"))},
+      {"t.json", R"({"object": )" + mover(R"({"speed": true})") + "}"}},
+     {"s.json: $.objects[0].components[0].fields.template: the template \"t.json\" has faults "
       "(ContentProbe on \"P\")",
-      "t.json: $.object.components[0].fields.m_speed: expected a number, found a boolean "
+      "t.json: $.object.components[0].fields.speed: expected a number, found a boolean "
       "(ContentMover on \"A\")"}},
     {"TemplatesInACircle",
-     {{"a.json", R"({"object": )" + probe(R"({"m_template": "b.json"})") + "}"},
-      {"b.json", R"({"object": )" + probe(R"({"m_template": "a.json"})") + "}"}},
-     {"a.json: $.object.components[0].fields.m_template: the template \"b.json\" has faults "
+     {{"a.json", R"({"object": )" + probe(R"({"template": "b.json"})") + "}"},
+      {"b.json", R"({"object": )" + probe(R"({"template": "a.json"})") + "}"}},
+     {"a.json: $.object.components[0].fields.template: the template \"b.json\" has faults "
       "(ContentProbe on \"P\")",
-      "b.json: $.object.components[0].fields.m_template: the template \"a.json\" refers back to "
+      "b.json: $.object.components[0].fields.template: the template \"a.json\" refers back to "
       "itself: a.json -> b.json -> a.json (ContentProbe on \"P\")"}},
     {"RecordFileOfAnotherKind",
      {{"s.json", scene(probe(R"({"m_statsFile": "squad.json"})"))},
@@ -291,9 +295,9 @@ TEST(Malformed, DamagedFilesGiveFaultsAndNeverCrash) {
     const std::string original = R"({"objects": [
       {"name": "A", "id": "a", "position": [1, 2, 3], "rotation": {"quaternion": [0, 0, 0, 1]},
        "components": [{"type": "ContentMover", "fields": {"m_target": "B", "m_partner": "#a",
-                       "m_waypoints": ["A", "B/C"], "m_speed": "Infinity"}}]},
+                       "m_waypoints": ["A", "B/C"], "speed": "Infinity"}}]},
       {"name": "B", "active": false, "children": [{"name": "C", "scale": [1, 1, 1]}],
-       "components": [{"type": "ContentProbe", "fields": {"m_template": "t.json", "m_picture": "p.png",
+       "components": [{"type": "ContentProbe", "fields": {"template": "t.json", "picture": "p.png",
            "m_colour": "#ff00ff", "m_mood": "Angry", "m_squad": {"members": [{"hp": 2, "tags": ["x"]}]},
            "m_unsigned": 7, "m_flags": [true], "m_euler": [0, 90, 0]}}]}
     ]})";

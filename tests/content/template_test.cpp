@@ -44,22 +44,22 @@ protected:
 TEST_F(TemplateTest, ReferencesInsideACopyPointIntoThatCopy) {
     auto tpl = turret();
     ASSERT_TRUE(tpl);
-    SceneObject* first = tpl->instantiate(*runtime);
-    SceneObject* second = tpl->instantiate(*runtime);
+    SceneObject* first = tpl->makeCopy(*runtime);
+    SceneObject* second = tpl->makeCopy(*runtime);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     for (SceneObject* copy : {first, second}) {
-        const Mover* mover = copy->getComponent<Mover>();
+        const Mover* mover = copy->component<Mover>();
         ASSERT_NE(mover, nullptr);
         EXPECT_EQ(mover->m_target.get(), copy->find("Barrel"));
-        EXPECT_EQ(mover->m_partner.get(), copy->find("Base")->getComponent<Mover>());
+        EXPECT_EQ(mover->m_partner.get(), copy->find("Base")->component<Mover>());
         ASSERT_EQ(mover->m_waypoints.size(), 2u);
         EXPECT_EQ(mover->m_waypoints[0].get(), copy->find("Base"));
         EXPECT_EQ(mover->m_waypoints[1].get(), copy->find("Barrel/Tip"));
-        EXPECT_EQ(copy->find("Base")->getComponent<Mover>()->m_target.get(), copy);
+        EXPECT_EQ(copy->find("Base")->component<Mover>()->m_target.get(), copy);
     }
-    EXPECT_NE(first->getComponent<Mover>()->m_target.get(),
-              second->getComponent<Mover>()->m_target.get());
+    EXPECT_NE(first->component<Mover>()->m_target.get(),
+              second->component<Mover>()->m_target.get());
     EXPECT_EQ(runtime->currentScene().roots().size(), 2u)
         << "the check made when the template loaded leaves nothing in the scene";
 }
@@ -68,7 +68,7 @@ TEST_F(TemplateTest, ACopyIsCreatedAtOnceAndStartsNextFrame) {
     auto tpl = turret();
     ASSERT_TRUE(tpl);
     EXPECT_EQ(Calls::created, 0) << "checking the template made no life-cycle call";
-    SceneObject* copy = tpl->instantiate(*runtime);
+    SceneObject* copy = tpl->makeCopy(*runtime);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Calls::created, 2);
     EXPECT_EQ(Calls::enabled, 2);
@@ -85,14 +85,14 @@ TEST_F(TemplateTest, PosesOfCopies) {
     parent.transform().setLocalEulerAngles({0, 90, 0});
 
     // The template's own local pose under the parent.
-    SceneObject* own = tpl->instantiate(*runtime, &parent);
+    SceneObject* own = tpl->makeCopy(*runtime, &parent);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->parent(), &parent);
     EXPECT_EQ(own->transform().localPosition(), glm::vec3(0, 1, 0));
 
     // A world pose under a parent, in the typed form.
     const glm::quat turn = engine::eulerDegreesToQuat({0, 45, 0});
-    Mover* placed = tpl->instantiate<Mover>(*runtime, &parent, {1, 2, 3}, turn);
+    Mover* placed = tpl->makeCopy<Mover>(*runtime, &parent, {1, 2, 3}, turn);
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(
         glm::all(glm::epsilonEqual(placed->transform().position(), glm::vec3(1, 2, 3), 1e-4f)));
@@ -104,7 +104,7 @@ TEST_F(TemplateTest, TheTypedFormRefusesATemplateWithoutTheComponent) {
     auto tpl = turret();
     ASSERT_TRUE(tpl);
     engine::ScopedLogCapture log;
-    EXPECT_EQ(tpl->instantiate<Probe>(*runtime), nullptr);
+    EXPECT_EQ(tpl->makeCopy<Probe>(*runtime), nullptr);
     EXPECT_TRUE(log.sink().contains(
         "turret.json: $.object: the template has no ContentProbe on its root object \"Turret\""));
     runtime->runFrame();
@@ -119,7 +119,7 @@ TEST_F(TemplateTest, ACopyThatCannotBeBuiltIsThrownAwayWithoutACall) {
         "direct.json", faults);
     ASSERT_TRUE(tpl);
     engine::ScopedLogCapture log;
-    EXPECT_EQ(tpl->instantiate(*runtime), nullptr);
+    EXPECT_EQ(tpl->makeCopy(*runtime), nullptr);
     EXPECT_EQ(
         log.errors("direct.json: $.object.components[0].fields.m_target: no object of this file "
                    "is at the path \"T/X\" (ContentMover on \"T\")"),
@@ -135,14 +135,14 @@ TEST_F(TemplateTest, CopiesUnderASurvivingObjectOutliveSceneLoads) {
     runtime->scenes().add("Empty", [](engine::Scene&) { return true; });
     SceneObject& keeper = runtime->createObject("Keeper");
     runtime->keepAcrossLoads(keeper);
-    SceneObject* copy = tpl->instantiate(*runtime, &keeper);
+    SceneObject* copy = tpl->makeCopy(*runtime, &keeper);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(&copy->scene(), &runtime->survivorScene());
     engine::Handle<SceneObject> handle(copy);
     runtime->loadScene("Empty");
     runtime->runFrame();
     EXPECT_TRUE(handle);
-    EXPECT_EQ(handle->getComponent<Mover>()->m_target.get(), handle->find("Barrel"));
+    EXPECT_EQ(handle->component<Mover>()->m_target.get(), handle->find("Barrel"));
 }
 
 TEST_F(TemplateTest, AFailedSceneLoadKeepsTheCurrentSceneAndCallsNothing) {
@@ -175,14 +175,14 @@ TEST_F(TemplateTest, AFailedSceneLoadKeepsTheCurrentSceneAndCallsNothing) {
 TEST_F(TemplateTest, PlacedTemplatesCopyTheirTemplateUnderTheirObject) {
     content.write("scene.json", R"({"objects": [
         {"name": "Spot", "position": [5, 0, 0],
-         "components": [{"type": "PlacedTemplate", "fields": {"m_template": "turret.json"}}]}]})");
+         "components": [{"type": "PlacedTemplate", "fields": {"template": "turret.json"}}]}]})");
     runtime->scenes().add("S",
                           [](engine::Scene& s) { return engine::buildSceneFile(s, "scene.json"); });
     runtime->loadScene("S");
     runtime->runFrame();
     SceneObject* spot = runtime->currentScene().find("Spot");
     ASSERT_NE(spot, nullptr);
-    auto* placed = spot->getComponent<engine::PlacedTemplate>();
+    auto* placed = spot->component<engine::PlacedTemplate>();
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(placed->copy(), nullptr);
     EXPECT_EQ(placed->copy()->parent(), spot);
@@ -196,7 +196,7 @@ TEST_F(TemplateTest, AThousandCopiesMadeAndDestroyedLeaveNothingBehind) {
     ASSERT_TRUE(tpl);
     const int before = Calls::live;
     for (int i = 0; i < 1000; ++i) {
-        SceneObject* copy = tpl->instantiate(*runtime);
+        SceneObject* copy = tpl->makeCopy(*runtime);
         ASSERT_NE(copy, nullptr);
         if (i % 2 == 1) {
             runtime->runFrame();  // some copies live through a frame, with their starts

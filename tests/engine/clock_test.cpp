@@ -20,13 +20,13 @@ TEST(Clock, PhysicsStepsFollowTheAccumulatorAndTheCap) {
         {1.0 / 60.0, 1.0f, 60, 50},  // 50 steps a second at any frame rate
         {1.0 / 240.0, 1.0f, 240, 50},
         {1.0 / 30.0, 1.0f, 30, 50},
-        {0.02, 0.0f, 10, 0},  // time scale 0: no physics
+        {0.02, 0.0f, 10, 0},  // game speed 0: no physics
         {0.02, 0.5f, 10, 5},
         {1.0, 1.0f, 1, 8},  // a one-second stall runs at most 8 steps and drops the rest
     };
     for (const auto& c : cases) {
         engine::Clock clock;
-        clock.setTimeScale(c.scale);
+        clock.setGameSpeed(c.scale);
         int steps = 0;
         for (int i = 0; i < c.frames; ++i) {
             steps += clock.beginFrame(c.frame);
@@ -40,12 +40,12 @@ TEST(Clock, PhysicsStepsFollowTheAccumulatorAndTheCap) {
 TEST(Clock, DeltaTimeIsTheStepInsideAPhysicsStep) {
     engine::Clock clock;
     clock.beginFrame(1.0 / 60.0);
-    EXPECT_FLOAT_EQ(clock.deltaTime(), 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(clock.frameSeconds(), 1.0f / 60.0f);
     clock.beginPhysicsStep();
-    EXPECT_FLOAT_EQ(clock.deltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(clock.frameSeconds(), 0.02f);
     clock.endPhysicsStep();
-    clock.setTimeScale(-3.0f);
-    EXPECT_EQ(clock.timeScale(), 0.0f);
+    clock.setGameSpeed(-3.0f);
+    EXPECT_EQ(clock.gameSpeed(), 0.0f);
 }
 
 TEST(Random, RangesStayInsideTheirBoundsAndRepeatWithTheSeed) {

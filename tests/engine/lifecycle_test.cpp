@@ -98,7 +98,7 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     runtime->runFrame();
     journal.clear();
     gone.destroy();
-    EXPECT_EQ(object.getComponents<Recorder>().size(), 1u);
+    EXPECT_EQ(object.components<Recorder>().size(), 1u);
     runtime->runFrame();
     EXPECT_THAT(journal, ElementsAre("gone:disabled", "gone:destroyed"));
     EXPECT_EQ(object.components().size(), 1u);
@@ -113,8 +113,8 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesTheTreeAndReactivatingEnablesIt
     journal.clear();
 
     parent.setActive(false);
-    EXPECT_FALSE(child.activeInHierarchy());
-    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.isActiveInTree());
+    EXPECT_TRUE(child.activeFlag());
     EXPECT_THAT(journal, ElementsAre("p:disabled", "c:disabled"));
     journal.clear();
     runtime->runFrame();
@@ -172,7 +172,7 @@ TEST_F(LifecycleTest, SurvivorsKeepTheirComponentsAcrossASceneLoad) {
     EXPECT_THAT(journal, ElementsAre("one:disabled", "one:destroyed"));
     EXPECT_EQ(runtime->currentScene().name(), "Two");
     EXPECT_TRUE(kept.isAlive());
-    EXPECT_TRUE(kept.isActiveAndEnabled());
+    EXPECT_TRUE(kept.isRunning());
     EXPECT_EQ(runtime->findFirst<Recorder>(), &kept);
 }
 

@@ -65,13 +65,13 @@ protected:
 };
 
 TEST_F(RoutineTest, GameTimeStopsAtTimeScaleZeroWhileRealTimeGoesOn) {
-    runtime->clock().setTimeScale(0.0f);
+    runtime->clock().setGameSpeed(0.0f);
     waiter.startRoutine(waiter.waitGame(0.25));
     waiter.startRoutine(waiter.waitReal(0.25));
     runtime->runFrames(5);  // 0.5 s of real time, no game time
     EXPECT_THAT(waiter.journal, ElementsAre("begin", "real@3"));
     EXPECT_EQ(runtime->clock().time(), 0.0);
-    runtime->clock().setTimeScale(1.0f);
+    runtime->clock().setGameSpeed(1.0f);
     runtime->runFrames(3);
     EXPECT_EQ(waiter.journal.back(), "game@8");
 }
@@ -129,19 +129,19 @@ TEST_F(RoutineTest, RoutinesEndWithTheirObjectDeactivatedOrDestroyed) {
 
 TEST_F(RoutineTest, DelayedCallsByNameRunOnGameTimeAndEndWithTheirObject) {
     engine::ScopedLogCapture log;
-    waiter.invoke("Report", 0.25);
+    waiter.callLater("Report", 0.25);
     EXPECT_TRUE(waiter.isInvoking("Report"));
     runtime->runFrames(3);
     EXPECT_EQ(waiter.journal.back(), "report@3");
     EXPECT_FALSE(waiter.isInvoking());
 
-    waiter.invoke("Report", 0.1);
-    waiter.cancelInvoke("Report");
-    waiter.invoke("Missing", 0.1);
+    waiter.callLater("Report", 0.1);
+    waiter.cancelCallsLater("Report");
+    waiter.callLater("Missing", 0.1);
     EXPECT_EQ(log.errors("\"Waiter\" has no operation \"Missing\" to call later"), 1);
     runtime->runFrames(3);
     EXPECT_EQ(waiter.journal.size(), 1u) << "a cancelled call never runs";
-    waiter.invoke("Report", 0.5);
+    waiter.callLater("Report", 0.5);
     runtime->destroy(waiter.object());
     runtime->runFrames(10);
     EXPECT_EQ(runtime->routines().activeCount(), 0u);

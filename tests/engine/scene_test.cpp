@@ -36,10 +36,10 @@ TEST(SceneQueries, ChildrenParentsAndTheLoadedScenes) {
     auto& m3 = b.addComponent<Marker>();
     b.setActive(false);
 
-    EXPECT_EQ(root.getComponentsInChildren<Marker>(), (std::vector<Marker*>{&m1, &m2}));
-    EXPECT_EQ(root.getComponentsInChildren<Marker>(true), (std::vector<Marker*>{&m1, &m2, &m3}));
-    EXPECT_EQ(root.getComponentInChildren<Marker>(), &m1);
-    EXPECT_EQ(deep.getComponentInParent<Marker>(), &m2);
+    EXPECT_EQ(root.componentsInChildren<Marker>(), (std::vector<Marker*>{&m1, &m2}));
+    EXPECT_EQ(root.componentsInChildren<Marker>(true), (std::vector<Marker*>{&m1, &m2, &m3}));
+    EXPECT_EQ(root.componentInChildren<Marker>(), &m1);
+    EXPECT_EQ(deep.componentInParent<Marker>(), &m2);
     EXPECT_EQ(runtime->findAll<Marker>().size(), 2u);
     EXPECT_EQ(root.find("A/Deep"), &deep);
     EXPECT_EQ(runtime->currentScene().find("Root/A/Deep"), &deep);
@@ -57,12 +57,12 @@ TEST(SceneMessages, SentUpwardsToEveryComponentThatDeclaresTheOperation) {
     engine::SceneObject& screen = runtime->createObject("Screen", &canvas);
     auto& self = screen.addComponent<Marker>();
 
-    EXPECT_EQ(screen.sendMessageUpwards("ScreenDismissed", &self), 2);
-    EXPECT_EQ(screen.sendMessageUpwards("SelectLevel", 4), 2);
-    EXPECT_EQ(screen.sendMessageUpwards("SelectLevel", "wrong kind"), 0);
-    EXPECT_EQ(screen.sendMessageUpwards("Nobody"), 0);
+    EXPECT_EQ(screen.sendUpwards("ScreenDismissed", &self), 2);
+    EXPECT_EQ(screen.sendUpwards("SelectLevel", 4), 2);
+    EXPECT_EQ(screen.sendUpwards("SelectLevel", "wrong kind"), 0);
+    EXPECT_EQ(screen.sendUpwards("Nobody"), 0);
     canvas.setActive(false);
-    EXPECT_EQ(hub.sendMessageUpwards("Ping"), 1);
+    EXPECT_EQ(hub.sendUpwards("Ping"), 1);
     EXPECT_EQ(top.got, (std::vector<std::string>{"screen:Screen", "level:4", "ping"}));
     EXPECT_EQ(middle.got, (std::vector<std::string>{"screen:Screen", "level:4"}));
 }

@@ -92,15 +92,15 @@ TEST(BlackSwitcherTest, WithoutAServicesManagerShowsWhiteAndHidesBlack) {
         switcher.white = &white;
         switcher.black = &black;
         holder.setActive(true);
-        EXPECT_TRUE(white.activeSelf());
-        EXPECT_FALSE(black.activeSelf());
+        EXPECT_TRUE(white.activeFlag());
+        EXPECT_FALSE(black.activeFlag());
 
         // Decided again at every enabling.
         black.setActive(true);
         switcher.setEnabled(false);
         switcher.setEnabled(true);
-        EXPECT_TRUE(white.activeSelf());
-        EXPECT_FALSE(black.activeSelf());
+        EXPECT_TRUE(white.activeFlag());
+        EXPECT_FALSE(black.activeFlag());
     }
 }
 
@@ -112,7 +112,7 @@ TEST(BlackSwitcherTest, MissingObjectsAreSkipped) {
     switcher.white = &white;
     switcher.setEnabled(false);
     switcher.setEnabled(true);  // black is not set
-    EXPECT_TRUE(white.activeSelf());
+    EXPECT_TRUE(white.activeFlag());
     EXPECT_FALSE(BlackSwitcher::IsBlackMode());
 }
 

@@ -60,7 +60,7 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         {"sphere under a non-uniform scale takes the largest axis",
          [](SceneObject& o) -> engine::Collider& {
              o.addComponent<engine::SphereCollider>().m_radius = 0.5f;
-             return *o.getComponent<engine::SphereCollider>();
+             return *o.component<engine::SphereCollider>();
          },
          {1, 0, 0},
          {0, 0, 0},
@@ -152,31 +152,31 @@ TEST(Collider, UnknownLayerIsReportedAndFallsBackToDefault) {
 const char* kArm = R"({"object": {
   "name": "Arm",
   "components": [
-    {"type": "PhysicsSettings", "fields": {"m_layers": ["Limbs"], "m_gravity": [0, -9.81, 0],
-       "m_ignoredLayerPairs": [{"m_first": "Limbs", "m_second": "Default"}]}},
-    {"type": "CapsuleCollider", "fields": {"m_radius": 0.1, "m_height": 1, "m_axis": "X",
-       "m_center": [0.5, 0, 0], "m_layer": "Limbs"}},
-    {"type": "RigidBody", "fields": {"m_isKinematic": true}}],
+    {"type": "PhysicsSettings", "fields": {"layers": ["Limbs"], "gravity": [0, -9.81, 0],
+       "ignoredLayerPairs": [{"first": "Limbs", "second": "Default"}]}},
+    {"type": "CapsuleCollider", "fields": {"radius": 0.1, "height": 1, "axis": "X",
+       "center": [0.5, 0, 0], "layer": "Limbs"}},
+    {"type": "RigidBody", "fields": {"isKinematic": true}}],
   "children": [{"name": "Forearm", "position": [1, 0, 0], "components": [
-    {"type": "CapsuleCollider", "fields": {"m_radius": -0.1, "m_height": 1, "m_axis": "X",
-       "m_center": [0.5, 0, 0], "m_layer": "Limbs"}},
-    {"type": "RigidBody", "fields": {"m_mass": 2, "m_angularDamping": 0.8}},
-    {"type": "HingeJoint", "fields": {"m_connectedBody": "Arm", "m_axis": [0, 0, 1],
-       "m_lowerLimit": 30, "m_upperLimit": -45}}]}]}})";
+    {"type": "CapsuleCollider", "fields": {"radius": -0.1, "height": 1, "axis": "X",
+       "center": [0.5, 0, 0], "layer": "Limbs"}},
+    {"type": "RigidBody", "fields": {"mass": 2, "angularDamping": 0.8}},
+    {"type": "HingeJoint", "fields": {"connectedBody": "Arm", "axis": [0, 0, 1],
+       "lowerLimit": 30, "upperLimit": -45}}]}]}})";
 
 TEST(Collider, PhysicsComponentsComeFromContent) {
     auto runtime = testing_support::makeRuntime(0.02);
     engine::ContentFaults faults;
     const auto arm = engine::Template::parse(kArm, "arm.json", faults);
     ASSERT_TRUE(arm) << (faults.empty() ? "" : faults.list().front().text());
-    SceneObject* copy = arm->instantiate(*runtime, nullptr, {0, 3, 0}, glm::quat(1, 0, 0, 0));
+    SceneObject* copy = arm->makeCopy(*runtime, nullptr, {0, 3, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     SceneObject& forearm = *copy->find("Forearm");
-    const auto& capsule = *forearm.getComponent<engine::CapsuleCollider>();
+    const auto& capsule = *forearm.component<engine::CapsuleCollider>();
     EXPECT_EQ(capsule.m_axis, engine::CapsuleCollider::Axis::X);
     EXPECT_FLOAT_EQ(capsule.m_radius, 0.1f) << "validated";
-    const auto& hinge = *forearm.getComponent<engine::HingeJoint>();
-    EXPECT_EQ(hinge.m_connectedBody.get(), copy->getComponent<engine::RigidBody>());
+    const auto& hinge = *forearm.component<engine::HingeJoint>();
+    EXPECT_EQ(hinge.m_connectedBody.get(), copy->component<engine::RigidBody>());
     EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -45.0f) << "limits in order";
     EXPECT_FLOAT_EQ(hinge.m_upperLimit, 30.0f);
     auto& world = runtime->system<engine::PhysicsWorld>();
@@ -195,19 +195,19 @@ TEST(Collider, PhysicsComponentsComeFromContent) {
 TEST(Collider, BrokenPhysicsFieldsAreRefusedWithWhereTheyAre) {
     auto runtime = testing_support::makeRuntime(0.02);
     std::string text = kArm;
-    text.replace(text.find(R"("m_axis": "X",)"), 14, R"("m_axis": "W",)");
+    text.replace(text.find(R"("axis": "X",)"), 14, R"("axis": "W",)");
     engine::ContentFaults faults;
     engine::ScopedLogCapture log;
     const auto arm = engine::Template::parse(text, "arm.json", faults);
-    const bool built = arm && arm->instantiate(*runtime) != nullptr;
+    const bool built = arm && arm->makeCopy(*runtime) != nullptr;
     EXPECT_FALSE(built) << "a capsule axis that is not X, Y or Z";
     bool named = false;
     for (const auto& line : log.sink().lines()) {
         named = named || (line.text.find("arm.json") != std::string::npos &&
-                          line.text.find("m_axis") != std::string::npos);
+                          line.text.find("axis") != std::string::npos);
     }
     for (const auto& fault : faults) {
-        named = named || fault.text().find("m_axis") != std::string::npos;
+        named = named || fault.text().find("axis") != std::string::npos;
     }
     EXPECT_TRUE(named) << "the fault names the file and the field";
     EXPECT_FALSE(

@@ -97,7 +97,7 @@ TEST(Raycast, SeesCollidersAsTheyAreNowWithoutWaitingForAStep) {
     auto hit = scene.world.raycast({0, 0, 0}, {0, 0, 1}, 100, scene.mask({"Cover"}));
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 6.5f, 1e-3f) << "moved by code, not yet stepped";
-    cover.getComponent<engine::Collider>()->setEnabled(false);
+    cover.component<engine::Collider>()->setEnabled(false);
     EXPECT_FALSE(scene.world.raycast({0, 0, 0}, {0, 0, 1}, 100, scene.mask({"Cover"})).has_value());
     scene.box("Fresh", {0, 0, 1}, {0.5f, 0.5f, 0.5f}, "Cover");
     hit = scene.world.raycast({0, 0, 0}, {0, 0, 1}, 100, scene.mask({"Cover"}));

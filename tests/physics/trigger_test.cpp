@@ -41,7 +41,8 @@ class Mover : public engine::Component {
 public:
     explicit Mover(glm::vec3 velocity) : velocity_(velocity) {}
     void onFrame() override {
-        transform().setPosition(transform().position() + velocity_ * runtime().clock().deltaTime());
+        transform().setPosition(transform().position() +
+                                velocity_ * runtime().clock().frameSeconds());
     }
 
 private:
@@ -90,8 +91,8 @@ struct TriggerScene {
         bullet->transform().setPosition({x, 0, 0});
         runtime->runFrame();
     }
-    engine::Collider& bulletCollider() const { return *bullet->getComponent<engine::Collider>(); }
-    engine::Collider& wallCollider() const { return *wall->getComponent<engine::Collider>(); }
+    engine::Collider& bulletCollider() const { return *bullet->component<engine::Collider>(); }
+    engine::Collider& wallCollider() const { return *wall->component<engine::Collider>(); }
 };
 
 TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
@@ -159,7 +160,7 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
              auto& layers = s.runtime->system<engine::PhysicsWorld>().layers();
              layers.add("Bullets");
              layers.setCollides("Bullets", "Default", false);
-             s.bullet->getComponent<engine::Collider>()->m_layer = "Bullets";
+             s.bullet->component<engine::Collider>()->m_layer = "Bullets";
              s.moveBulletTo(0);
          },
          {}},
@@ -296,7 +297,7 @@ TEST(TriggerContacts, ACallbackThatDisablesTheOtherColliderEndsOnlyWhatWasHeard)
         }
     };
     SceneObject& bullet = makeBullet(*runtime, journal, {0, 0, 0}, 0.3f);
-    bullet.getComponent<ContactLog>()->setEnabled(false);
+    bullet.component<ContactLog>()->setEnabled(false);
     bullet.addComponent<Disabler>().journal = &journal;
     makeBox(*runtime, &journal, "First", {0, 0, 0}, {1, 1, 1});
     makeBox(*runtime, &journal, "Second", {0, 0, 0}, {1, 1, 1});

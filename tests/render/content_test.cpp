@@ -50,27 +50,26 @@ protected:
 };
 
 TEST_F(RenderContent, ASceneConfiguresMeshesTrailAndLight) {
-    write("gold.json",
-          R"({"record": "Material", "fields": {"m_color": "#ffd24d", "m_lit": true}})");
+    write("gold.json", R"({"record": "Material", "fields": {"color": "#ffd24d", "lit": true}})");
     write("scene.json", R"({"objects": [
         {"name": "Coin A", "components": [{"type": "MeshRenderer",
-            "fields": {"m_mesh": "Cylinder", "m_material": "gold.json"}}]},
+            "fields": {"mesh": "Cylinder", "material": "gold.json"}}]},
         {"name": "Coin B", "components": [{"type": "MeshRenderer",
-            "fields": {"m_mesh": "Cylinder", "m_material": "gold.json", "m_castShadow": false}}]},
+            "fields": {"mesh": "Cylinder", "material": "gold.json", "castShadow": false}}]},
         {"name": "Glass", "components": [{"type": "MeshRenderer",
-            "fields": {"m_mesh": "Sphere", "m_color": [0.5, 0.8, 1, 0.3], "m_lit": false}}]},
+            "fields": {"mesh": "Sphere", "color": [0.5, 0.8, 1, 0.3], "lit": false}}]},
         {"name": "Bullet", "components": [{"type": "TrailRenderer",
-            "fields": {"m_time": "Infinity", "m_widthMultiplier": 2, "m_widthStart": -1,
-                       "m_widthEnd": 0.5, "m_minVertexDistance": 0.2,
-                       "m_colorGradient": {"m_start": [1, 0, 0, 1], "m_end": [1, 0, 0, 0]}}}]},
+            "fields": {"time": "Infinity", "widthMultiplier": 2, "widthStart": -1,
+                       "widthEnd": 0.5, "minVertexDistance": 0.2,
+                       "colorGradient": {"start": [1, 0, 0, 1], "end": [1, 0, 0, 0]}}}]},
         {"name": "Sun", "components": [{"type": "DirectionalLight",
-            "fields": {"m_color": [1, 1, 0.9], "m_intensity": -1, "m_ambient": "#808080",
-                       "m_shadows": true, "m_shadowStrength": 2}}]}
+            "fields": {"color": [1, 1, 0.9], "intensity": -1, "ambient": "#808080",
+                       "shadows": true, "shadowStrength": 2}}]}
     ]})");
     ASSERT_TRUE(loadScene());
 
-    auto* coinA = object("Coin A").getComponent<engine::MeshRenderer>();
-    auto* coinB = object("Coin B").getComponent<engine::MeshRenderer>();
+    auto* coinA = object("Coin A").component<engine::MeshRenderer>();
+    auto* coinB = object("Coin B").component<engine::MeshRenderer>();
     ASSERT_TRUE(coinA && coinB);
     EXPECT_EQ(coinA->m_mesh, engine::PrimitiveMesh::Cylinder);
     ASSERT_NE(coinA->m_material, nullptr);
@@ -81,16 +80,16 @@ TEST_F(RenderContent, ASceneConfiguresMeshesTrailAndLight) {
     coinA->ownMaterial().m_color.a = 0.5f;
     EXPECT_FLOAT_EQ(coinB->material().m_color.a, 1.0f);
 
-    const auto* glass = object("Glass").getComponent<engine::MeshRenderer>();
+    const auto* glass = object("Glass").component<engine::MeshRenderer>();
     EXPECT_TRUE(glass->material().transparent());
     EXPECT_FALSE(glass->material().m_lit);
 
-    const auto* trail = object("Bullet").getComponent<engine::TrailRenderer>();
+    const auto* trail = object("Bullet").component<engine::TrailRenderer>();
     EXPECT_EQ(trail->m_time, std::numeric_limits<float>::infinity());
     EXPECT_EQ(trail->m_widthStart, 0.0f) << "a negative width is raised to 0";
     EXPECT_EQ(trail->m_colorGradient.m_end, (engine::Color{1, 0, 0, 0}));
 
-    const auto* sun = object("Sun").getComponent<engine::DirectionalLight>();
+    const auto* sun = object("Sun").component<engine::DirectionalLight>();
     EXPECT_EQ(sun->m_intensity, 0.0f);
     EXPECT_EQ(sun->m_shadowStrength, 1.0f);
 }
@@ -101,8 +100,8 @@ TEST_F(RenderContent, AnUnknownMeshOrAMissingMaterialIsRefusedSayingWhere) {
         const char* fields;
         const char* expected;
     } cases[] = {
-        {"cone.json", R"({"m_mesh": "Cone"})", "\"Cone\" is not a value of PrimitiveMesh"},
-        {"lost.json", R"({"m_material": "missing.json"})", "missing.json"},
+        {"cone.json", R"({"mesh": "Cone"})", "\"Cone\" is not a value of PrimitiveMesh"},
+        {"lost.json", R"({"material": "missing.json"})", "missing.json"},
     };
     for (const auto& c : cases) {
         write(c.file, std::string(R"({"objects": [{"name": "Thing", "components": [

@@ -1,4 +1,4 @@
-// Tweens: timing and callbacks, loops, rotations, time scale, ends by kill and by the
+// Tweens: timing and callbacks, loops, rotations, game speed, ends by kill and by the
 // destruction of the target, callbacks that change the list, and the handy forms.
 #include "engine/tween/tween.h"
 #include "engine/log/log.h"
@@ -223,7 +223,7 @@ TEST_F(TweenTest, ARotationBeyondAFullTurnIsTakenLiterally) {
 }
 
 TEST_F(TweenTest, AtTimeScaleZeroRealTimeTweensRunAndGameTimeOnesStandStill) {
-    runtime->clock().setTimeScale(0.0f);
+    runtime->clock().setGameSpeed(0.0f);
     Slot game;
     Slot real;
     auto onGame = tweenSlot(game, 1.0f, 0.5f)
@@ -241,7 +241,7 @@ TEST_F(TweenTest, AtTimeScaleZeroRealTimeTweensRunAndGameTimeOnesStandStill) {
     EXPECT_EQ(real.value, 1.0f);
     EXPECT_EQ(game.sets, 0) << "its delay stands still too";
     EXPECT_TRUE(onGame.isPlaying());
-    runtime->clock().setTimeScale(1.0f);
+    runtime->clock().setGameSpeed(1.0f);
     runtime->runFrames(3);
     EXPECT_EQ(game.value, 1.0f);
     EXPECT_THAT(journal, ElementsAre("real start@1", "real done@3", "game start@5", "game done@7"));
@@ -415,7 +415,7 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensWhileThePassRuns) {
 
 TEST_F(TweenTest, AZeroDurationJumpsToTheEndAtTheFirstUpdateAndCompletes) {
     engine::ScopedLogCapture log;
-    runtime->clock().setTimeScale(0.0f);
+    runtime->clock().setGameSpeed(0.0f);
     Slot once{1.0f, 0}, looped{1.0f, 0}, endless{1.0f, 0};
     tweenSlot(once, 2.0f, 0.0f).onStart(note("start")).onComplete(note("complete"));
     tweenSlot(looped, 2.0f, 0.0f).loops(3, LoopType::Incremental);

@@ -22,11 +22,11 @@ TEST(UiTweens, FadesAndSlidesReachTheirEndValues) {
     tween::fadeTo(image, 0.25f, 0.5f);
     tween::moveAnchoredXTo(rect, 120.5f, 0.5f);
     tween::moveAnchoredYTo(rect, -40.25f, 0.5f);
-    runtime->clock().setTimeScale(0.0f);
+    runtime->clock().setGameSpeed(0.0f);
     runtime->runFrame();
-    EXPECT_FLOAT_EQ(group.alpha(), 0.5f) << "a real-time fade runs at time scale 0";
+    EXPECT_FLOAT_EQ(group.alpha(), 0.5f) << "a real-time fade runs at game speed 0";
     EXPECT_FLOAT_EQ(image.alpha(), 1.0f) << "a game-time fade stands still";
-    runtime->clock().setTimeScale(1.0f);
+    runtime->clock().setGameSpeed(1.0f);
     runtime->runFrames(3);
     EXPECT_FLOAT_EQ(group.alpha(), 1.0f);
     EXPECT_FLOAT_EQ(image.alpha(), 0.25f);

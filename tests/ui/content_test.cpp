@@ -44,19 +44,17 @@ TEST(UiContentTest, EveryWidgetIsRegisteredWithItsFields) {
         std::vector<const char*> fields;
     };
     const Expected expected[] = {
-        {"Canvas", {"m_referenceResolution", "m_matchWidthOrHeight", "m_sortOrder"}},
-        {"LayoutRect", {"m_anchorMin", "m_anchorMax", "m_pivot", "m_anchoredPosition", "m_size"}},
-        {"Image",
-         {"m_color", "m_raycastTarget", "m_picture", "m_fillMethod", "m_fillAmount",
-          "m_keepAspect"}},
-        {"TextLabel", {"m_color", "m_text", "m_font", "m_fontSize", "m_alignment", "m_wrap"}},
-        {"Button", {"m_interactable", "m_onClick", "m_pressedColor", "m_disabledColor"}},
-        {"Slider", {"m_minimum", "m_maximum", "m_value", "m_fillRect", "m_handleRect"}},
-        {"GroupControl", {"m_alpha", "m_interactable", "m_blocksInput"}},
-        {"HorizontalLayout", {"m_padding", "m_spacing", "m_childAlignment", "m_fitContent"}},
-        {"VerticalLayout", {"m_padding", "m_spacing", "m_stretchAcross"}},
-        {"GridLayout", {"m_padding", "m_cellSize", "m_columns"}},
-        {"ScrollView", {"m_content", "m_horizontal", "m_vertical", "m_clip", "m_inertia"}},
+        {"Canvas", {"referenceResolution", "scaleBy", "matchWidthOrHeight", "sortOrder"}},
+        {"LayoutRect", {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "size"}},
+        {"Image", {"color", "raycastTarget", "picture", "fillMethod", "fillAmount", "keepAspect"}},
+        {"TextLabel", {"color", "text", "font", "fontSize", "alignment", "wrap"}},
+        {"Button", {"interactable", "onClick", "pressedColor", "disabledColor"}},
+        {"Slider", {"minimum", "maximum", "value", "fillRect", "handleRect"}},
+        {"GroupControl", {"alpha", "interactable", "blocksInput"}},
+        {"HorizontalLayout", {"padding", "spacing", "childAlignment", "fitContent"}},
+        {"VerticalLayout", {"padding", "spacing", "stretchAcross"}},
+        {"GridLayout", {"padding", "cellSize", "columns"}},
+        {"ScrollView", {"content", "horizontal", "vertical", "clip", "inertia"}},
     };
     for (const Expected& e : expected) {
         const engine::TypeInfo* info = engine::TypeRegistry::instance().find(e.type);

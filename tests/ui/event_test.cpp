@@ -65,7 +65,7 @@ public:
     void onDragMove(const PointerEvent& e) override { moves.push_back(e.position); }
     void onDragEnd(const PointerEvent&) override {
         ++ends;
-        object().getComponent<engine::Image>()->setEnabled(false);
+        object().component<engine::Image>()->setEnabled(false);
     }
 };
 
@@ -177,13 +177,13 @@ TEST_F(EventTest, GroupControlsDecideWhetherABranchTakesInput) {
 TEST_F(EventTest, DisabledImagesAndInactiveObjectsReceiveNothing) {
     engine::SceneObject& a = imageElement("A", nullptr, {0, 0}, {100, 100});
     a.addComponent<Recorder>(journal);
-    a.getComponent<engine::Image>()->setEnabled(false);
+    a.component<engine::Image>()->setEnabled(false);
     EXPECT_FALSE(events().takesPress({50, 50}));
     tap({50, 50});
-    a.getComponent<engine::Image>()->setEnabled(true);
-    a.getComponent<engine::Image>()->m_raycastTarget = false;
+    a.component<engine::Image>()->setEnabled(true);
+    a.component<engine::Image>()->m_raycastTarget = false;
     tap({50, 50});
-    a.getComponent<engine::Image>()->m_raycastTarget = true;
+    a.component<engine::Image>()->m_raycastTarget = true;
     a.setActive(false);
     tap({50, 50});
     EXPECT_TRUE(journal.empty());
@@ -193,7 +193,7 @@ TEST_F(EventTest, DisabledImagesAndInactiveObjectsReceiveNothing) {
 
 TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
     engine::SceneObject& surfaceObject = imageElement("DragSurface", nullptr, {0, 0}, {1080, 1920});
-    auto& surface = *surfaceObject.getComponent<engine::Image>();
+    auto& surface = *surfaceObject.component<engine::Image>();
     auto& path = surfaceObject.addComponent<PathLike>();
     surface.setEnabled(false);  // idle: the hero can be pressed
     engine::SceneObject& heroObject = runtime->createObject("Hero");
@@ -212,13 +212,26 @@ TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
     EXPECT_EQ(path.ends, 1);
     EXPECT_FALSE(surface.enabled()) << "the drag end disabled the surface";
 
-    // The next touch reaches the hero again, and a touch while the surface is enabled never
-    // reaches 3D press handlers.
+    // The next touch reaches the hero again; while the surface is enabled it takes drags,
+    // not presses, so a press on it still reaches the hero (aiming starts over) and the
+    // surface takes that touch's drag.
     routePress({100, 100}, hero);
     EXPECT_EQ(hero.presses, 2);
+    ASSERT_TRUE(surface.enabled());
     routePress({300, 300}, hero);
-    EXPECT_EQ(hero.presses, 2)
-        << "the surface enabled by the last press now takes the touch itself";
+    EXPECT_EQ(hero.presses, 3) << "a drag surface lets presses through to the scene";
+    EXPECT_EQ(events().dragTarget(0), &surfaceObject);
+    move({400, 300});
+    release({400, 300});
+    EXPECT_EQ(path.ends, 2);
+
+    // An element that handles presses keeps taking them from the scene, even over a surface.
+    engine::SceneObject& button = imageElement("Button", nullptr, {0, 0}, {200, 200});
+    button.addComponent<Recorder>(journal);
+    surface.setEnabled(true);
+    routePress({100, 100}, hero);
+    EXPECT_EQ(hero.presses, 3) << "a button over the scene takes its press";
+    EXPECT_FALSE(journal.empty());
 }
 
 TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {
@@ -236,7 +249,7 @@ TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {
     journal.clear();
     press({50, 50});
     move({80, 50});
-    a.getComponent<engine::Image>()->setEnabled(false);
+    a.component<engine::Image>()->setEnabled(false);
     move({90, 50});
     release({90, 50});
     EXPECT_THAT(journal, ElementsAre("A:press@50", "A:begin@50", "A:move@80", "A:release@90"))
@@ -296,7 +309,7 @@ TEST_F(EventTest, ButtonCallsBoundOperationsAndCodeListenersUntilRemoved) {
 
 TEST_F(EventTest, ButtonLooksPressedAndDisabled) {
     engine::SceneObject& object = imageElement("Button", nullptr, {0, 0}, {100, 100});
-    auto& image = *object.getComponent<engine::Image>();
+    auto& image = *object.component<engine::Image>();
     auto& button = object.addComponent<engine::Button>();
     press({50, 50});
     ui().buildFrame();
@@ -316,7 +329,7 @@ TEST_F(EventTest, SliderFollowsThePointerAndReportsChanges) {
     auto& slider = object.addComponent<engine::Slider>();
     slider.m_minimum = 10;
     slider.m_maximum = 20;
-    slider.m_fillRect = fill.getComponent<engine::LayoutRect>();
+    slider.m_fillRect = fill.component<engine::LayoutRect>();
     std::vector<float> heard;
     slider.valueChanged().subscribe(&heard, &heard, [&](float v) { heard.push_back(v); });
 
@@ -328,7 +341,7 @@ TEST_F(EventTest, SliderFollowsThePointerAndReportsChanges) {
     slider.setValue(20.0f);
     EXPECT_EQ(heard.size(), 3u) << "no change, no report";
     slider.setValue(15.0f);
-    EXPECT_EQ(fill.getComponent<engine::LayoutRect>()->m_anchorMax, glm::vec2(0.5f, 1.0f));
+    EXPECT_EQ(fill.component<engine::LayoutRect>()->m_anchorMax, glm::vec2(0.5f, 1.0f));
     slider.m_interactable = false;
     tap({150, 120});
     EXPECT_FLOAT_EQ(slider.value(), 15.0f);
@@ -346,7 +359,7 @@ protected:
         view = &imageElement("View", nullptr, {100, 500}, {400, 300});
         scroll = &view->addComponent<engine::ScrollView>();
         engine::SceneObject& list = element("List", view, {0, 0}, {400, 0});
-        content = list.getComponent<engine::LayoutRect>();
+        content = list.component<engine::LayoutRect>();
         content->m_anchorMin = content->m_anchorMax = content->m_pivot = {0, 1};
         auto& column = list.addComponent<engine::VerticalLayout>();
         column.m_fitContent = true;
@@ -355,7 +368,7 @@ protected:
             engine::SceneObject& row =
                 imageElement("Row" + std::to_string(i), &list, {0, 0}, {0, 100});
             row.addComponent<engine::Button>().clicked().subscribe(
-                this, row.getComponent<engine::Button>(), [this, i] { clicks.push_back(i); });
+                this, row.component<engine::Button>(), [this, i] { clicks.push_back(i); });
         }
         clicks.clear();
         scroll->m_content = content;

@@ -74,7 +74,7 @@ TEST_F(MeshTest, FillAmountShowsPartOfTheImage) {
         {"radial whole", engine::FillMethod::Radial, 1.0f, false, 15, {{0, 0}, {200, 100}}},
     };
     engine::SceneObject& object = imageElement("Bar", nullptr, {0, 0}, {200, 100});
-    auto& image = *object.getComponent<engine::Image>();
+    auto& image = *object.component<engine::Image>();
     for (const FillCase& c : cases) {
         image.m_fillMethod = c.method;
         image.setFillAmount(c.amount);
@@ -99,13 +99,13 @@ TEST_F(MeshTest, GroupAlphasMultiplyDownTheTree) {
     engine::SceneObject& inner = element("Inner", &panel, {0, 0}, {500, 500});
     inner.addComponent<engine::GroupControl>().setAlpha(0.5f);
     engine::SceneObject& object = imageElement("Image", &inner, {0, 0}, {100, 100});
-    object.getComponent<engine::Image>()->setColor({1.0f, 0.0f, 0.0f, 0.8f});
+    object.component<engine::Image>()->setColor({1.0f, 0.0f, 0.0f, 0.8f});
     const engine::UiMesh& mesh = ui().buildMesh();
     ASSERT_FALSE(mesh.vertices.empty());
     EXPECT_EQ(mesh.vertices[0].color,
               (std::array<std::uint8_t, 4>{255, 0, 0, 51}));  // 0.8 x 0.5 x 0.5
 
-    panel.getComponent<engine::GroupControl>()->setAlpha(0.0f);
+    panel.component<engine::GroupControl>()->setAlpha(0.0f);
     EXPECT_TRUE(ui().buildMesh().vertices.empty()) << "an invisible branch adds no triangles";
 }
 
@@ -118,7 +118,7 @@ TEST_F(MeshTest, ImagesAndTextsShareRunsUntilThePictureChanges) {
     EXPECT_EQ(ui().buildMesh().runs.size(), 1u) << "plain images and glyphs in one draw call";
 
     imageElement("Pictured", nullptr, {0, 600}, {100, 100})
-        .getComponent<engine::Image>()
+        .component<engine::Image>()
         ->setPicture(picture());
     imageElement("C", nullptr, {0, 800}, {100, 100});
     const engine::UiMesh& mesh = ui().buildMesh();
@@ -136,7 +136,7 @@ TEST_F(MeshTest, ScrollViewsClipTheirContent) {
     engine::SceneObject& view = imageElement("View", nullptr, {100, 500}, {400, 300});
     auto& scroll = view.addComponent<engine::ScrollView>();
     engine::SceneObject& list = element("List", &view, {0, -200}, {400, 1000});
-    scroll.m_content = list.getComponent<engine::LayoutRect>();
+    scroll.m_content = list.component<engine::LayoutRect>();
     imageElement("Row", &list, {0, 0}, {400, 100});
     imageElement("After", nullptr, {0, 0}, {10, 10});
     const engine::UiMesh& mesh = ui().buildMesh();

@@ -128,7 +128,7 @@ TEST_F(RenderTest, TestLayoutDrawsPanelButtonSliderAndBothScripts) {
 
     // The canvas is 1080x1920 units drawn at half scale. Left of the button's caption its
     // colour shows plain.
-    const auto& buttonRect = *layout.button->getComponent<engine::LayoutRect>();
+    const auto& buttonRect = *layout.button->component<engine::LayoutRect>();
     const glm::ivec2 centre(
         engine::applyAffine(buttonRect.localToScreen(), buttonRect.rect().center()));
     EXPECT_EQ(centre, glm::ivec2(270, (1920 - 160 - 930) / 2));
