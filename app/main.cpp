@@ -6,6 +6,7 @@
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
+#include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ int runHeadless(const app::Options& options) {
     runtimeOptions.headless = true;
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     engine::Runtime runtime(std::move(runtimeOptions));
+    // The screen a window of --size would show: the interface lays out for it and the
+    // camera's rays go through it. Made first, so the camera has it before any input.
+    runtime.system<engine::Screen>().setSize({options.width, options.height});
     int status = 0;
 
     // The scene (the manifest's first, or --scene) loads at the end of the first frame.
@@ -72,7 +76,8 @@ int runHeadless(const app::Options& options) {
     for (std::size_t frame = 0; frame < frames; ++frame) {
         runtime.runFrame();
     }
-    engine::log::info("ran {} frames headless", frames);
+    const glm::ivec2 screen = runtime.system<engine::Screen>().size();
+    engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
     if (outcome) {
         outcome->report();
     }

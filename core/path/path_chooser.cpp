@@ -1,12 +1,12 @@
 #include "core/path/path_chooser.h"
 
 #include "engine/content/registration.h"
-#include "engine/input/input_system.h"
 #include "engine/log/log.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 
 #include <algorithm>
@@ -43,7 +43,6 @@ void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath, int po
         m_dragProvider->setEnabled(true);
     }
     m_pointerOfPath = pointerId;
-    m_pressOfStart = PressOfStart{pointerId, runtime().clock().frameCount()};
     m_chosenPathBuffer->push_back(startPositionOfPath);
     m_currentNotApproximatedPoint = startPositionOfPath;
     ChoosePlaneParallelToXZPlane(startPositionOfPath.y);
@@ -98,22 +97,12 @@ void PathChooser::DragEnded() {
     OnPathChoosed.raise();
 }
 
-void PathChooser::onPointerPress(const engine::PointerEvent& event) {
-    const bool reachedSceneAlready = IsPressOfStart(event);
-    m_pressOfStart.reset();
-    if (!reachedSceneAlready) {
-        PassPressToScene(event);
-        m_pressOfStart.reset();  // a start made by this press has had its press
-    }
-    if (!IsPathFound() && !m_pointerOfPath) {
-        m_pointerOfPath = event.pointerId;  // a path left waiting goes on with this touch
-    }
-}
-
-void PathChooser::onPointerRelease(const engine::PointerEvent& event) {
-    // Released without a drag: the path waits for the next touch on the surface.
-    if (m_pointerOfPath == event.pointerId) {
-        m_pointerOfPath.reset();
+void PathChooser::onDragBegin(const engine::PointerEvent& event) {
+    // A path whose finger lifted without drawing waits for the next touch to draw it.
+    const engine::EventSystem* events = runtime().findSystem<engine::EventSystem>();
+    const bool ownerDown = m_pointerOfPath && events && events->isPointerDown(*m_pointerOfPath);
+    if (!IsPathFound() && !ownerDown) {
+        m_pointerOfPath = event.pointerId;
     }
 }
 
@@ -126,27 +115,6 @@ void PathChooser::onDragMove(const engine::PointerEvent& event) {
 void PathChooser::onDragEnd(const engine::PointerEvent& event) {
     if (m_pointerOfPath == event.pointerId) {
         DragEnded();
-    }
-}
-
-bool PathChooser::IsPressOfStart(const engine::PointerEvent& event) const {
-    return m_pressOfStart && m_pressOfStart->pointerId == event.pointerId &&
-           m_pressOfStart->frame == runtime().clock().frameCount();
-}
-
-void PathChooser::PassPressToScene(const engine::PointerEvent& event) {
-    const engine::InputSystem* input = runtime().findSystem<engine::InputSystem>();
-    engine::Collider* hit = input ? input->pick(event.position) : nullptr;
-    if (!hit) {
-        return;
-    }
-    engine::SceneObject& target = hit->object();
-    // By index: a handler may add components; one may also destroy the object.
-    for (std::size_t i = 0; i < target.components().size() && target.isAlive(); ++i) {
-        engine::Component* component = target.components()[i].get();
-        if (component->isAlive() && component->isRunning()) {
-            component->onPressed(event);
-        }
     }
 }
 

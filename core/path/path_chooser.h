@@ -12,9 +12,9 @@
 // Touches: the path belongs to the pointer that pressed the hero. Drag moves and ends of any
 // other pointer (a second finger on the surface) are ignored, so they neither extend the path
 // nor fire it. A pointer released without having dragged leaves the path waiting; the next
-// pointer that presses the surface takes it over and its drag goes on with the same path.
-// The surface takes drags, not presses: a press on it goes on to the scene under it, as if
-// the surface were not there, so pressing the hero while aiming starts aiming again.
+// pointer that drags on the surface takes it over and goes on with the same path. The
+// surface takes drags, not presses (the interface lets a press on a drag-only surface
+// through to the scene), so pressing the hero while aiming starts aiming again.
 #pragma once
 
 #include "core/path/path.h"
@@ -26,7 +26,6 @@
 
 #include <glm/glm.hpp>
 
-#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -37,9 +36,7 @@ class Image;
 
 namespace stravo::core {
 
-class PathChooser : public engine::Component,
-                    public engine::PointerHandler,
-                    public engine::DragHandler {
+class PathChooser : public engine::Component, public engine::DragHandler {
 public:
     static constexpr float m_approximatingEpsilon = 0.01f;
 
@@ -72,10 +69,8 @@ public:
     // The rest of a drag move, for a point already on the path plane.
     void ConsiderPointOnPlane(const glm::vec3& point);
     void DragEnded();
-    // The surface's pointer events: the drag of the pointer that draws the path, and presses,
-    // which go on to the scene.
-    void onPointerPress(const engine::PointerEvent& event) override;
-    void onPointerRelease(const engine::PointerEvent& event) override;
+    // The surface's drag events; only the pointer that draws the path counts.
+    void onDragBegin(const engine::PointerEvent& event) override;
     void onDragMove(const engine::PointerEvent& event) override;
     void onDragEnd(const engine::PointerEvent& event) override;
 
@@ -84,18 +79,6 @@ public:
 
     void OnValidate();
     void onCreated() override;
-
-private:
-    // The press that started the path reaches the scene before the surface (which it enabled)
-    // gets it too; remembered so that the surface does not pass it on a second time.
-    struct PressOfStart {
-        int pointerId = 0;
-        std::uint64_t frame = 0;
-    };
-    bool IsPressOfStart(const engine::PointerEvent& event) const;
-    void PassPressToScene(const engine::PointerEvent& event);
-
-    std::optional<PressOfStart> m_pressOfStart;
 };
 
 }  // namespace stravo::core

@@ -3,12 +3,12 @@
 //
 // The window, a test or a touch script queues events; the frame's input stage dispatches
 // everything queued since the last one, in order:
-// - press: if the router (the interface) takes the press at that point, only the router gets
-//   it. Otherwise the main camera's ray through the point picks the first collider it hits,
-//   triggers included (a press collider is often a trigger, so that it pushes nothing), on a
-//   layer of the press mask; every enabled component of that collider's object gets
-//   `onPressed`; then the router gets the press as well, so a drag surface enabled inside
-//   `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
+// - press: if the router (the interface) takes the press at that point (a drag-only surface
+//   does not), only the router gets it. Otherwise the main camera's ray through the point picks the
+//   first collider it hits, triggers included (a press collider is often a trigger, so that it
+//   pushes nothing), on a layer of the press mask; every enabled component of that collider's
+//   object gets `onPressed`; then the router gets the press as well, so a drag surface enabled
+//   inside `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
 //   only.
 // - move, release: to the router.
 // Events queued while dispatching wait for the next frame.

@@ -1,6 +1,6 @@
 #include "framework/localization/localization_data.h"
 
-#include "engine/content/content_reader.h"
+#include "engine/content/content_json.h"
 
 #include <fmt/format.h>
 
@@ -33,10 +33,11 @@ std::optional<std::string> stringMember(const engine::Json& item, const char* me
 std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
                                                         const std::string& file,
                                                         engine::ContentFaults& faults) {
-    engine::Json document;
-    if (!engine::parseContentJson(text, file, document, faults)) {
+    const std::optional<engine::Json> parsed = engine::parseContentJson(text, file, faults);
+    if (!parsed) {
         return std::nullopt;
     }
+    const engine::Json& document = *parsed;
     if (!document.is_object()) {
         faults.add(file, "$",
                    "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");

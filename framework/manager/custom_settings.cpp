@@ -1,5 +1,6 @@
 #include "framework/manager/custom_settings.h"
 
+#include "engine/content/content_json.h"
 #include "engine/content/content_reader.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
@@ -40,10 +41,11 @@ void endRead(CustomSettingsState& state) {
 
 std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const std::string& file,
                                                     engine::ContentFaults& faults) {
-    engine::Json document;
-    if (!engine::parseContentJson(text, file, document, faults)) {
+    const std::optional<engine::Json> parsed = engine::parseContentJson(text, file, faults);
+    if (!parsed) {
         return std::nullopt;
     }
+    const engine::Json& document = *parsed;
     if (!document.is_object()) {
         faults.add(file, "$", "the custom settings are a JSON object: {\"adsConfig\": {...}}");
         return std::nullopt;

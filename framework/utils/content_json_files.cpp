@@ -1,6 +1,6 @@
 #include "framework/utils/content_json_files.h"
 
-#include "engine/content/content_reader.h"
+#include "engine/content/content_json.h"
 #include "engine/platform/files.h"
 
 #include <algorithm>
@@ -31,12 +31,12 @@ std::optional<ContentJsonFile> readContentJson(const std::filesystem::path& dire
     if (!text) {
         return std::nullopt;
     }
-    ContentJsonFile read{file, std::move(*text), {}};
     engine::ContentFaults ignored;
-    if (!engine::parseContentJson(read.text, file, read.document, ignored)) {
+    std::optional<engine::Json> document = engine::parseContentJson(*text, file, ignored);
+    if (!document) {
         return std::nullopt;
     }
-    return read;
+    return ContentJsonFile{file, std::move(*text), std::move(*document)};
 }
 
 }  // namespace torvin::utils

@@ -1,7 +1,7 @@
 // The JSON files of a content folder, for the framework's parts of the content check.
 #pragma once
 
-#include "engine/content/field_codec.h"
+#include "engine/content/content_json.h"
 
 #include <filesystem>
 #include <optional>
