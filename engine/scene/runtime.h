@@ -62,6 +62,9 @@ struct RuntimeOptions {
     std::filesystem::path contentDirectory = "content";
     std::filesystem::path dataDirectory;
     bool headless = true;
+    // The sound device a run with a window opens, by its OpenAL name; "" is the system's
+    // default device.
+    std::string audioDevice;
 };
 
 class Runtime {
