@@ -22,6 +22,7 @@
 // every notification list a component joined must be empty afterwards.
 #pragma once
 
+#include "engine/platform/system_language.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -38,6 +39,7 @@
 
 namespace engine {
 
+class Calendar;
 class Runtime;
 
 // An engine part that takes part in the frame (physics, input, audio, drawing, tweens).
@@ -62,6 +64,11 @@ struct RuntimeOptions {
     std::filesystem::path contentDirectory = "content";
     std::filesystem::path dataDirectory;
     bool headless = true;
+    // The device's language when set (--language), in place of what the locale says: players
+    // choose the interface's language this way, and screenshots look the same on any machine.
+    std::optional<SystemLanguage> systemLanguage;
+    // Where today's date comes from; the system clock in the local time zone when none is given.
+    std::shared_ptr<Calendar> calendar;
 };
 
 class Runtime {

@@ -1,0 +1,104 @@
+#include "engine/platform/device_facts.h"
+
+#include "engine/log/log.h"
+#include "engine/platform/files.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cctype>
+#include <random>
+
+namespace engine {
+namespace {
+
+// Far above any identifier this service writes (32 digits), far below a mistaken file.
+constexpr std::size_t kLongestIdentifier = 256;
+
+std::string trimmedRight(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string makeDeviceIdentifier() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        // The kernel's source through the standard library: as good, only not OpenSSL's.
+        log::error(
+            "the cryptographic random source failed; the device identifier is drawn "
+            "from the system's random device");
+        std::random_device device;
+        for (unsigned char& byte : bytes) {
+            byte = static_cast<unsigned char>(device());
+        }
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+DeviceFacts::DeviceFacts(Runtime& runtime)
+    : DeviceFacts(runtime.options().dataDirectory, LocaleVariables::fromEnvironment(),
+                  runtime.options().systemLanguage, runtime.options().calendar) {}
+
+DeviceFacts::DeviceFacts(std::filesystem::path dataDirectory, LocaleVariables locale,
+                         std::optional<SystemLanguage> language, std::shared_ptr<Calendar> calendar)
+    : identifierFile_(dataDirectory.empty() ? std::filesystem::path()
+                                            : dataDirectory / kIdentifierFile),
+      language_(language.value_or(systemLanguageFrom(locale))),
+      datePattern_(engine::shortDatePattern(dateLocaleFrom(locale))),
+      calendar_(calendar ? std::move(calendar) : std::make_shared<SystemCalendar>()) {}
+
+const std::string& DeviceFacts::uniqueIdentifier() {
+    if (identifier_.empty()) {
+        identifier_ = loadOrMakeIdentifier();
+    }
+    return identifier_;
+}
+
+std::string DeviceFacts::loadOrMakeIdentifier() const {
+    if (identifierFile_.empty()) {
+        log::info("no data folder: the device identifier lasts for this run only");
+        return makeDeviceIdentifier();
+    }
+    const FileRead read = readFile(identifierFile_);
+    if (read.status == FileRead::Status::Failed) {
+        log::error(
+            "the device identifier file cannot be read ({}); it is left as it is and "
+            "this run uses an identifier of its own",
+            read.error);
+        return makeDeviceIdentifier();
+    }
+    if (read.status == FileRead::Status::Read) {
+        if (read.bytes.size() > kLongestIdentifier) {
+            log::error(
+                "the device identifier file \"{}\" holds {} bytes, more than an "
+                "identifier ever has ({}); it is left as it is and this run uses an "
+                "identifier of its own",
+                identifierFile_.string(), read.bytes.size(), kLongestIdentifier);
+            return makeDeviceIdentifier();
+        }
+        if (std::string kept = trimmedRight(read.bytes); !kept.empty()) {
+            return kept;
+        }
+    }
+    std::string made = makeDeviceIdentifier();
+    if (const std::string error = writeFileAtomically(identifierFile_, made); !error.empty()) {
+        log::error("the device identifier cannot be kept ({}); it lasts for this run only", error);
+    }
+    return made;
+}
+
+std::string DeviceFacts::shortDate() const {
+    return formatDate(calendar_->today(), datePattern_);
+}
+
+}  // namespace engine
