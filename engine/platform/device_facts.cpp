@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // Far above any identifier this service writes (32 digits), far below a mistaken file.
-constexpr std::size_t kLongestIdentifier = 256;
+constexpr ReadLimit kIdentifierLimit{"a device identifier file", 256};
 
 std::string trimmedRight(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
@@ -69,30 +69,24 @@ std::string DeviceFacts::loadOrMakeIdentifier() const {
         log::info("no data folder: the device identifier lasts for this run only");
         return makeDeviceIdentifier();
     }
-    const FileRead read = readFile(identifierFile_);
-    if (read.status == FileRead::Status::Failed) {
+    const Result<std::optional<std::string>> read =
+        readFileIfPresent(identifierFile_, kIdentifierLimit);
+    if (!read) {
         log::error(
             "the device identifier file cannot be read ({}); it is left as it is and "
             "this run uses an identifier of its own",
-            read.error);
+            read.reason());
         return makeDeviceIdentifier();
     }
-    if (read.status == FileRead::Status::Read) {
-        if (read.bytes.size() > kLongestIdentifier) {
-            log::error(
-                "the device identifier file \"{}\" holds {} bytes, more than an "
-                "identifier ever has ({}); it is left as it is and this run uses an "
-                "identifier of its own",
-                identifierFile_.string(), read.bytes.size(), kLongestIdentifier);
-            return makeDeviceIdentifier();
-        }
-        if (std::string kept = trimmedRight(read.bytes); !kept.empty()) {
+    if (*read) {
+        if (std::string kept = trimmedRight(**read); !kept.empty()) {
             return kept;
         }
     }
     std::string made = makeDeviceIdentifier();
-    if (const std::string error = writeFileAtomically(identifierFile_, made); !error.empty()) {
-        log::error("the device identifier cannot be kept ({}); it lasts for this run only", error);
+    if (const Status written = writeFileAtomically(identifierFile_, made); !written) {
+        log::error("the device identifier cannot be kept ({}); it lasts for this run only",
+                   written.reason());
     }
     return made;
 }

@@ -1,15 +1,11 @@
 #include "engine/platform/local_address.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/platform/files.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace engine {
@@ -82,51 +78,6 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
     return true;
 }
 
-Result<std::string> readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return fail(
-            fmt::format("\"{}\" cannot be opened: {}", path.string(), std::strerror(errno)));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return fail(
-            fmt::format("\"{}\" cannot be examined: {}", path.string(), std::strerror(errno)));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return fail(fmt::format("\"{}\" is not a regular file", path.string()));
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        return fail(fmt::format("\"{}\" is {} bytes long, more than the {} a read may take",
-                                path.string(), info.st_size, maxBytes));
-    }
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return fail(
-                fmt::format("\"{}\" cannot be read: {}", path.string(), std::strerror(errno)));
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        if (bytes.size() + static_cast<std::uint64_t>(got) > maxBytes) {
-            return fail(
-                fmt::format("\"{}\" grew past the {} bytes a read may take while it was read",
-                            path.string(), maxBytes));
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 }  // namespace
 
 bool isLocalAddress(std::string_view address) {
@@ -186,7 +137,7 @@ Result<std::string> readLocalFile(const std::filesystem::path& path,
         return fail(fmt::format("\"{}\" lies outside the packaged data and the data folder",
                                 path.string()));
     }
-    return readRegularFile(real, maxBytes);
+    return readWholeFile(real, ReadLimit{"a file read through a web call", maxBytes});
 }
 
 }  // namespace engine

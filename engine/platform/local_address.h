@@ -5,8 +5,8 @@
 // one of the allowed folders (the packaged data folder and the persistent data folder), of at
 // most the answer-size bound. Anything else (a path outside them, a ".." or a link that leads
 // out, a folder, a FIFO or device, a file of another host, another scheme) is refused with a
-// reason that names the address. The file is opened without blocking and judged on the opened
-// descriptor, so a FIFO never stalls the frame.
+// reason that names the address. The read is the engine's bounded whole-file read (files.h),
+// so a FIFO never stalls the frame.
 #pragma once
 
 #include "engine/log/result.h"

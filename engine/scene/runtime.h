@@ -69,6 +69,9 @@ struct RuntimeOptions {
     std::optional<SystemLanguage> systemLanguage;
     // Where today's date comes from; the system clock in the local time zone when none is given.
     std::shared_ptr<Calendar> calendar;
+    // The sound device a run with a window opens, by its OpenAL name; "" is the system's
+    // default device.
+    std::string audioDevice;
 };
 
 class Runtime {

@@ -3,12 +3,12 @@
 #include "engine/ui/font_library.h"
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include <fstream>
 #include <iterator>
 
 namespace engine {
@@ -131,12 +131,11 @@ std::shared_ptr<const FontFace> FontLibrary::load(const std::string& family) {
     if (file == files_.end()) {
         error = "is not a known font family";
     } else {
-        std::ifstream in(file->second, std::ios::binary);
-        if (!in) {
-            error = "cannot be read from \"" + file->second.string() + "\"";
+        const Result<std::string> read = readWholeFile(file->second, kFontLimit);
+        if (!read) {
+            error = "cannot be read: " + read.reason();
         } else {
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>());
+            std::vector<unsigned char> bytes(read->begin(), read->end());
             face = FontFace::fromBytes(family, std::move(bytes), error);
             if (!face) {
                 error = "\"" + file->second.string() + "\" " + error;

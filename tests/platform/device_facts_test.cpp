@@ -185,14 +185,21 @@ protected:
         return runtime->system<engine::DeviceFacts>().uniqueIdentifier();
     }
     void write(const std::string& bytes) { std::ofstream(file(), std::ios::binary) << bytes; }
+    std::string stored() const {
+        return engine::readWholeFile(file(), {"a test file", engine::kMebibyte}).valueOr("(none)");
+    }
 };
 
 TEST_F(DeviceIdentifierTest, IsMadeOnceAndKeptAcrossRuns) {
     const std::string first = identifierOfARun();
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
-    EXPECT_EQ(engine::readFile(file()).bytes, first);
-    EXPECT_FALSE(std::filesystem::exists(engine::temporaryPathFor(file())));
+    EXPECT_EQ(stored(), first);
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "device-id" || !name.starts_with("device-id"))
+            << "left behind: " << name;
+    }
 
     EXPECT_EQ(identifierOfARun(), first);
     EXPECT_EQ(identifierOfARun(), first);
@@ -216,7 +223,7 @@ TEST_F(DeviceIdentifierTest, AFileWrittenByHandIsTakenAsItStands) {
         SCOPED_TRACE(c.bytes);
         write(c.bytes);
         EXPECT_EQ(identifierOfARun(), c.identifier);
-        EXPECT_EQ(engine::readFile(file()).bytes, c.bytes) << "the file is not rewritten";
+        EXPECT_EQ(stored(), c.bytes) << "the file is not rewritten";
     }
 }
 
@@ -230,11 +237,11 @@ TEST_F(DeviceIdentifierTest, AnEmptyFileIsReplacedAndAnOversizedOneLeftAlone) {
     write(huge);
     const std::string ofThisRun = identifierOfARun();
     EXPECT_EQ(ofThisRun.size(), 32u);
-    EXPECT_EQ(engine::readFile(file()).bytes, huge) << "nothing is lost";
+    EXPECT_EQ(stored(), huge) << "nothing is lost";
     EXPECT_TRUE(log.sink().contains(
-        "the device identifier file \"" + file().string() +
-        "\" holds 100000 bytes, more than an identifier ever has (256); it is left as it is "
-        "and this run uses an identifier of its own"));
+        "the device identifier file cannot be read (\"" + file().string() +
+        "\" is 100000 bytes, more than the 256 bytes a device identifier file may hold); it "
+        "is left as it is and this run uses an identifier of its own"));
 }
 
 TEST_F(DeviceIdentifierTest, WithoutADataFolderItLastsForTheRun) {

@@ -353,8 +353,8 @@ protected:
 
 TEST_F(LocalFileTest, APathOrFileAddressInTheDataFoldersReadsTheFileAFrameLater) {
     const std::filesystem::path content = runtime->options().contentDirectory;
-    const std::string manifest =
-        engine::readFile(content / "manifest.json").bytes;  // packaged data of the build
+    const std::string manifest =  // packaged data of the build
+        engine::readWholeFile(content / "manifest.json", engine::kContentJsonLimit).valueOr("");
     ASSERT_FALSE(manifest.empty());
     std::filesystem::create_directories(data / "with space");
     std::ofstream(data / "with space" / "a#b.txt") << "spaced";
@@ -403,9 +403,10 @@ TEST_F(LocalFileTest, AnythingButARegularFileInTheDataFoldersIsRefused) {
         {(outside / "secret.txt").string(), "lies outside the packaged data and the data folder"},
         {(data / ".." / outside.path().filename() / "secret.txt").string(), "lies outside"},
         {(data / "link-out.txt").string(), "lies outside"},
-        {(data / "folder").string(), "is not a regular file"},
-        {(data / "pipe").string(), "is not a regular file"},
-        {(data / "large.bin").string(), "is 2000 bytes long, more than the 1000"},
+        {(data / "folder").string(), "is a folder, not a regular file"},
+        {(data / "pipe").string(), "is a FIFO, not a regular file"},
+        {(data / "large.bin").string(),
+         "is 2000 bytes, more than the 1000 bytes a file read through a web call"},
         {(data / "absent.json").string(), "cannot be found"},
         {"file://elsewhere" + (data / "settings.json").string(), "names a file of the host"},
         {"file://" + (data / "settings%00.json").string(), "a zero byte"},
