@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <random>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -69,6 +70,12 @@ std::string DeviceFacts::loadOrMakeIdentifier() const {
         log::info("no data folder: the device identifier lasts for this run only");
         return makeDeviceIdentifier();
     }
+    // Two first runs at once agree on one identifier: whoever holds the folder's lock reads
+    // or makes it, and the other reads what it made. A folder that cannot be locked is used
+    // all the same.
+    std::error_code ignored;
+    std::filesystem::create_directories(identifierFile_.parent_path(), ignored);
+    const Result<FolderLock> lock = FolderLock::acquire(identifierFile_.parent_path());
     const Result<std::optional<std::string>> read =
         readFileIfPresent(identifierFile_, kIdentifierLimit);
     if (!read) {

@@ -5,7 +5,8 @@
 // - The unique identifier is made once per data folder and then kept: 16 bytes from the
 //   cryptographic random source, written as 32 lower-case hex digits to the file "device-id"
 //   of the data folder (replaced atomically, so it is either absent or whole). Every later
-//   run on that folder reads the same identifier back; the save is encrypted under it, so
+//   run on that folder reads the same identifier back (it is read or made under the folder's
+//   lock, so two first runs at once agree on it); the save is encrypted under it, so
 //   losing it loses the save. A file that holds anything else (written by hand, moved from
 //   another machine) is taken as it stands, its trailing white space dropped; only an empty
 //   file is replaced by a new identifier. A file that cannot be read, or is larger than any

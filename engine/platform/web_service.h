@@ -70,8 +70,9 @@ public:
     // (tests, tools). Returns at once when a completion is already due or nothing is under way.
     void waitForActivity(std::chrono::milliseconds timeout);
 
-    // The frame's poll runs at the start of the frame, before input and the frame callbacks,
-    // so a routine that waits for an answer sees it in the frame it arrives.
+    // The frame's poll runs with the systems' input work at the start of the frame, before the
+    // physics steps, the frame callbacks and the routines, so a routine that waits for an
+    // answer sees it in the frame it arrives.
     void onInput() override { poll(); }
     void onTeardown() override;
 

@@ -4,7 +4,8 @@
 // One frame, in this order (`runFrame`):
 //   1. the clock advances by the real duration of the frame; game time by that times the scale
 //   2. first-active calls of components that became active since the last frame
-//   3. systems: input (pointer events, presses on colliders, the interface's events)
+//   3. systems: input (pointer events, presses on colliders, the interface's events; the web
+//      service's poll and the completions it runs)
 //   4. each physics step (fixed 0.02 s of game time, accumulated, at most 8 per frame):
 //      first-active calls, components' onPhysicsStep, systems' physics step (simulation and
 //      trigger events)
