@@ -9,10 +9,11 @@
 //       .validate(&Gun::OnValidate);
 // clang-format on
 //
-// Fields are named as the content files name them; operations are what messages, delayed
-// calls and buttons bound in layouts can call by name (no argument, or one int, float,
-// string or object argument). `inherits<Base>()` takes the base type's fields, operations
-// and validation rule first.
+// Fields are named as the content files name them; a float or vector field may also name
+// a rule its numbers keep (`.field("radius", &Ball::m_radius, NumberRule::Finite)`).
+// Operations are what messages, delayed calls and buttons bound in layouts can call by name
+// (no argument, or one int, float, string or object argument). `inherits<Base>()` takes the
+// base type's fields, operations and validation rule first.
 #pragma once
 
 #include "engine/content/field_codec.h"
@@ -43,11 +44,16 @@ public:
 
     template <class M, class C>
     requires std::is_base_of_v<C, T> Registration& field(std::string name, M C::*member) {
-        const FieldCodec* codec = &codecFor<M>();
-        info_->fields.push_back({std::move(name), codec, [member](void* instance) -> void* {
-                                     return &(self(instance).*member);
-                                 }});
-        return *this;
+        return add(std::move(name), codecFor<M>(), member);
+    }
+
+    // A float or vector field whose numbers must also keep `rule` (see NumberRule).
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> &&
+        (std::is_same_v<M, float> || std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+         std::is_same_v<M, glm::vec4>)Registration& field(std::string name, M C::*member,
+                                                          NumberRule rule) {
+        return add(std::move(name), codecFor<M>(rule), member);
     }
 
     template <class Base>
@@ -141,6 +147,14 @@ private:
         } else {
             return *static_cast<T*>(instance);
         }
+    }
+
+    template <class M, class C>
+    Registration& add(std::string name, const FieldCodec& codec, M C::*member) {
+        info_->fields.push_back({std::move(name), &codec, [member](void* instance) -> void* {
+                                     return &(self(instance).*member);
+                                 }});
+        return *this;
     }
 
     template <class Call>
