@@ -32,6 +32,21 @@ CURLM* multiOf(void* multi) {
     return static_cast<CURLM*>(multi);
 }
 
+// The file a local address names, as an answer of status 0.
+Result<WebResponse> readLocalAddress(std::string_view address,
+                                     std::span<const std::filesystem::path> folders,
+                                     std::uint64_t maxBytes) {
+    const Result<std::filesystem::path> path = localPathOf(address);
+    if (!path) {
+        return path.failure();
+    }
+    Result<std::string> bytes = readLocalFile(*path, folders, maxBytes);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    return WebResponse{0, std::move(*bytes)};
+}
+
 }  // namespace
 
 WebService::WebService(Runtime& runtime) : runtime_(runtime) {
@@ -218,16 +233,8 @@ void WebService::readDueLocalFiles() {
         }
         std::unique_ptr<Transfer> due = std::move(transfers_[i]);
         transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
-        Result<WebResponse> outcome = fail("unread");
-        if (Result<std::filesystem::path> path = localPathOf(due->address); !path) {
-            outcome = path.failure();
-        } else if (Result<std::string> bytes =
-                       readLocalFile(*path, folders, limits_.maxAnswerBytes);
-                   !bytes) {
-            outcome = bytes.failure();
-        } else {
-            outcome = WebResponse{0, std::move(*bytes)};
-        }
+        Result<WebResponse> outcome =
+            readLocalAddress(due->address, folders, limits_.maxAnswerBytes);
         finish(std::move(due), std::move(outcome));
     }
 }
