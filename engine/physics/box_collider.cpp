@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<BoxCollider>("BoxCollider")
                             .inherits<Collider>()
-                            .field("size", &BoxCollider::m_size, NumberRule::Finite)
+                            .field("size", &BoxCollider::m_size, NumberRule::NotNegative)
                             .validate(&BoxCollider::validate);
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<SphereCollider>("SphereCollider")
                             .inherits<Collider>()
-                            .field("radius", &SphereCollider::m_radius, NumberRule::Finite)
+                            .field("radius", &SphereCollider::m_radius, NumberRule::NotNegative)
                             .validate(&SphereCollider::validate);
 
 }  // namespace

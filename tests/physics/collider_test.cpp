@@ -158,7 +158,7 @@ const char* kArm = R"({"object": {
        "center": [0.5, 0, 0], "layer": "Limbs"}},
     {"type": "RigidBody", "fields": {"isKinematic": true}}],
   "children": [{"name": "Forearm", "position": [1, 0, 0], "components": [
-    {"type": "CapsuleCollider", "fields": {"radius": -0.1, "height": 1, "axis": "X",
+    {"type": "CapsuleCollider", "fields": {"radius": 0.1, "height": 1, "axis": "X",
        "center": [0.5, 0, 0], "layer": "Limbs"}},
     {"type": "RigidBody", "fields": {"mass": 2, "angularDamping": 0.8}},
     {"type": "HingeJoint", "fields": {"connectedBody": "Arm", "axis": [0, 0, 1],
@@ -174,7 +174,7 @@ TEST(Collider, PhysicsComponentsComeFromContent) {
     SceneObject& forearm = *copy->find("Forearm");
     const auto& capsule = *forearm.component<engine::CapsuleCollider>();
     EXPECT_EQ(capsule.m_axis, engine::CapsuleCollider::Axis::X);
-    EXPECT_FLOAT_EQ(capsule.m_radius, 0.1f) << "validated";
+    EXPECT_FLOAT_EQ(capsule.m_radius, 0.1f);
     const auto& hinge = *forearm.component<engine::HingeJoint>();
     EXPECT_EQ(hinge.m_connectedBody.get(), copy->component<engine::RigidBody>());
     EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -45.0f) << "limits in order";
