@@ -38,6 +38,7 @@ engine::RuntimeOptions runtimeOptionsOf(const app::Options& options) {
     runtimeOptions.seed = options.seed;
     runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.contentDirectory = app::contentDirectory(options);
+    runtimeOptions.systemLanguage = options.language;
     return runtimeOptions;
 }
 

@@ -1,6 +1,8 @@
 // The command line of the `stravo` executable.
 #pragma once
 
+#include "engine/platform/system_language.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@ struct Options {
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
     std::string script;  // a touch script to play (headless or in the window)
+    // --language en|zh: the device's language in place of what the locale says.
+    std::optional<engine::SystemLanguage> language;
     int width = 540;
     int height = 960;
 };

@@ -4,7 +4,8 @@
 // One frame, in this order (`runFrame`):
 //   1. the clock advances by the real duration of the frame; game time by that times the scale
 //   2. first-active calls of components that became active since the last frame
-//   3. systems: input (pointer events, presses on colliders, the interface's events)
+//   3. systems: input (pointer events, presses on colliders, the interface's events; the web
+//      service's poll and the completions it runs)
 //   4. each physics step (fixed 0.02 s of game time, accumulated, at most 8 per frame):
 //      first-active calls, components' onPhysicsStep, systems' physics step (simulation and
 //      trigger events)
@@ -22,6 +23,7 @@
 // every notification list a component joined must be empty afterwards.
 #pragma once
 
+#include "engine/platform/system_language.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -38,6 +40,7 @@
 
 namespace engine {
 
+class Calendar;
 class Runtime;
 
 // An engine part that takes part in the frame (physics, input, audio, drawing, tweens).
@@ -62,6 +65,11 @@ struct RuntimeOptions {
     std::filesystem::path contentDirectory = "content";
     std::filesystem::path dataDirectory;
     bool headless = true;
+    // The device's language when set (--language), in place of what the locale says: players
+    // choose the interface's language this way, and screenshots look the same on any machine.
+    std::optional<SystemLanguage> systemLanguage;
+    // Where today's date comes from; the system clock in the local time zone when none is given.
+    std::shared_ptr<Calendar> calendar;
     // The sound device a run with a window opens, by its OpenAL name; "" is the system's
     // default device.
     std::string audioDevice;

@@ -1,7 +1,7 @@
 #include "framework/localization/language.h"
 
 #include "engine/content/field_codec.h"
-#include "framework/localization/device_language.h"
+#include "engine/platform/device_facts.h"
 
 namespace torvin::localization {
 namespace {
@@ -23,7 +23,7 @@ bool ResolvesToChinese(Language configured, bool deviceIsSimplifiedChinese) {
 }
 
 bool DeviceIsSimplifiedChinese(engine::Runtime& runtime) {
-    return runtime.system<DeviceLanguage>().isSimplifiedChinese();
+    return runtime.system<engine::DeviceFacts>().isSimplifiedChinese();
 }
 
 }  // namespace torvin::localization

@@ -24,7 +24,8 @@ enum class Language : std::int32_t {
 // The language rule over a configured language and what the device is set to.
 bool ResolvesToChinese(Language configured, bool deviceIsSimplifiedChinese);
 
-// Whether the device the runtime runs on is set to simplified Chinese.
+// Whether the device the runtime runs on is set to simplified Chinese (the device facts:
+// the runtime's systemLanguage option, or the locale).
 bool DeviceIsSimplifiedChinese(engine::Runtime& runtime);
 
 }  // namespace torvin::localization

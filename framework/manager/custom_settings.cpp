@@ -4,7 +4,10 @@
 #include "engine/content/content_reader.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
+#include "framework/utils/web_request.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,25 @@ std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const
 const CustomSettings* CustomSettings::customSettings(engine::Runtime& runtime) {
     const std::optional<CustomSettings>& record = stateOf(runtime).record;
     return record ? &*record : nullptr;
+}
+
+void CustomSettings::ReadSettings(engine::Runtime& runtime, utils::WebRequest* webRequest) {
+    CustomSettingsState& state = stateOf(runtime);
+    if (state.reading) {
+        return;
+    }
+    const std::filesystem::path path = runtime.options().contentDirectory / settingsFile;
+    std::error_code error;
+    if (!webRequest || !std::filesystem::exists(path, error)) {
+        endRead(state);
+        return;
+    }
+    state.reading = true;
+    webRequest->HttpGet(
+        path.string(), "",
+        [runtime = &runtime](const std::optional<engine::WebResponse>& response) {
+            OnSettingsRead(*runtime, response ? std::optional(response->text()) : std::nullopt);
+        });
 }
 
 void CustomSettings::OnSettingsRead(engine::Runtime& runtime,

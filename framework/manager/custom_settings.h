@@ -9,6 +9,12 @@
 // an empty file or a broken one leaves it as it was (a broken file is logged with the file
 // and the JSON path).
 //
+// Reading it: ReadSettings asks the hub's web request component for a GET of the file's
+// path in the packaged data folder; the answer comes in a later frame. Without a web request
+// component, or without the file, nothing is read and the read ends at once, quietly (the
+// game ships without the file). While a read is under way a second ask is not needed and
+// starts nothing.
+//
 // Waiting for it: whoever consults the record at start-up (the ads manager) runs after
 // WhenReadEnded, which calls back at once when no read is under way and otherwise when the
 // read under way has ended, whatever its outcome. docs/settings.md has the start-up order.
@@ -26,6 +32,10 @@ namespace engine {
 class Runtime;
 }
 
+namespace torvin::utils {
+class WebRequest;
+}
+
 namespace torvin::manager {
 
 struct CustomSettings {
@@ -41,6 +51,9 @@ struct CustomSettings {
 
     // The runtime's record, or none.
     static const CustomSettings* customSettings(engine::Runtime& runtime);
+
+    // Asks for the file to be read through `webRequest` (none: nothing is read).
+    static void ReadSettings(engine::Runtime& runtime, utils::WebRequest* webRequest);
 
     // What the end of a read does with its answer: nothing for none or an empty text;
     // otherwise logs "downloadHandler.text is " and the text, parses it and stores the

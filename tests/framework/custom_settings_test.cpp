@@ -2,6 +2,8 @@
 // record belongs to its runtime.
 #include "framework/manager/custom_settings.h"
 #include "engine/log/log.h"
+#include "framework/utils/web_request.h"
+#include "tests/content/content_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,60 @@ TEST(CustomSettingsRead, WithNoReadUnderWayAWaitingCallerGoesOnAtOnce) {
     EXPECT_FALSE(CustomSettings::IsReading(*runtime));
     CustomSettings::WhenReadEnded(*runtime, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
+}
+
+// The whole read as the hub runs it: a GET of the packaged file through the web request
+// component, the record stored when the answer comes, and a waiting ads manager started
+// only then, whatever the outcome.
+TEST(CustomSettingsRead, APackagedFileIsReadThroughTheWebRequestBeforeTheWaitersGoOn) {
+    struct Case {
+        const char* what;
+        const char* file;  // none: no settings.json packaged
+        bool webRequest;
+        int version;  // of the stored ads configuration; 0: no record
+        bool endsAtOnce;
+    };
+    const Case cases[] = {
+        {"a packaged file", R"({"adsConfig": {"version": 4}})", true, 4, false},
+        {"a broken file", R"({"adsConfig": )", true, 0, false},
+        {"an empty file", "", true, 0, false},
+        {"no file", nullptr, true, 0, true},
+        {"no web request", R"({"adsConfig": {"version": 4}})", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content_test::TempContent content;
+        if (c.file) {
+            content.write("settings.json", c.file);
+        }
+        auto runtime = content.runtime();
+        engine::ScopedLogCapture log;
+        torvin::utils::WebRequest* web = nullptr;
+        if (c.webRequest) {
+            web = &runtime->createObject("Hub").addComponent<torvin::utils::WebRequest>();
+        }
+        CustomSettings::ReadSettings(*runtime, web);
+        CustomSettings::ReadSettings(*runtime, web);  // a second ask while one is under way
+        EXPECT_EQ(CustomSettings::IsReading(*runtime), !c.endsAtOnce);
+
+        int started = 0;
+        int seenVersion = -1;
+        CustomSettings::WhenReadEnded(*runtime, [&] {
+            ++started;
+            const CustomSettings* settings = CustomSettings::customSettings(*runtime);
+            seenVersion = settings && settings->adsConfig ? settings->adsConfig->version : 0;
+        });
+        EXPECT_EQ(started, c.endsAtOnce ? 1 : 0);
+        runtime->runFrames(3);
+
+        EXPECT_EQ(started, 1) << "the ads manager starts once, after the read";
+        EXPECT_EQ(seenVersion, c.version);
+        EXPECT_FALSE(CustomSettings::IsReading(*runtime));
+        if (!c.file || !c.webRequest) {
+            EXPECT_TRUE(log.sink().lines().empty()) << "nothing to say without a file";
+        }
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
 }
 
 }  // namespace

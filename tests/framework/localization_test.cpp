@@ -3,8 +3,8 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/template.h"
 #include "engine/log/log.h"
+#include "engine/platform/locale.h"
 #include "engine/ui/text_label.h"
-#include "framework/localization/device_language.h"
 #include "framework/localization/language.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/localization/localized_object.h"
@@ -15,24 +15,36 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-using torvin::localization::DeviceLanguage;
 using torvin::localization::Language;
 using torvin::localization::LocalizationManager;
 using torvin::localization::LocalizedObject;
 using torvin::localization::LocalizedText;
 
-enum class Device { English, SimplifiedChinese, TraditionalChinese };
+// Devices by their locale name.
+constexpr const char* kEnglish = "en_US.UTF-8";
+constexpr const char* kSimplifiedChinese = "zh_CN.UTF-8";
+constexpr const char* kTraditionalChinese = "zh_TW.UTF-8";
 
-// A runtime on a device set to `device`.
-std::unique_ptr<engine::Runtime> runtimeOn(Device device) {
-    auto runtime = testing_support::makeRuntime();
-    runtime->system<DeviceLanguage>().set(device == Device::SimplifiedChinese);
-    return runtime;
+// A runtime on a device set to `locale`, reading the content folder `content` (the source
+// tree's when empty).
+std::unique_ptr<engine::Runtime> runtimeOn(const char* locale,
+                                           const std::filesystem::path& content = {}) {
+    engine::RuntimeOptions options;
+    options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
+    options.systemLanguage = engine::languageOfLocale(locale);
+    if (!content.empty()) {
+        options.contentDirectory = content;
+    } else if (const char* source = std::getenv("STRAVO_CONTENT_DIR")) {
+        options.contentDirectory = source;
+    }
+    return std::make_unique<engine::Runtime>(std::move(options));
 }
 
 std::shared_ptr<const engine::TextAsset> table(std::string text) {
@@ -58,27 +70,30 @@ LocalizationManager& addManager(engine::Runtime& runtime, Language language) {
 TEST(LanguageRule, ChineseForChineseOrForAFollowedSimplifiedChineseDevice) {
     struct Case {
         Language configured;
-        Device device;
+        const char* locale;
         bool chinese;
     };
     const Case cases[] = {
-        {Language::NONE, Device::English, false},
-        {Language::NONE, Device::SimplifiedChinese, true},
-        {Language::NONE, Device::TraditionalChinese, false},
-        {Language::ENGLISH, Device::English, false},
-        {Language::ENGLISH, Device::SimplifiedChinese, false},
-        {Language::ENGLISH, Device::TraditionalChinese, false},
-        {Language::CHINESE, Device::English, true},
-        {Language::CHINESE, Device::SimplifiedChinese, true},
-        {Language::CHINESE, Device::TraditionalChinese, true},
+        {Language::NONE, kEnglish, false},
+        {Language::NONE, kSimplifiedChinese, true},
+        {Language::NONE, "zh_SG", true},
+        {Language::NONE, kTraditionalChinese, false},
+        {Language::NONE, "zh_HK", false},
+        {Language::NONE, "C", false},
+        {Language::ENGLISH, kEnglish, false},
+        {Language::ENGLISH, kSimplifiedChinese, false},
+        {Language::ENGLISH, kTraditionalChinese, false},
+        {Language::CHINESE, kEnglish, true},
+        {Language::CHINESE, kSimplifiedChinese, true},
+        {Language::CHINESE, kTraditionalChinese, true},
         // A number outside the enumeration counts as "follow the device".
-        {static_cast<Language>(7), Device::SimplifiedChinese, true},
-        {static_cast<Language>(7), Device::English, false},
+        {static_cast<Language>(7), kSimplifiedChinese, true},
+        {static_cast<Language>(7), kEnglish, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.configured)
-                                        << ", device " << static_cast<int>(c.device));
-        auto runtime = runtimeOn(c.device);
+        SCOPED_TRACE(testing::Message()
+                     << "language " << static_cast<int>(c.configured) << ", device " << c.locale);
+        auto runtime = runtimeOn(c.locale);
         LocalizationManager& manager = addManager(*runtime, c.configured);
         runtime->runFrame();
 
@@ -87,31 +102,6 @@ TEST(LanguageRule, ChineseForChineseOrForAFollowedSimplifiedChineseDevice) {
         EXPECT_EQ(manager.GetLocalizedValue("UNLOCK"), c.chinese ? "解锁" : "Unlock");
         EXPECT_EQ(manager.font(), c.chinese ? manager.fontChinese : manager.fontOthers);
         testing_support::tearDownAndExpectNoHandlers(runtime);
-    }
-}
-
-TEST(LanguageRule, OnlyMainlandAndSingaporeChineseLocalesAreSimplified) {
-    struct Case {
-        const char* locale;
-        bool simplified;
-    };
-    const Case cases[] = {
-        {"zh_CN.UTF-8", true},
-        {"zh_SG", true},
-        {"zh_CN", true},
-        {"zh-Hans-HK", true},
-        {"zh_TW.UTF-8", false},
-        {"zh_HK", false},
-        {"zh_MO", false},
-        {"zh-Hant-CN", false},
-        {"zh", false},
-        {"en_US.UTF-8", false},
-        {"C", false},
-        {"zhx_CN", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DeviceLanguage::isSimplifiedChineseLocale(c.locale), c.simplified) << c.locale;
     }
 }
 
@@ -139,8 +129,7 @@ TEST(LocalizationLoad, ATableThatCannotBeUsedLeavesEveryKeyShowingItself) {
         if (c.text) {
             content.write("texts/table.json", c.text);
         }
-        auto runtime = content.runtime();
-        runtime->system<DeviceLanguage>().set(false);
+        auto runtime = runtimeOn(kEnglish, content.root());
         engine::ScopedLogCapture log;
         auto& manager = runtime->createObject("Localization").addComponent<LocalizationManager>();
         if (c.text) {
@@ -160,7 +149,7 @@ TEST(LocalizationLoad, ATableThatCannotBeUsedLeavesEveryKeyShowingItself) {
 }
 
 TEST(LocalizationLookup, AKeyWithNoTextAnswersTheKeyItselfBeforeAndAfterLoading) {
-    auto runtime = runtimeOn(Device::English);
+    auto runtime = runtimeOn(kEnglish);
     LocalizationManager& manager = addManager(*runtime, Language::NONE);
     const std::string key = "LOCALIZATION_KEY_NOT_IN_THE_TABLE";
 
@@ -182,7 +171,7 @@ struct LateReader : engine::Component {
 };
 
 TEST(LocalizedTextTest, ALabelMadeBeforeTheLoadTakesItsTextAtTheEndOfTheLoadingFrame) {
-    auto runtime = runtimeOn(Device::English);
+    auto runtime = runtimeOn(kEnglish);
     engine::SceneObject& labelObject = runtime->createObject("Label");
     auto& label = labelObject.addComponent<engine::TextLabel>();
     label.setText("as laid out");
@@ -222,7 +211,7 @@ TEST(LocalizedTextTest, TheLabelIsSetOnceToTheKeyTextOrLeftAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto runtime = runtimeOn(Device::English);
+        auto runtime = runtimeOn(kEnglish);
         engine::ScopedLogCapture quiet;
         if (c.manager) {
             LocalizationManager& manager = addManager(*runtime, Language::NONE);
@@ -255,7 +244,7 @@ TEST(LocalizedObjectTest, ShowsTheChineseVariantExactlyForChinese) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto runtime = runtimeOn(Device::SimplifiedChinese);
+        auto runtime = runtimeOn(kSimplifiedChinese);
         if (c.manager) {
             addManager(*runtime, c.language);
         }
@@ -276,18 +265,18 @@ TEST(LocalizedObjectTest, ShowsTheChineseVariantExactlyForChinese) {
 // font, and both tables hold the framework's keys.
 TEST(LocalizationContent, ThePackagedManagerLoadsEachLanguagesTableAndFont) {
     struct Case {
-        Device device;
+        const char* locale;
         const char* unlock;
         const char* font;
     };
     const Case cases[] = {
-        {Device::SimplifiedChinese, "解锁", "WenQuanYi Micro Hei"},
-        {Device::TraditionalChinese, "Unlock", "DejaVu Sans"},
-        {Device::English, "Unlock", "DejaVu Sans"},
+        {kSimplifiedChinese, "解锁", "WenQuanYi Micro Hei"},
+        {kTraditionalChinese, "Unlock", "DejaVu Sans"},
+        {kEnglish, "Unlock", "DejaVu Sans"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
-        auto runtime = runtimeOn(c.device);
+        auto runtime = runtimeOn(c.locale);
         auto& cache = runtime->system<engine::AssetCache>();
         const auto localization =
             cache.load<engine::Template>("templates/framework/localization.json");
@@ -314,7 +303,7 @@ TEST(LocalizationContent, ThePackagedManagerLoadsEachLanguagesTableAndFont) {
         EXPECT_EQ(fmt::format(fmt::runtime(manager->GetLocalizedValue(
                                   "LOCALIZATION_KEY_LEVEL_LABEL_WITHOUT_CATEGORY")),
                               7),
-                  c.device == Device::SimplifiedChinese ? "第7关" : "Level 7");
+                  c.locale == kSimplifiedChinese ? "第7关" : "Level 7");
         testing_support::tearDownAndExpectNoHandlers(runtime);
     }
 }
