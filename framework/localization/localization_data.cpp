@@ -1,6 +1,6 @@
 #include "framework/localization/localization_data.h"
 
-#include "engine/content/content_json.h"
+#include "framework/utils/content_json_files.h"
 
 #include <fmt/format.h>
 
@@ -33,16 +33,13 @@ std::optional<std::string> stringMember(const engine::Json& item, const char* me
 std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
                                                         const std::string& file,
                                                         engine::ContentFaults& faults) {
-    const std::optional<engine::Json> parsed = engine::parseContentJson(text, file, faults);
+    const std::optional<engine::Json> parsed = utils::parseJsonObject(
+        text, file, faults,
+        "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
     if (!parsed) {
         return std::nullopt;
     }
     const engine::Json& document = *parsed;
-    if (!document.is_object()) {
-        faults.add(file, "$",
-                   "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
-        return std::nullopt;
-    }
     const auto items = document.find("items");
     if (items == document.end()) {
         faults.add(file, "$", "the table has no \"items\"");

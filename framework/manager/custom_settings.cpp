@@ -1,9 +1,9 @@
 #include "framework/manager/custom_settings.h"
 
-#include "engine/content/content_json.h"
 #include "engine/content/content_reader.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
+#include "framework/utils/content_json_files.h"
 #include "framework/utils/web_request.h"
 
 #include <filesystem>
@@ -44,15 +44,12 @@ void endRead(CustomSettingsState& state) {
 
 std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const std::string& file,
                                                     engine::ContentFaults& faults) {
-    const std::optional<engine::Json> parsed = engine::parseContentJson(text, file, faults);
+    const std::optional<engine::Json> parsed = utils::parseJsonObject(
+        text, file, faults, "the custom settings are a JSON object: {\"adsConfig\": {...}}");
     if (!parsed) {
         return std::nullopt;
     }
     const engine::Json& document = *parsed;
-    if (!document.is_object()) {
-        faults.add(file, "$", "the custom settings are a JSON object: {\"adsConfig\": {...}}");
-        return std::nullopt;
-    }
     CustomSettings settings;
     const auto ads = document.find("adsConfig");
     if (ads == document.end() || ads->is_null()) {

@@ -24,6 +24,16 @@ std::vector<std::string> contentJsonFiles(const std::filesystem::path& directory
     return files;
 }
 
+std::optional<engine::Json> parseJsonObject(std::string_view text, const std::string& file,
+                                            engine::ContentFaults& faults, std::string_view form) {
+    std::optional<engine::Json> document = engine::parseContentJson(text, file, faults);
+    if (document && !document->is_object()) {
+        faults.add(file, "$", std::string(form));
+        return std::nullopt;
+    }
+    return document;
+}
+
 std::optional<ContentJsonFile> readContentJson(const std::filesystem::path& directory,
                                                const std::string& file) {
     engine::Result<std::string> text =
