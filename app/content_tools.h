@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "engine/log/result.h"
 
 #include <filesystem>
 #include <string>
@@ -19,8 +20,8 @@ std::filesystem::path contentDirectory(const Options& options);
 // standard output and a summary line; answers the exit status (1 when there is any fault).
 int runContentCheck(const std::filesystem::path& directory);
 
-// Writes the loaded objects of the runtime, with every registered field, to `file`; false
-// (with the reason on standard error) when the file cannot be written.
-bool writeDump(engine::Runtime& runtime, const std::string& file);
+// Writes the loaded objects of the runtime, with every registered field, to `file`; the
+// reason when the file cannot be written.
+engine::Status writeDump(engine::Runtime& runtime, const std::string& file);
 
 }  // namespace app

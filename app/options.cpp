@@ -32,7 +32,7 @@ std::string usage() {
            "  --screenshot FILE    open the window, run the frames (default 60) at a fixed\n"
            "                       1/60 s step, write what it shows to FILE (PNG) and exit\n"
            "  --seed S             seed of the random source (default 5489)\n"
-           "  --log FILE           also write the log to FILE\n"
+           "  --log FILE           also write the log to FILE (a new file each run)\n"
            "  --scene NAME         start in the scene NAME instead of the first one\n"
            "  --size WxH           window size in pixels (default 540x960, portrait)\n"
            "  --data-dir DIR       persistent data folder (default $XDG_DATA_HOME/stravo)\n"
@@ -46,14 +46,14 @@ std::string usage() {
            "                       window, and log every pointer event and what it reached\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& arguments) {
-    ParseResult result;
-    Options& o = result.options;
+engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) {
+    Options o;
+    std::string error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= arguments.size()) {
-                result.error = a + " needs a value";
+                error = a + " needs a value";
                 return false;
             }
             out = arguments[++i];
@@ -70,7 +70,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseNumber(text, frames) || frames < 0) {
-                result.error = "--frames takes a whole number of frames, not \"" + text + "\"";
+                error = "--frames takes a whole number of frames, not \"" + text + "\"";
                 break;
             }
             o.frames = frames;
@@ -79,7 +79,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseNumber(text, o.seed)) {
-                result.error = "--seed takes a whole number, not \"" + text + "\"";
+                error = "--seed takes a whole number, not \"" + text + "\"";
                 break;
             }
         } else if (a == "--log") {
@@ -120,18 +120,21 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseSize(text, o.width, o.height)) {
-                result.error = "--size takes WIDTHxHEIGHT in pixels, not \"" + text + "\"";
+                error = "--size takes WIDTHxHEIGHT in pixels, not \"" + text + "\"";
                 break;
             }
         } else {
-            result.error = "unknown option \"" + a + "\" (see --help)";
+            error = "unknown option \"" + a + "\" (see --help)";
             break;
         }
     }
-    if (result.error.empty() && o.headless && !o.screenshot.empty()) {
-        result.error = "--screenshot draws in a window: it cannot run with --headless";
+    if (error.empty() && o.headless && !o.screenshot.empty()) {
+        error = "--screenshot draws in a window: it cannot run with --headless";
     }
-    return result;
+    if (!error.empty()) {
+        return engine::fail(std::move(error));
+    }
+    return o;
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // The command line of the `stravo` executable.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,12 +30,8 @@ struct Options {
     int height = 960;
 };
 
-struct ParseResult {
-    Options options;
-    std::string error;  // empty when the command line is fine
-};
-
-ParseResult parseOptions(const std::vector<std::string>& arguments);
+// The options of a command line, or what is wrong with it.
+engine::Result<Options> parseOptions(const std::vector<std::string>& arguments);
 std::string usage();
 
 }  // namespace app

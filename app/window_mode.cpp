@@ -65,8 +65,8 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     }
     auto& ui = runtime.system<engine::UiSystem>();
     render.addOverlay(ui);
-    // The mouse and the fingers, through the input system (created after the renderer, whose
-    // input stage gives the camera the window's size first) to the scene and the interface.
+    // The mouse and the fingers, through the input system to the scene and the interface (the
+    // renderer's input stage gives the camera the window's size first, by the systems' order).
     // The interface's event system joins as the router when a canvas comes up.
     auto& input = runtime.system<engine::InputSystem>();
     window->setPointerHandler([&input](const engine::PointerEvent& event) {

@@ -267,10 +267,9 @@ const FieldCodec& codecFor() {
     } else if constexpr (detail::IsHandle<T>::value) {
         static const detail::ReferenceCodec<typename detail::IsHandle<T>::Target> codec;
         return codec;
-    } else if constexpr (requires { typename T::ContentCodec; }) {
+    } else if constexpr (requires { T::contentCodec(); }) {
         // A type that brings its own codec (a typed template, for one).
-        static const typename T::ContentCodec codec;
-        return codec;
+        return T::contentCodec();
     } else if constexpr (detail::IsAsset<T>::value) {
         static const detail::AssetCodec<typename detail::IsAsset<T>::Asset> codec;
         return codec;

@@ -46,7 +46,8 @@ float progressAfter(const Tween& tween, int loopsPlayed) {
 }  // namespace
 
 std::string describeTarget(const Tween& tween) {
-    return tween.owner && tween.object ? tween.object->path() : std::string("a destroyed object");
+    const SceneObject* object = tween.object.get();
+    return tween.owner && object ? object->path() : std::string("a destroyed object");
 }
 
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {}

@@ -70,8 +70,9 @@ TEST_F(BulletTest, TheFadeChangesOnlyThisBulletsAlphaAndRaisesOnFadeOnceBeforeRe
     Bullet& other = makeBullet<stravo::core::EnemyBullet>({5, 1, 0}, 0.4f);
     fading.StartFlightToPoint({0, 1, 0}, 10.0f);  // created at its end point: fades at once
     engine::Handle<Bullet> handle(&fading);
+    engine::Trackable listener;
     int fades = 0;
-    fading.OnFade.subscribe(&fades, &fades, [&] { ++fades; });
+    fading.OnFade.subscribe(listener, &fades, [&] { ++fades; });
     std::vector<float> alphas;
     while (handle) {
         runtime->runFrame();
