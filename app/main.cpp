@@ -7,13 +7,16 @@
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
+#include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/type_registry.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,9 @@ int runHeadless(const app::Options& options) {
     runtimeOptions.headless = true;
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     engine::Runtime runtime(std::move(runtimeOptions));
+    // The screen a window of --size would show: the interface lays out for it and the
+    // camera's rays go through it. Made first, so the camera has it before any input.
+    runtime.system<engine::Screen>().setSize({options.width, options.height});
     int status = 0;
 
     // The scene (the manifest's first, or --scene) loads at the end of the first frame.
@@ -59,16 +65,25 @@ int runHeadless(const app::Options& options) {
     if (!scene.empty() && !runtime.loadScene(scene)) {
         return 1;
     }
-    int frames = options.frames.value_or(1);
+    // --frames is never negative; a script's length is a count of any size.
+    std::size_t frames = static_cast<std::size_t>(options.frames.value_or(1));
+    std::optional<app::ScriptOutcome> outcome;
     if (!options.script.empty()) {
-        const auto scripted = app::playScript(runtime, options);
+        const std::optional<std::size_t> scripted = app::playScript(runtime, options);
         if (!scripted) {
             return 2;
         }
         frames = std::max(frames, *scripted);
+        outcome.emplace();
     }
-    runtime.runFrames(frames);
-    engine::log::info("ran {} frames headless", frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        runtime.runFrame();
+    }
+    const glm::ivec2 screen = runtime.system<engine::Screen>().size();
+    engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
+    if (outcome) {
+        outcome->report();
+    }
     if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;

@@ -3,17 +3,19 @@
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
 #include "engine/log/log.h"
+#include "framework/manager/game_event.h"
 
 #include <cstdio>
 #include <string>
 
+using torvin::manager::GameEvent;
+
 namespace app {
 
-std::optional<int> playScript(engine::Runtime& runtime, const Options& options) {
-    std::string error;
-    const auto script = engine::TouchScript::load(options.script, error);
+std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& options) {
+    const engine::Result<engine::TouchScript> script = engine::TouchScript::load(options.script);
     if (!script) {
-        std::fprintf(stderr, "stravo: %s\n", error.c_str());
+        std::fprintf(stderr, "stravo: %s\n", script.reason().c_str());
         return std::nullopt;
     }
     engine::TouchScript delayed;
@@ -23,7 +25,40 @@ std::optional<int> playScript(engine::Runtime& runtime, const Options& options) 
     input.play(delayed);
     engine::log::info("touch script \"{}\": {} events over {} frames", options.script,
                       script->eventCount(), script->frameCount());
-    return static_cast<int>(delayed.frameCount());
+    return delayed.frameCount();
+}
+
+ScriptOutcome::ScriptOutcome() {
+    GameEvent::LevelComplete.subscribe(*this, this, [this] { decide(State::Won); });
+    GameEvent::LevelFail.subscribe(*this, this,
+                                   [this](const std::string&) { decide(State::Lost); });
+}
+
+ScriptOutcome::~ScriptOutcome() {
+    GameEvent::LevelComplete.unsubscribe(*this, this);
+    GameEvent::LevelFail.unsubscribe(*this, this);
+}
+
+void ScriptOutcome::decide(State state) {
+    if (state_ == State::Open) {
+        state_ = state;
+    }
+}
+
+std::string_view ScriptOutcome::name() const {
+    switch (state_) {
+        case State::Won:
+            return "won";
+        case State::Lost:
+            return "lost";
+        case State::Open:
+            break;
+    }
+    return "open";
+}
+
+void ScriptOutcome::report() const {
+    engine::log::info("touch script outcome: {}", name());
 }
 
 }  // namespace app

@@ -4,7 +4,9 @@
 #include "app/options.h"
 #include "engine/scene/runtime.h"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace app {
 
@@ -13,6 +15,27 @@ namespace app {
 // the first one (when the starting scene has loaded), and has every pointer event and what it
 // reached written to the log. Answers how many frames the run needs to play it
 // all, or none when the script cannot be read or parsed (reported on standard error).
-std::optional<int> playScript(engine::Runtime& runtime, const Options& options);
+std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& options);
+
+// What became of the level while a script played, from the framework's game events: "won"
+// (GameEvent.LevelComplete), "lost" (GameEvent.LevelFail) or "open" when neither came; the
+// first of the two decides. Watches from its construction to its destruction.
+class ScriptOutcome : public engine::Trackable {
+public:
+    ScriptOutcome();
+    ~ScriptOutcome();
+    ScriptOutcome(const ScriptOutcome&) = delete;
+    ScriptOutcome& operator=(const ScriptOutcome&) = delete;
+
+    std::string_view name() const;
+    // Writes "touch script outcome: NAME" to the log, for the runs that check it.
+    void report() const;
+
+private:
+    enum class State { Open, Won, Lost };
+    void decide(State state);
+
+    State state_ = State::Open;
+};
 
 }  // namespace app

@@ -16,10 +16,9 @@ void BM_DecodeMusicLoop(benchmark::State& state) {
     std::ifstream in(kContent + "/sounds/music.ogg", std::ios::binary);
     const std::vector<std::uint8_t> file(std::istreambuf_iterator<char>(in), {});
     for (auto _ : state) {
-        std::string error;
-        auto clip = engine::decodeOgg(file, error);
+        auto clip = engine::decodeOgg(file);
         if (!clip) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(clip.reason().c_str());
             return;
         }
         benchmark::DoNotOptimize(clip);
@@ -33,10 +32,9 @@ void BM_FrameWithPlayingSources(benchmark::State& state) {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     engine::Runtime runtime(std::move(options));
-    std::string error;
-    const auto mixer = engine::AudioMixer::load(kContent + "/audio/mixer.json", error);
-    const auto clip =
-        engine::SoundClip::fromSamples(std::vector<std::int16_t>(22050, 0), 1, 22050, error);
+    const auto mixer = engine::AudioMixer::load(kContent + "/audio/mixer.json").valueOr(nullptr);
+    const auto clip = engine::SoundClip::fromSamples(std::vector<std::int16_t>(22050, 0), 1, 22050)
+                          .valueOr(nullptr);
     for (int64_t i = 0; i < state.range(0); ++i) {
         auto& source = runtime.createObject("Speaker").addComponent<engine::AudioSource>();
         source.m_clip = clip;

@@ -53,7 +53,7 @@ void BM_DragMove(benchmark::State& state) {
     PathChooser& chooser = *runtime->findFirst<PathChooser>();
     const engine::Camera& camera = *engine::Camera::main(*runtime);
     const glm::vec3 start{0.0f, 1.1f, 1.0f};
-    chooser.StartChoosingPath(start);
+    chooser.StartChoosingPath(start, 0);
     // Alternate between two spots farther apart than the amount: every move appends a point.
     const glm::vec2 a = glm::vec2(camera.worldToScreen({-1.0f, 1.1f, 5.0f}));
     const glm::vec2 b = glm::vec2(camera.worldToScreen({1.0f, 1.1f, 5.0f}));

@@ -26,19 +26,19 @@ void BM_Frame(benchmark::State& state) {
     settings.height = 960;
     settings.vsync = false;
     settings.visible = false;
-    std::string error;
-    const auto window = engine::Window::open(settings, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
+    if (!opened) {
+        state.SkipWithError(opened.reason().c_str());
         return;
     }
+    const std::unique_ptr<engine::Window> window = std::move(*opened);
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     options.headless = false;
     engine::Runtime runtime(std::move(options));
     auto& render = runtime.system<engine::RenderSystem>();
-    if (!render.attach(*window)) {
-        state.SkipWithError("the renderer did not start");
+    if (const engine::Status attached = render.attach(*window); !attached) {
+        state.SkipWithError(attached.reason().c_str());
         return;
     }
     render.setMultisampling(static_cast<int>(state.range(0)));

@@ -167,7 +167,9 @@ GUN = {
     ],
 }
 
-HALO = {"name": "Spare Me", "position": [0, 2.45, 0], "scale": [0.42, 0.02, 0.42],
+# The hostage's "spare me" halo rides on the head (0.83 above its pivot, at 2.45 standing), so
+# it follows the body when the body moves or falls as a ragdoll.
+HALO = {"name": "Spare Me", "position": [0, 0.83, 0], "scale": [0.42, 0.02, 0.42],
         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cylinder", "color": "#6be675",
                                                             "lit": False, "castShadow": False}}]}
 
@@ -176,7 +178,7 @@ CHARACTERS = {
                             {"m_maxHealth": 1}, [clip("Idle", ARMS_DOWN)], "Idle"),
     "hostage.json": character("Hostage", "Hostage", {"shirt": "#ffffff", "legs": "#4f9dde"},
                               {"m_maxHealth": 1}, [clip("HandsUp", HANDS_UP, 1.2)], "HandsUp",
-                              root_children=[HALO]),
+                              extras={"Head": [HALO]}),
     "boss.json": character("Boss", "Boss", {"shirt": "#7b4bd6", "legs": "#2c2540", "hands": "#7b4bd6"},
                            {"m_maxHealth": 3, "m_timeOfHalfShakingOfAnimationBlendValue": 0.12,
                             "m_timeOfDefending": 0.35},

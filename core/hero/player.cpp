@@ -75,7 +75,7 @@ void Player::Die() {
     engine::log::info("Player is dead");
 }
 
-void Player::onPressed(const engine::PointerEvent&) {
+void Player::onPressed(const engine::PointerEvent& event) {
     PlayerGun* gun = m_gun.get();
     PathChooser* chooser = m_pathChooser.get();
     if (!gun || !gun->Magazine || gun->Magazine->IsEmpty() || !chooser) {
@@ -84,7 +84,7 @@ void Player::onPressed(const engine::PointerEvent&) {
     if (engine::SceneObject* hint = _fingerTip.get()) {
         hint->setActive(false);
     }
-    chooser->StartChoosingPath(StartOfBulletPath());
+    chooser->StartChoosingPath(StartOfBulletPath(), event.pointerId);
     m_state = [this] { LookOnLastPointOfPath(); };
     OnAimingStarted.raise();
 }

@@ -1,5 +1,6 @@
 #include "core/level/level_number_manager.h"
 
+#include "core/level/level_play_state.h"
 #include "engine/content/registration.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
@@ -10,23 +11,34 @@ const auto registered = engine::registerComponent<LevelNumberManager>("LevelNumb
                             .field("deleteData", &LevelNumberManager::deleteData)
                             .operation("DeleteData", &LevelNumberManager::DeleteData);
 
+// Reads the stored number into the runtime's cache.
+std::int32_t readStored(engine::Runtime& runtime) {
+    const std::int32_t stored =
+        runtime.system<engine::Preferences>().getInt(LevelNumberManager::LevelNumber, 0);
+    runtime.system<stravo::core::LevelPlayState>().levelNumber = stored;
+    return stored;
+}
+
 }  // namespace
 
-void LevelNumberManager::UpdateLevelNumber(engine::Runtime& runtime) {
+std::int32_t LevelNumberManager::levelNumber(engine::Runtime& runtime) {
+    const auto& cached = runtime.system<stravo::core::LevelPlayState>().levelNumber;
+    return cached ? *cached : readStored(runtime);
+}
+
+void LevelNumberManager::UpdateLevelNumber(engine::Runtime& runtime, std::int32_t number) {
     auto& preferences = runtime.system<engine::Preferences>();
-    preferences.setInt(LevelNumber, levelNumber);
-    levelNumber = preferences.getInt(LevelNumber, 0);
+    preferences.setInt(LevelNumber, number);
+    readStored(runtime);
     preferences.flush();
 }
 
 void LevelNumberManager::DeleteData() {
-    levelNumber = 1;
-    runtime().system<engine::Preferences>().setInt(LevelNumber, 1);
-    UpdateLevelNumber(runtime());
+    UpdateLevelNumber(runtime(), 1);
 }
 
 void LevelNumberManager::onCreated() {
-    levelNumber = runtime().system<engine::Preferences>().getInt(LevelNumber, 0);
+    readStored(runtime());
 }
 
 void LevelNumberManager::onFrame() {

@@ -4,9 +4,12 @@
 #include "core/hero/gun_magazine.h"
 #include "core/hero/player.h"
 #include "core/level/level_number_manager.h"
+#include "core/level/level_order.h"
+#include "core/level/level_play_state.h"
 #include "core/level/level_state_observer.h"
 #include "engine/animation/animator.h"
 #include "engine/content/registration.h"
+#include "engine/log/log.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -35,6 +38,7 @@ const auto registered = engine::registerComponent<UIManager>("UIManager")
                             .field("_bullet2", &UIManager::_bullet2)
                             .field("_bullet1", &UIManager::_bullet1)
                             .field("observer", &UIManager::observer)
+                            .field("m_levelOrder", &UIManager::m_levelOrder)
                             .operation("InitialBlock", &UIManager::InitialBlock)
                             .operation("NextLevel", &UIManager::NextLevel)
                             .operation("Replay", &UIManager::Replay);
@@ -51,12 +55,15 @@ void setBool(const engine::Handle<engine::Animator>& animator, const char* name)
     }
 }
 
+// The end-panel flags shared by every overlay of the run.
+LevelPlayState::OverlayFlags& flagsOf(engine::Runtime& runtime) {
+    return runtime.system<LevelPlayState>().overlay;
+}
+
 }  // namespace
 
 void UIManager::onCreated() {
-    isShowCompleteLevelUI = false;
-    isShowLossLevelUI = false;
-    isPlayerBulletFade = false;
+    flagsOf(runtime()) = {};
 }
 
 void UIManager::onFirstActive() {
@@ -117,14 +124,15 @@ void UIManager::onFrame() {
             }
         }
     }
-    if (isShowCompleteLevelUI && isPlayerBulletFade) {
-        isShowLossLevelUI = false;
+    LevelPlayState::OverlayFlags& flags = flagsOf(runtime());
+    if (flags.isShowCompleteLevelUI && flags.isPlayerBulletFade) {
+        flags.isShowLossLevelUI = false;
         setBool(_CompletePanel, "CompletePanel");
         setBool(_victoryLevelText, "VictoryTextAppear");
         setBool(_nextLevelButton, "ButtonAppear");
     }
-    if (isShowLossLevelUI && isPlayerBulletFade) {
-        isShowCompleteLevelUI = false;
+    if (flags.isShowLossLevelUI && flags.isPlayerBulletFade) {
+        flags.isShowCompleteLevelUI = false;
         setBool(_CompletePanel, "CompletePanel");
         setBool(_lossLevelText, "LossTextAppear");
         setBool(_retryLevelButton, "ButtonAppear");
@@ -138,19 +146,46 @@ void UIManager::TrackFiredBullet(float, Bullet* firedBullet) {
 }
 
 void UIManager::TryToShowUI() {
-    if (isShowCompleteLevelUI || isShowLossLevelUI) {
-        isPlayerBulletFade = true;
+    LevelPlayState::OverlayFlags& flags = flagsOf(runtime());
+    if (flags.isShowCompleteLevelUI || flags.isShowLossLevelUI) {
+        flags.isPlayerBulletFade = true;
     }
 }
 
+void UIManager::ShowCompleteLevel() {
+    flagsOf(runtime()).isShowCompleteLevelUI = true;
+}
+
+void UIManager::ShowLossLevel() {
+    flagsOf(runtime()).isShowLossLevelUI = true;
+}
+
 void UIManager::NextLevel() {
-    LevelNumberManager::levelNumber += 1;
-    LevelNumberManager::UpdateLevelNumber(runtime());
-    runtime().loadScene(LevelNumberManager::levelNumber);
+    const LevelOrder* order = m_levelOrder.get();
+    if (!order || order->count() == 0) {
+        engine::log::error(
+            "the level overlay on \"{}\" has no level order to find the next level in",
+            object().path());
+        return;
+    }
+    const std::string& playing = runtime().currentScene().name();
+    const std::int32_t current =
+        order->numberOf(playing).value_or(LevelNumberManager::levelNumber(runtime()));
+    const std::int32_t next = order->numberAfter(current);
+    const std::string& scene = order->sceneOf(next);
+    if (!runtime().scenes().find(scene)) {
+        engine::log::error(
+            "the level order of the overlay on \"{}\" names \"{}\" as level {}, a scene the "
+            "build does not have",
+            object().path(), scene, next);
+        return;
+    }
+    LevelNumberManager::UpdateLevelNumber(runtime(), next);
+    runtime().loadScene(scene);
 }
 
 void UIManager::Replay() {
-    runtime().loadScene(LevelNumberManager::levelNumber);
+    runtime().loadScene(runtime().currentScene().name());
 }
 
 }  // namespace stravo::core

@@ -2,15 +2,21 @@
 //
 // The start overlay (this object's image and button) catches the first tap and shows the
 // finger hint; the bullet icons follow the hero's magazine each frame; the dead/total
-// counter is written at each enemy death; the next-level and replay actions load scenes by
-// the stored level number. The end-of-level panel shows once the level is decided and the
-// hero's bullet has faded (the referee's pass and loss set the two show flags).
+// counter is written at each enemy death. The end-of-level panel shows once the level is
+// decided and the hero's bullet has faded (the referee's pass and loss set the two show
+// flags, which every overlay of the run shares through the runtime's LevelPlayState).
+//
+// Replay reloads the level being played. NextLevel goes to the level after it in the level
+// order (`m_levelOrder`), the first after the last, stores that level's number and loads its
+// scene; from a scene that is not in the order it goes on from the stored number. A missing
+// order, or a next level the build has no scene for, is logged and the scene stays.
 #pragma once
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 class Animator;
@@ -24,6 +30,7 @@ namespace stravo::core {
 
 class Bullet;
 class GunMagazine;
+struct LevelOrder;
 class LevelStateObserver;
 class Player;
 
@@ -47,10 +54,8 @@ public:
     engine::Handle<engine::Image> _bullet1;
     engine::Handle<Player> m_player;
     engine::Handle<LevelStateObserver> observer;
-
-    static inline bool isShowCompleteLevelUI = false;
-    static inline bool isShowLossLevelUI = false;
-    static inline bool isPlayerBulletFade = false;
+    // The level scenes in play order, for the next-level action.
+    std::shared_ptr<const LevelOrder> m_levelOrder;
 
     void InitialBlock();
     void NextLevel();
@@ -65,8 +70,8 @@ public:
 
 private:
     void UpdateCounter(std::uint32_t deadEnemies);
-    void ShowCompleteLevel() { isShowCompleteLevelUI = true; }
-    void ShowLossLevel() { isShowLossLevelUI = true; }
+    void ShowCompleteLevel();
+    void ShowLossLevel();
 };
 
 }  // namespace stravo::core

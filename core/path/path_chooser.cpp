@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 
 #include <algorithm>
@@ -37,10 +38,11 @@ void PathChooser::onCreated() {
     }
 }
 
-void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath) {
+void PathChooser::StartChoosingPath(const glm::vec3& startPositionOfPath, int pointerId) {
     if (m_dragProvider) {
         m_dragProvider->setEnabled(true);
     }
+    m_pointerOfPath = pointerId;
     m_chosenPathBuffer->push_back(startPositionOfPath);
     m_currentNotApproximatedPoint = startPositionOfPath;
     ChoosePlaneParallelToXZPlane(startPositionOfPath.y);
@@ -56,6 +58,13 @@ PathPointer PathChooser::GivePathBufferAndPrepareForChoosingNextPath() {
         return nullptr;
     }
     return std::exchange(m_chosenPathBuffer, std::make_unique<Path>());
+}
+
+std::optional<glm::vec3> PathChooser::GetPeekOfCurrentPath() const {
+    if (m_chosenPathBuffer->empty()) {
+        return std::nullopt;
+    }
+    return m_chosenPathBuffer->back();
 }
 
 bool PathChooser::IsPointInZoneOfPathChoosing(const glm::vec3& point) const {
@@ -84,7 +93,29 @@ void PathChooser::DragEnded() {
     if (m_dragProvider) {
         m_dragProvider->setEnabled(false);
     }
+    m_pointerOfPath.reset();
     OnPathChoosed.raise();
+}
+
+void PathChooser::onDragBegin(const engine::PointerEvent& event) {
+    // A path whose finger lifted without drawing waits for the next touch to draw it.
+    const engine::EventSystem* events = runtime().findSystem<engine::EventSystem>();
+    const bool ownerDown = m_pointerOfPath && events && events->isPointerDown(*m_pointerOfPath);
+    if (!IsPathFound() && !ownerDown) {
+        m_pointerOfPath = event.pointerId;
+    }
+}
+
+void PathChooser::onDragMove(const engine::PointerEvent& event) {
+    if (m_pointerOfPath == event.pointerId) {
+        DragMoved(event.position);
+    }
+}
+
+void PathChooser::onDragEnd(const engine::PointerEvent& event) {
+    if (m_pointerOfPath == event.pointerId) {
+        DragEnded();
+    }
 }
 
 void PathChooser::ChoosePlaneParallelToXZPlane(float y) {

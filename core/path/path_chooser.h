@@ -8,6 +8,13 @@
 // this object) is enabled from then until the drag ends, so IsPathFound is true exactly when
 // it is disabled. Each drag move costs a ray-plane intersection, a box test and one distance,
 // and allocates only the node it appends.
+//
+// Touches: the path belongs to the pointer that pressed the hero. Drag moves and ends of any
+// other pointer (a second finger on the surface) are ignored, so they neither extend the path
+// nor fire it. A pointer released without having dragged leaves the path waiting; the next
+// pointer that drags on the surface takes it over and goes on with the same path. The
+// surface takes drags, not presses (the interface lets a press on a drag-only surface
+// through to the scene), so pressing the hero while aiming starts aiming again.
 #pragma once
 
 #include "core/path/path.h"
@@ -18,6 +25,8 @@
 #include "engine/ui/pointer_handlers.h"
 
 #include <glm/glm.hpp>
+
+#include <optional>
 
 namespace engine {
 class Camera;
@@ -38,16 +47,21 @@ public:
     engine::Plane m_planeOfPath;
     glm::vec3 m_currentNotApproximatedPoint{0.0f};
     engine::Handle<engine::Camera> m_mainCamera;
+    // The pointer whose drag draws the path, while one does.
+    std::optional<int> m_pointerOfPath;
     // Raised when the drag ends.
     engine::Notification<> OnPathChoosed{"PathChooser.OnPathChoosed"};
 
-    void StartChoosingPath(const glm::vec3& startPositionOfPath);
+    // Begins a path (or, while choosing, appends the start again) drawn by `pointerId`, the
+    // pointer whose press on the hero started it.
+    void StartChoosingPath(const glm::vec3& startPositionOfPath, int pointerId);
     bool IsPathFound() const;
     // The finished path, handed over with a fresh empty list put in its place; none (with
     // "Path is not found!" logged) while a drag is in progress.
     PathPointer GivePathBufferAndPrepareForChoosingNextPath();
     bool IsPointInZoneOfPathChoosing(const glm::vec3& point) const;
-    glm::vec3 GetPeekOfCurrentPath() const { return m_chosenPathBuffer->back(); }
+    // The last stored point; none when the list is empty (after a hand-over).
+    std::optional<glm::vec3> GetPeekOfCurrentPath() const;
     glm::vec3 GetNotApproximatedPeekOfCurrentPath() const { return m_currentNotApproximatedPoint; }
 
     // The drag surface's events (screen pixels, bottom-left origin).
@@ -55,8 +69,10 @@ public:
     // The rest of a drag move, for a point already on the path plane.
     void ConsiderPointOnPlane(const glm::vec3& point);
     void DragEnded();
-    void onDragMove(const engine::PointerEvent& event) override { DragMoved(event.position); }
-    void onDragEnd(const engine::PointerEvent&) override { DragEnded(); }
+    // The surface's drag events; only the pointer that draws the path counts.
+    void onDragBegin(const engine::PointerEvent& event) override;
+    void onDragMove(const engine::PointerEvent& event) override;
+    void onDragEnd(const engine::PointerEvent& event) override;
 
     void ChoosePlaneParallelToXZPlane(float y);
     glm::vec3 GetPointTranslatedOnPlane(const glm::vec2& pointOnUI);

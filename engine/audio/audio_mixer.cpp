@@ -1,12 +1,11 @@
 #include "engine/audio/audio_mixer.h"
 
-#include "engine/content/asset_types.h"
+#include "engine/audio/result_loader.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 const bool registered = [] {
-    registerAssetType<AudioMixer>("audio mixer", {".json"}, &AudioMixer::load);
+    registerResultLoader<AudioMixer>("audio mixer", {".json"}, &AudioMixer::load);
     return true;
 }();
 
@@ -23,8 +22,8 @@ std::string inQuotes(std::string_view text) {
 }
 
 // Checks that `object` holds only the named members.
-bool onlyMembers(const json& object, std::initializer_list<const char*> allowed,
-                 const std::string& where, std::string& error) {
+Status onlyMembers(const json& object, std::initializer_list<const char*> allowed,
+                   const std::string& where) {
     for (const auto& [key, value] : object.items()) {
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
             allowed.end()) {
@@ -32,11 +31,10 @@ bool onlyMembers(const json& object, std::initializer_list<const char*> allowed,
             for (const char* a : allowed) {
                 names += (names.empty() ? "" : ", ") + std::string(a);
             }
-            error = where + key + ": unknown field (known: " + names + ")";
-            return false;
+            return fail(where + key + ": unknown field (known: " + names + ")");
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -48,47 +46,41 @@ float decibelsToGain(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-std::shared_ptr<const AudioMixer> AudioMixer::fromJson(const json& file, std::string& error) {
+Result<std::shared_ptr<const AudioMixer>> AudioMixer::fromJson(const json& file) {
     if (!file.is_object()) {
-        error = "a mixer is a JSON object with \"groups\" and \"exposedParameters\"";
-        return nullptr;
+        return fail("a mixer is a JSON object with \"groups\" and \"exposedParameters\"");
     }
-    if (!onlyMembers(file, {"groups", "exposedParameters"}, "", error)) {
-        return nullptr;
+    if (Status members = onlyMembers(file, {"groups", "exposedParameters"}, ""); !members) {
+        return members.failure();
     }
     const auto groupsIt = file.find("groups");
     if (groupsIt == file.end() || !groupsIt->is_object() || groupsIt->empty()) {
-        error = "groups: expected an object of named groups, with at least the root group";
-        return nullptr;
+        return fail("groups: expected an object of named groups, with at least the root group");
     }
     auto mixer = std::shared_ptr<AudioMixer>(new AudioMixer());
     std::vector<std::string> parentNames;
     for (const auto& [name, group] : groupsIt->items()) {
         const std::string where = "groups." + name + ".";
         if (!group.is_object()) {
-            error = "groups." + name + ": expected an object (with \"parent\" and \"volume\")";
-            return nullptr;
+            return fail("groups." + name + ": expected an object (with \"parent\" and \"volume\")");
         }
-        if (!onlyMembers(group, {"parent", "volume"}, where, error)) {
-            return nullptr;
+        if (Status members = onlyMembers(group, {"parent", "volume"}, where); !members) {
+            return members.failure();
         }
         Group each{name, std::nullopt, 0.0f};
         if (const auto volume = group.find("volume"); volume != group.end()) {
             if (!volume->is_number()) {
-                error = where + "volume: expected a number of decibels";
-                return nullptr;
+                return fail(where + "volume: expected a number of decibels");
             }
             each.volume = volume->get<float>();
             if (!(each.volume >= kSilentDecibels && each.volume <= kMaxDecibels)) {
-                error = where + "volume: " + volume->dump() + " dB is outside -80 to 20 dB";
-                return nullptr;
+                return fail(where + "volume: " + volume->dump() + " dB is outside -80 to 20 dB");
             }
         }
         std::string parent;
         if (const auto p = group.find("parent"); p != group.end()) {
             if (!p->is_string()) {
-                error = where + "parent: expected the name of another group";
-                return nullptr;
+                return fail(where + "parent: expected the name of another group");
             }
             parent = p->get<std::string>();
         }
@@ -101,32 +93,30 @@ std::shared_ptr<const AudioMixer> AudioMixer::fromJson(const json& file, std::st
         Group& group = mixer->groups_[i];
         if (parentNames[i].empty()) {
             if (root) {
-                error = "groups: " + inQuotes(mixer->groups_[*root].name) + " and " +
-                        inQuotes(group.name) + " both have no parent; a mixer has one root group";
-                return nullptr;
+                return fail("groups: " + inQuotes(mixer->groups_[*root].name) + " and " +
+                            inQuotes(group.name) +
+                            " both have no parent; a mixer has one root group");
             }
             root = i;
             continue;
         }
         group.parent = mixer->findGroup(parentNames[i]);
         if (!group.parent) {
-            error =
-                "groups." + group.name + ".parent: no group is named " + inQuotes(parentNames[i]);
-            return nullptr;
+            return fail("groups." + group.name + ".parent: no group is named " +
+                        inQuotes(parentNames[i]));
         }
     }
     if (!root) {
-        error =
+        return fail(
             "groups: every group has a parent, so the groups form a cycle; one root group is "
-            "needed";
-        return nullptr;
+            "needed");
     }
     for (std::size_t i = 0; i < mixer->groups_.size(); ++i) {
         std::size_t at = i;
         for (std::size_t steps = 0; mixer->groups_[at].parent; ++steps) {
             if (steps > mixer->groups_.size()) {
-                error = "groups." + mixer->groups_[i].name + ".parent: the parents form a cycle";
-                return nullptr;
+                return fail("groups." + mixer->groups_[i].name +
+                            ".parent: the parents form a cycle");
             }
             at = *mixer->groups_[at].parent;
         }
@@ -136,25 +126,21 @@ std::shared_ptr<const AudioMixer> AudioMixer::fromJson(const json& file, std::st
     const auto params = file.find("exposedParameters");
     if (params != file.end()) {
         if (!params->is_object()) {
-            error = "exposedParameters: expected an object of parameter names to group names";
-            return nullptr;
+            return fail("exposedParameters: expected an object of parameter names to group names");
         }
         for (const auto& [name, group] : params->items()) {
             const std::string where = "exposedParameters." + name;
             if (!group.is_string()) {
-                error = where + ": expected the name of a group";
-                return nullptr;
+                return fail(where + ": expected the name of a group");
             }
             const auto index = mixer->findGroup(group.get<std::string>());
             if (!index) {
-                error = where + ": no group is named " + group.dump();
-                return nullptr;
+                return fail(where + ": no group is named " + group.dump());
             }
             for (const Parameter& other : mixer->parameters_) {
                 if (other.group == *index) {
-                    error = where + ": the group " + group.dump() + " is already exposed as " +
-                            inQuotes(other.name);
-                    return nullptr;
+                    return fail(where + ": the group " + group.dump() + " is already exposed as " +
+                                inQuotes(other.name));
                 }
             }
             mixer->parameters_.push_back({name, *index});
@@ -165,24 +151,19 @@ std::shared_ptr<const AudioMixer> AudioMixer::fromJson(const json& file, std::st
     for (const Group& group : mixer->groups_) {
         mixer->volumes_.push_back(group.volume);
     }
-    return mixer;
+    return std::shared_ptr<const AudioMixer>(std::move(mixer));
 }
 
-std::shared_ptr<const AudioMixer> AudioMixer::load(const std::filesystem::path& path,
-                                                   std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "the file cannot be read";
-        return nullptr;
+Result<std::shared_ptr<const AudioMixer>> AudioMixer::load(const std::filesystem::path& path) {
+    const Result<std::string> text = readWholeFile(path, kContentJsonLimit);
+    if (!text) {
+        return text.failure();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json parsed = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
-        error = "it is not valid JSON";
-        return nullptr;
+        return fail("it is not valid JSON");
     }
-    return fromJson(parsed, error);
+    return fromJson(parsed);
 }
 
 std::optional<std::size_t> AudioMixer::findGroup(std::string_view name) const {

@@ -15,6 +15,8 @@
 // nothing is written back to the file. Main thread only.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -42,12 +44,10 @@ public:
         float volume = 0.0f;
     };
 
-    // A mixer from its JSON form; none on a fault, with `error` naming the JSON path.
-    static std::shared_ptr<const AudioMixer> fromJson(const nlohmann::json& json,
-                                                      std::string& error);
+    // A mixer from its JSON form; a fault's reason names its JSON path.
+    static Result<std::shared_ptr<const AudioMixer>> fromJson(const nlohmann::json& json);
     // Reads a mixer file: the loader registered for the asset type "audio mixer".
-    static std::shared_ptr<const AudioMixer> load(const std::filesystem::path& file,
-                                                  std::string& error);
+    static Result<std::shared_ptr<const AudioMixer>> load(const std::filesystem::path& file);
 
     const std::vector<Group>& groups() const { return groups_; }
     std::size_t root() const { return root_; }

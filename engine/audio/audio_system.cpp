@@ -8,21 +8,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-
-std::string& configuredDevice() {
-    static std::string name;
-    return name;
-}
-
-}  // namespace
-
-void AudioSystem::setDeviceName(std::string name) {
-    configuredDevice() = std::move(name);
-}
-std::string AudioSystem::deviceName() {
-    return configuredDevice();
-}
 
 AudioSystem::AudioSystem(Runtime& runtime) : runtime_(runtime) {
     if (runtime.headless()) {
@@ -30,15 +15,15 @@ AudioSystem::AudioSystem(Runtime& runtime) : runtime_(runtime) {
         log::info("audio: headless, so sounds are silent and no sound device is used");
         return;
     }
-    std::string reason;
-    if (auto device = OpenAlBackend::open(configuredDevice(), reason)) {
-        backend_ = std::move(device);
+    auto device = OpenAlBackend::open(runtime.options().audioDevice);
+    if (device) {
+        backend_ = std::move(*device);
         silent_ = false;
         log::info("audio: playing through {}", backend_->describe());
         return;
     }
     backend_ = std::make_unique<SilentBackend>();
-    log::info("audio: no sound device ({}), so sounds are silent", reason);
+    log::info("audio: no sound device ({}), so sounds are silent", device.reason());
 }
 
 AudioSystem::~AudioSystem() {

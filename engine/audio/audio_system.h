@@ -3,8 +3,8 @@
 // Created on first use (`runtime.system<AudioSystem>()`, which every audio source does when
 // it is enabled). It picks the backend once:
 //   - headless runs are silent and never touch a sound device;
-//   - otherwise OpenAL Soft on the configured device (the system's default unless
-//     `setDeviceName` says otherwise); when no device opens, the game runs on, silent.
+//   - otherwise OpenAL Soft on the runtime's device (`RuntimeOptions::audioDevice`, the
+//     system's default when empty); when no device opens, the game runs on, silent.
 // One information line says which ("audio: ...").
 //
 // Each frame, at the input stage, the backend moves on by the frame's real duration (sounds
@@ -20,7 +20,6 @@
 #include "engine/scene/runtime.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -33,11 +32,6 @@ public:
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
-
-    // The sound device that audio systems created from now on open, by its OpenAL name; ""
-    // (the start) is the system's default device. Process-wide; tests name missing devices.
-    static void setDeviceName(std::string name);
-    static std::string deviceName();
 
     // True when nothing is heard: headless, or no device opened.
     bool silent() const { return silent_; }

@@ -5,19 +5,16 @@
 
 namespace engine {
 
-std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const std::string& deviceName,
-                                                   std::string& reason) {
+Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::open(const std::string& deviceName) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) {
-        reason = deviceName.empty() ? "the default sound device does not open"
-                                    : "the sound device \"" + deviceName + "\" does not open";
-        return nullptr;
+        return fail(deviceName.empty() ? "the default sound device does not open"
+                                       : "the sound device \"" + deviceName + "\" does not open");
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context) {
         alcCloseDevice(device);
-        reason = "OpenAL cannot create a context on the sound device";
-        return nullptr;
+        return fail("OpenAL cannot create a context on the sound device");
     }
     auto backend = std::unique_ptr<OpenAlBackend>(new OpenAlBackend(device, context));
     backend->makeCurrent();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/audio/audio_backend.h"
+#include "engine/log/result.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -24,9 +25,9 @@ class OpenAlBackend : public AudioBackend {
 public:
     static constexpr std::size_t kMaxVoices = 64;
 
-    // Opens `deviceName` ("" for the system's default device) and a context on it; none when
-    // that fails, with `reason` saying why.
-    static std::unique_ptr<OpenAlBackend> open(const std::string& deviceName, std::string& reason);
+    // Opens `deviceName` ("" for the system's default device) and a context on it, or says
+    // why that fails.
+    static Result<std::unique_ptr<OpenAlBackend>> open(const std::string& deviceName);
     ~OpenAlBackend() override;
     OpenAlBackend(const OpenAlBackend&) = delete;
     OpenAlBackend& operator=(const OpenAlBackend&) = delete;

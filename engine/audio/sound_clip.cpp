@@ -1,20 +1,18 @@
 #include "engine/audio/sound_clip.h"
 
-#include "engine/content/asset_types.h"
+#include "engine/audio/result_loader.h"
+#include "engine/platform/files.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <span>
+#include <string>
 
 namespace engine {
 namespace {
 
-// A sound file larger than this is refused before it is read: ten minutes of 48 kHz stereo
-// 32-bit float WAV fit well inside.
-constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
-
 const bool registered = [] {
-    registerAssetType<SoundClip>("sound clip", {".wav", ".ogg"}, &loadSoundClip);
+    registerResultLoader<SoundClip>("sound clip", {".wav", ".ogg"}, &loadSoundClip);
     return true;
 }();
 
@@ -26,56 +24,57 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-std::shared_ptr<const SoundClip> SoundClip::fromSamples(std::vector<std::int16_t> samples,
-                                                        int channels, int sampleRate,
-                                                        std::string& error) {
+Status SoundClip::checkLength(std::uint64_t frames, int channels, int sampleRate) {
+    if (static_cast<double>(frames) / sampleRate > kMaxSeconds) {
+        return fail("it lasts longer than the " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                    " seconds a clip may hold");
+    }
+    if (frames > kMaxSamples / static_cast<std::uint64_t>(channels)) {
+        return fail("it holds " + std::to_string(frames) + " frames of " +
+                    std::to_string(channels) + " channels, more than the " +
+                    std::to_string(kMaxSamples) + " samples a clip may hold");
+    }
+    return {};
+}
+
+Result<std::shared_ptr<const SoundClip>> SoundClip::fromSamples(std::vector<std::int16_t> samples,
+                                                                int channels, int sampleRate) {
     if (channels != 1 && channels != 2) {
-        error =
-            "it has " + std::to_string(channels) + " channels; only mono and stereo are supported";
-        return nullptr;
+        return fail("it has " + std::to_string(channels) +
+                    " channels; only mono and stereo are supported");
     }
     if (sampleRate <= 0) {
-        error = "its sample rate is " + std::to_string(sampleRate) + "; a positive rate is needed";
-        return nullptr;
+        return fail("its sample rate is " + std::to_string(sampleRate) +
+                    "; a positive rate is needed");
     }
     if (samples.empty()) {
-        error = "it holds no samples";
-        return nullptr;
+        return fail("it holds no samples");
     }
     if (samples.size() % static_cast<std::size_t>(channels) != 0) {
-        error = "its samples do not make whole frames of " + std::to_string(channels) + " channels";
-        return nullptr;
+        return fail("its samples do not make whole frames of " + std::to_string(channels) +
+                    " channels");
+    }
+    if (Status length =
+            checkLength(samples.size() / static_cast<std::size_t>(channels), channels, sampleRate);
+        !length) {
+        return length.failure();
     }
     return std::shared_ptr<const SoundClip>(
         new SoundClip(std::move(samples), channels, sampleRate));
 }
 
-std::shared_ptr<const SoundClip> loadSoundClip(const std::filesystem::path& file,
-                                               std::string& error) {
+Result<std::shared_ptr<const SoundClip>> loadSoundClip(const std::filesystem::path& file) {
     const std::string ending = lowerCase(file.extension().string());
     if (ending != ".wav" && ending != ".ogg") {
-        error = "a sound clip must be a .wav or .ogg file, not \"" + ending + "\"";
-        return nullptr;
+        return fail("a sound clip must be a .wav or .ogg file, not \"" + ending + "\"");
     }
-    std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(file, code);
-    if (code) {
-        error = "the file cannot be read (" + code.message() + ")";
-        return nullptr;
+    const Result<std::string> read = readWholeFile(file, kSoundLimit);
+    if (!read) {
+        return fail("the file cannot be read: " + read.reason());
     }
-    if (size > kMaxFileBytes) {
-        error = "the file is too large for a sound clip (" + std::to_string(size / (1024 * 1024)) +
-                " MiB; at most " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB)";
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in ||
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "the file cannot be read";
-        return nullptr;
-    }
-    return ending == ".wav" ? decodeWav(bytes, error) : decodeOgg(bytes, error);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()),
+                                              read->size());
+    return ending == ".wav" ? decodeWav(bytes) : decodeOgg(bytes);
 }
 
 }  // namespace engine

@@ -9,7 +9,8 @@
 //
 // The RIFF size in the header is not trusted (writers often leave it wrong); the chunk
 // walk is bounded by the bytes really present, and a chunk that claims more than the file
-// holds is reported as truncated.
+// holds is reported as truncated. So the samples allocated are never more than the file's
+// bytes can hold, and never more than the longest clip.
 #include "engine/audio/sound_clip.h"
 
 #include <algorithm>
@@ -60,12 +61,11 @@ struct Format {
     int bits = 0;
 };
 
-// Reads the "fmt " chunk; on a fault answers none and sets `error`.
-std::optional<Format> readFormat(std::span<const std::uint8_t> chunk, std::string& error) {
+// Reads the "fmt " chunk.
+Result<Format> readFormat(std::span<const std::uint8_t> chunk) {
     if (chunk.size() < 16) {
-        error = "the fmt chunk is truncated: it holds " + std::to_string(chunk.size()) +
-                " bytes, 16 are needed";
-        return std::nullopt;
+        return fail("the fmt chunk is truncated: it holds " + std::to_string(chunk.size()) +
+                    " bytes, 16 are needed");
     }
     Format f;
     f.code = u16(&chunk[0]);
@@ -76,38 +76,33 @@ std::optional<Format> readFormat(std::span<const std::uint8_t> chunk, std::strin
     if (f.code == kFormatExtensible) {
         // The real format is the first two bytes of the sub-format GUID at offset 24.
         if (chunk.size() < 26) {
-            error = "the fmt chunk is truncated: the extensible form needs 26 bytes, it holds " +
-                    std::to_string(chunk.size());
-            return std::nullopt;
+            return fail(
+                "the fmt chunk is truncated: the extensible form needs 26 bytes, it holds " +
+                std::to_string(chunk.size()));
         }
         f.code = u16(&chunk[24]);
     }
     if (f.code != kFormatPcm && f.code != kFormatFloat) {
-        error = "its sample format is " + formatName(f.code) +
-                "; only PCM (8, 16, 24, 32 bits) and 32-bit float are supported";
-        return std::nullopt;
+        return fail("its sample format is " + formatName(f.code) +
+                    "; only PCM (8, 16, 24, 32 bits) and 32-bit float are supported");
     }
     const bool pcmBits = f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32;
     if ((f.code == kFormatPcm && !pcmBits) || (f.code == kFormatFloat && f.bits != 32)) {
-        error = "its samples are " + std::to_string(f.bits) + "-bit " +
-                (f.code == kFormatPcm ? "PCM" : "float") +
-                "; PCM of 8, 16, 24 or 32 bits or 32-bit float is supported";
-        return std::nullopt;
+        return fail("its samples are " + std::to_string(f.bits) + "-bit " +
+                    (f.code == kFormatPcm ? "PCM" : "float") +
+                    "; PCM of 8, 16, 24 or 32 bits or 32-bit float is supported");
     }
     if (f.channels != 1 && f.channels != 2) {
-        error = "it has " + std::to_string(f.channels) +
-                " channels; only mono and stereo are supported";
-        return std::nullopt;
+        return fail("it has " + std::to_string(f.channels) +
+                    " channels; only mono and stereo are supported");
     }
     if (f.sampleRate <= 0) {
-        error = "its sample rate is 0";
-        return std::nullopt;
+        return fail("its sample rate is 0");
     }
     if (f.blockAlign != f.channels * f.bits / 8) {
-        error = "its block size is " + std::to_string(f.blockAlign) + " bytes, but " +
-                std::to_string(f.channels) + " channels of " + std::to_string(f.bits) +
-                " bits make " + std::to_string(f.channels * f.bits / 8);
-        return std::nullopt;
+        return fail("its block size is " + std::to_string(f.blockAlign) + " bytes, but " +
+                    std::to_string(f.channels) + " channels of " + std::to_string(f.bits) +
+                    " bits make " + std::to_string(f.channels * f.bits / 8));
     }
     return f;
 }
@@ -135,14 +130,13 @@ std::int16_t toSample16(const std::uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::shared_ptr<const SoundClip> decodeWav(std::span<const std::uint8_t> file, std::string& error) {
+Result<std::shared_ptr<const SoundClip>> decodeWav(std::span<const std::uint8_t> file) {
     if (file.size() < 12 || !isId(&file[0], "RIFF") || !isId(&file[8], "WAVE")) {
-        error = file.size() >= 4 && isId(&file[0], "RIFF")
-                    ? "it is a RIFF file but not a WAVE file"
-                    : "it is not a WAV file (no RIFF/WAVE header)";
-        return nullptr;
+        return fail(file.size() >= 4 && isId(&file[0], "RIFF")
+                        ? "it is a RIFF file but not a WAVE file"
+                        : "it is not a WAV file (no RIFF/WAVE header)");
     }
-    std::optional<Format> format;
+    std::optional<Format> format;  // from the fmt chunk, once read
     std::span<const std::uint8_t> data;
     bool haveData = false;
     std::size_t at = 12;
@@ -153,17 +147,18 @@ std::shared_ptr<const SoundClip> decodeWav(std::span<const std::uint8_t> file, s
         const std::size_t body = at + 8;
         const std::size_t available = file.size() - body;
         if (size > available) {
-            error = "the " + (id == "fmt " ? std::string("fmt") : "\"" + id + "\"") +
-                    " chunk is truncated: it declares " + std::to_string(size) +
-                    " bytes, the file holds " + std::to_string(available) + " after its header";
-            return nullptr;
+            return fail("the " + (id == "fmt " ? std::string("fmt") : "\"" + id + "\"") +
+                        " chunk is truncated: it declares " + std::to_string(size) +
+                        " bytes, the file holds " + std::to_string(available) +
+                        " after its header");
         }
         const auto bodyBytes = file.subspan(body, static_cast<std::size_t>(size));
         if (id == "fmt ") {
-            format = readFormat(bodyBytes, error);
-            if (!format) {
-                return nullptr;
+            Result<Format> read = readFormat(bodyBytes);
+            if (!read) {
+                return read.failure();
             }
+            format = *read;
         } else if (id == "data" && !haveData) {
             data = bodyBytes;
             haveData = true;
@@ -171,32 +166,27 @@ std::shared_ptr<const SoundClip> decodeWav(std::span<const std::uint8_t> file, s
         at = body + static_cast<std::size_t>(size) + (size & 1u);
     }
     if (!format) {
-        error = "it has no fmt chunk (the sample format)";
-        return nullptr;
+        return fail("it has no fmt chunk (the sample format)");
     }
     if (!haveData) {
-        error = "it has no data chunk (the samples)";
-        return nullptr;
+        return fail("it has no data chunk (the samples)");
     }
     const auto block = static_cast<std::size_t>(format->blockAlign);
     if (data.size() % block != 0) {
-        error = "the data chunk ends inside a frame: " + std::to_string(data.size()) +
-                " bytes is not a whole number of " + std::to_string(block) + "-byte frames";
-        return nullptr;
+        return fail("the data chunk ends inside a frame: " + std::to_string(data.size()) +
+                    " bytes is not a whole number of " + std::to_string(block) + "-byte frames");
     }
     const std::size_t frames = data.size() / block;
-    if (static_cast<double>(frames) / format->sampleRate > SoundClip::kMaxSeconds) {
-        error = "it lasts longer than the " +
-                std::to_string(static_cast<int>(SoundClip::kMaxSeconds)) +
-                " seconds a clip may hold";
-        return nullptr;
+    if (Status length = SoundClip::checkLength(frames, format->channels, format->sampleRate);
+        !length) {
+        return length.failure();
     }
     const std::size_t bytesPerSample = static_cast<std::size_t>(format->bits / 8);
     std::vector<std::int16_t> samples(frames * static_cast<std::size_t>(format->channels));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = toSample16(&data[i * bytesPerSample], *format);
     }
-    return SoundClip::fromSamples(std::move(samples), format->channels, format->sampleRate, error);
+    return SoundClip::fromSamples(std::move(samples), format->channels, format->sampleRate);
 }
 
 }  // namespace engine

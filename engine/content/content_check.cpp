@@ -4,6 +4,7 @@
 #include "engine/content/content_reader.h"
 #include "engine/content/manifest.h"
 #include "engine/content/template.h"
+#include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/type_registry.h"
 
@@ -62,14 +63,13 @@ void checkManifest(AssetCache& cache, ContentFaults& faults) {
 
 void checkJson(AssetCache& cache, const std::string& file, const std::filesystem::path& real,
                ContentFaults& faults) {
-    std::string text;
-    std::string error;
-    if (!readWholeFile(real, text, error)) {
-        faults.add(file, "$", "the file " + error);
+    const Result<std::string> text = readWholeFile(real, kContentJsonLimit);
+    if (!text) {
+        faults.add(file, "$", text.reason());
         return;
     }
     Json document;
-    if (!parseContentJson(text, file, document, faults) || !document.is_object()) {
+    if (!parseContentJson(*text, file, document, faults) || !document.is_object()) {
         return;  // plain JSON data of some other kind is fine as long as it parses
     }
     if (document.contains("objects") || document.contains("object")) {

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -137,22 +135,6 @@ std::shared_ptr<const void> ContentReader::loadAsset(std::string_view path, std:
         return nullptr;
     }
     return result.asset;
-}
-
-bool readWholeFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    text = std::move(buffer).str();
-    return true;
 }
 
 bool parseContentJson(std::string_view text, const std::string& file, Json& out,

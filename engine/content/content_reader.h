@@ -84,8 +84,6 @@ private:
     int errors_ = 0;
 };
 
-// Reads a whole file into `text`; false with the reason.
-bool readWholeFile(const std::filesystem::path& file, std::string& text, std::string& error);
 // Parses content JSON; none (with a fault at "$" naming line and column) when malformed.
 bool parseContentJson(std::string_view text, const std::string& file, Json& out,
                       ContentFaults& faults);

@@ -1,7 +1,7 @@
 #include "engine/content/font_file.h"
 
 #include "engine/content/asset_types.h"
-#include "engine/content/content_reader.h"
+#include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 
 #include <cstring>
@@ -79,18 +79,18 @@ const bool registered = [] {
     type.extensions = {".ttf", ".ttc", ".otf"};
     type.load = [](const std::filesystem::path& file,
                    std::string& error) -> std::shared_ptr<const void> {
-        std::string bytes;
-        if (!readWholeFile(file, bytes, error)) {
-            error = "the file " + error;
+        const Result<std::string> bytes = readWholeFile(file, kFontLimit);
+        if (!bytes) {
+            error = bytes.reason();
             return nullptr;
         }
-        if (!looksLikeFont(bytes)) {
+        if (!looksLikeFont(*bytes)) {
             error = "not a TrueType or OpenType font";
             return nullptr;
         }
         auto font = std::make_shared<FontFile>();
         font->path = file.string();
-        font->bytes.assign(bytes.begin(), bytes.end());
+        font->bytes.assign(bytes->begin(), bytes->end());
         return font;
     };
     type.systemFile = fontFamilyFile;

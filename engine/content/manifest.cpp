@@ -4,6 +4,7 @@
 #include "engine/content/content_reader.h"
 #include "engine/content/template.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 
@@ -24,15 +25,13 @@ std::optional<ContentManifest> ContentManifest::load(const std::filesystem::path
 ContentManifest ContentManifest::read(const std::filesystem::path& contentDirectory,
                                       ContentFaults& faults) {
     const std::string file = kFile;
-    std::string text;
-    std::string error;
-    if (!readWholeFile(contentDirectory / file, text, error)) {
-        faults.add(file, "$",
-                   "the content manifest " + error + " (in " + contentDirectory.string() + ")");
+    const Result<std::string> text = readWholeFile(contentDirectory / file, kContentJsonLimit);
+    if (!text) {
+        faults.add(file, "$", "the content manifest cannot be read: " + text.reason());
         return {};
     }
     Json document;
-    if (!parseContentJson(text, file, document, faults)) {
+    if (!parseContentJson(*text, file, document, faults)) {
         return {};
     }
     ContentReader reader(file, faults, nullptr);

@@ -1,7 +1,7 @@
 #include "engine/content/picture.h"
 
 #include "engine/content/asset_types.h"
-#include "engine/content/content_reader.h"
+#include "engine/platform/files.h"
 
 #include <stb_image.h>
 
@@ -60,13 +60,13 @@ const bool registered = [] {
         "picture", {".png", ".jpg", ".jpeg"},
         [](const std::filesystem::path& file,
            std::string& error) -> std::shared_ptr<const Picture> {
-            std::string bytes;
-            if (!readWholeFile(file, bytes, error)) {
-                error = "the file " + error;
+            const Result<std::string> bytes = readWholeFile(file, kPictureLimit);
+            if (!bytes) {
+                error = bytes.reason();
                 return nullptr;
             }
             return Picture::decode(
-                {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error);
+                {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, error);
         });
     return true;
 }();

@@ -3,6 +3,7 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/asset_types.h"
 #include "engine/content/content_reader.h"
+#include "engine/platform/files.h"
 #include "engine/scene/type_registry.h"
 
 #include <map>
@@ -25,14 +26,13 @@ std::map<std::type_index, RecordKind>& kinds() {
 // The record named by the file, made and filled, as a pointer to the `asked` type.
 std::shared_ptr<const void> loadRecord(std::type_index asked, const ContentFile& file,
                                        AssetCache& cache, ContentFaults& faults) {
-    std::string text;
-    std::string error;
-    if (!readWholeFile(file.file, text, error)) {
-        faults.add(file.path, "$", "the file " + error);
+    const Result<std::string> text = readWholeFile(file.file, kContentJsonLimit);
+    if (!text) {
+        faults.add(file.path, "$", text.reason());
         return nullptr;
     }
     Json document;
-    if (!parseContentJson(text, file.path, document, faults)) {
+    if (!parseContentJson(*text, file.path, document, faults)) {
         return nullptr;
     }
     ContentReader reader(file.path, faults, &cache);

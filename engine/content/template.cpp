@@ -4,6 +4,7 @@
 #include "engine/content/content_reader.h"
 #include "engine/content/template_entries.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/type_registry.h"
@@ -515,13 +516,12 @@ const bool registered = [] {
     type.extensions = {".json"};
     type.loadContent = [](const ContentFile& file, AssetCache& cache,
                           ContentFaults& faults) -> std::shared_ptr<const void> {
-        std::string text;
-        std::string error;
-        if (!readWholeFile(file.file, text, error)) {
-            faults.add(file.path, "$", "the file " + error);
+        const Result<std::string> text = readWholeFile(file.file, kContentJsonLimit);
+        if (!text) {
+            faults.add(file.path, "$", text.reason());
             return nullptr;
         }
-        auto parsed = Template::parse(text, file.path, faults);
+        auto parsed = Template::parse(*text, file.path, faults);
         if (!parsed) {
             return nullptr;
         }

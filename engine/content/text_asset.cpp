@@ -1,7 +1,7 @@
 #include "engine/content/text_asset.h"
 
 #include "engine/content/asset_types.h"
-#include "engine/content/content_reader.h"
+#include "engine/platform/files.h"
 
 namespace engine {
 
@@ -66,12 +66,13 @@ const bool registered = [] {
     registerAssetType<TextAsset>("text file", {},
                                  [](const std::filesystem::path& file,
                                     std::string& error) -> std::shared_ptr<const TextAsset> {
-                                     std::string bytes;
-                                     if (!readWholeFile(file, bytes, error)) {
-                                         error = "the file " + error;
+                                     Result<std::string> bytes =
+                                         readWholeFile(file, kContentJsonLimit);
+                                     if (!bytes) {
+                                         error = bytes.reason();
                                          return nullptr;
                                      }
-                                     return TextAsset::fromBytes(std::move(bytes), error);
+                                     return TextAsset::fromBytes(std::move(bytes).value(), error);
                                  });
     return true;
 }();

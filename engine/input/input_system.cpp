@@ -38,14 +38,7 @@ void InputSystem::release(int pointerId, const glm::vec2& position) {
 }
 
 void InputSystem::play(const TouchScript& script) {
-    for (std::size_t i = 0; i < script.frames().size(); ++i) {
-        if (i < scripted_.size()) {
-            scripted_[i].insert(scripted_[i].end(), script.frames()[i].begin(),
-                                script.frames()[i].end());
-        } else {
-            scripted_.push_back(script.frames()[i]);
-        }
-    }
+    scripted_.merge(script, scriptPlayed_);
 }
 
 Collider* InputSystem::pick(const glm::vec2& position) const {
@@ -62,9 +55,13 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
 void InputSystem::onInput() {
     std::vector<PointerEvent> batch;
     batch.swap(queued_);
-    if (!scripted_.empty()) {
-        batch.insert(batch.end(), scripted_.front().begin(), scripted_.front().end());
-        scripted_.pop_front();
+    if (scriptPlayed_ < scripted_.frameCount()) {
+        const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);
+        batch.insert(batch.end(), events.begin(), events.end());
+        if (++scriptPlayed_ == scripted_.frameCount()) {
+            scripted_ = TouchScript();
+            scriptPlayed_ = 0;
+        }
     }
     for (const PointerEvent& event : batch) {
         dispatch(event);
@@ -111,7 +108,8 @@ void InputSystem::dispatch(const PointerEvent& event) {
 void InputSystem::onTeardown() {
     router_ = nullptr;
     queued_.clear();
-    scripted_.clear();
+    scripted_ = TouchScript();
+    scriptPlayed_ = 0;
 }
 
 }  // namespace engine

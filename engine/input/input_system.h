@@ -3,12 +3,12 @@
 //
 // The window, a test or a touch script queues events; the frame's input stage dispatches
 // everything queued since the last one, in order:
-// - press: if the router (the interface) takes the press at that point, only the router gets
-//   it. Otherwise the main camera's ray through the point picks the first collider it hits,
-//   triggers included (a press collider is often a trigger, so that it pushes nothing), on a
-//   layer of the press mask; every enabled component of that collider's object gets
-//   `onPressed`; then the router gets the press as well, so a drag surface enabled inside
-//   `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
+// - press: if the router (the interface) takes the press at that point (a drag-only surface
+//   does not), only the router gets it. Otherwise the main camera's ray through the point picks the
+//   first collider it hits, triggers included (a press collider is often a trigger, so that it
+//   pushes nothing), on a layer of the press mask; every enabled component of that collider's
+//   object gets `onPressed`; then the router gets the press as well, so a drag surface enabled
+//   inside `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
 //   only.
 // - move, release: to the router.
 // Events queued while dispatching wait for the next frame.
@@ -22,7 +22,6 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace engine {
@@ -49,7 +48,7 @@ public:
     // script is already playing.
     void play(const TouchScript& script);
     // Frames of scripts still to play.
-    std::size_t scriptFramesLeft() const { return scripted_.size(); }
+    std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
 
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
@@ -67,7 +66,10 @@ private:
     PointerRouter* router_ = nullptr;
     std::uint32_t pressMask_ = PhysicsLayers::kAll;
     std::vector<PointerEvent> queued_;
-    std::deque<TouchScript::Frame> scripted_;
+    // What scripts still play: frame `scriptPlayed_` of `scripted_` plays next; the script
+    // is emptied once it is played through.
+    TouchScript scripted_;
+    std::size_t scriptPlayed_ = 0;
     bool logging_ = false;
 };
 

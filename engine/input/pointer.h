@@ -5,7 +5,8 @@
 //
 // Routing of one pointer (done by the input system each frame, in event order):
 //   press:   if the interface takes the press at that point (a raycast target under it whose
-//            groups allow input), only the interface gets it. Otherwise the main camera's ray
+//            groups allow input, other than a surface that only handles drags), only the
+//            interface gets it. Otherwise the main camera's ray
 //            picks the first collider hit and the components of that object get `onPressed`;
 //            then the interface gets the press too, so a drag surface enabled inside that
 //            `onPressed` receives the drag of this same touch.

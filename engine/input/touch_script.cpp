@@ -1,16 +1,18 @@
 #include "engine/input/touch_script.h"
 
+#include "engine/platform/files.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 namespace engine {
 namespace {
-
-constexpr std::size_t kMaxWait = 1000000;
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -48,6 +50,75 @@ bool number(std::string_view word, T& out) {
     }
 }
 
+// a + b, held at the largest count rather than wrapping.
+std::size_t addFrames(std::size_t a, std::size_t b) {
+    return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max()
+                                                           : a + b;
+}
+
+// The frames of a `wait` line (its words in `w`); the reason, without the place, otherwise.
+Result<std::size_t> parseWait(std::string_view line, const std::vector<std::string_view>& w) {
+    std::size_t frames = 0;
+    if (w.size() != 2 || line.find(';') != std::string_view::npos) {
+        return fail("\"wait\" takes one whole number of frames and stands alone on its line");
+    }
+    if (!number(w[1], frames) || frames > TouchScript::kMaxFrames) {
+        return fail(fmt::format("\"wait\" takes a whole number of frames up to {}, not \"{}\"",
+                                TouchScript::kMaxFrames, w[1]));
+    }
+    return frames;
+}
+
+// One event, "down X Y [POINTER]" and the like.
+Result<PointerEvent> parseEvent(std::string_view part) {
+    const std::vector<std::string_view> w = words(part);
+    if (w.empty()) {
+        return fail("an empty event between ';'");
+    }
+    PointerEvent event;
+    if (w[0] == "down") {
+        event.phase = PointerPhase::Press;
+    } else if (w[0] == "move") {
+        event.phase = PointerPhase::Move;
+    } else if (w[0] == "up") {
+        event.phase = PointerPhase::Release;
+    } else if (w[0] == "wait") {
+        return fail("\"wait\" stands alone on its line");
+    } else {
+        return fail(fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
+    }
+    if (w.size() != 3 && w.size() != 4) {
+        return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
+    }
+    for (std::size_t i = 1; i <= 2; ++i) {
+        if (!number(w[i], event.position[static_cast<int>(i - 1)])) {
+            return fail(fmt::format("\"{}\" is not a number of pixels", w[i]));
+        }
+    }
+    if (w.size() == 4 && (!number(w[3], event.pointerId) || event.pointerId < 0)) {
+        return fail(fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
+    }
+    return event;
+}
+
+// The events of one line, separated by ';'.
+Result<TouchScript::Frame> parseFrame(std::string_view line) {
+    TouchScript::Frame frame;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+        const auto semicolon = line.find(';', from);
+        const std::string_view part = trim(line.substr(
+            from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+        from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
+        Result<PointerEvent> event = parseEvent(part);
+        if (!event) {
+            return event.failure();
+        }
+        frame.push_back(*event);
+    }
+    return frame;
+}
+
 }  // namespace
 
 TouchScript TouchScript::path(int pointerId, const std::vector<glm::vec2>& positions) {
@@ -64,10 +135,9 @@ TouchScript TouchScript::path(int pointerId, const std::vector<glm::vec2>& posit
     return script;
 }
 
-std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string_view source,
-                                              std::string& error) {
+Result<TouchScript> TouchScript::parse(std::string_view text, std::string_view source) {
     TouchScript script;
-    int lineNumber = 0;
+    std::size_t lineNumber = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
         const auto newline = text.find('\n', at);
@@ -75,9 +145,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
             at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
         at = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
         ++lineNumber;
-        auto fail = [&](const std::string& message) {
-            error = fmt::format("{}:{}: {}", source, lineNumber, message);
-            return std::nullopt;
+        auto refuse = [&](const std::string& reason) {
+            return fail(fmt::format("{}:{}: {}", source, lineNumber, reason));
         };
         if (const auto hash = line.find('#'); hash != std::string_view::npos) {
             line = line.substr(0, hash);
@@ -87,90 +156,93 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, std::string
             continue;
         }
         const std::vector<std::string_view> first = words(line);
+        std::size_t frames = 1;
         if (first.front() == "wait") {
-            std::size_t frames = 0;
-            if (first.size() != 2 || line.find(';') != std::string_view::npos) {
-                return fail(
-                    "\"wait\" takes one whole number of frames and stands alone on its line");
+            const Result<std::size_t> wait = parseWait(line, first);
+            if (!wait) {
+                return refuse(wait.reason());
             }
-            if (!number(first[1], frames) || frames > kMaxWait) {
-                return fail(
-                    fmt::format("\"wait\" takes a whole number of frames up to {}, not \"{}\"",
-                                kMaxWait, first[1]));
-            }
+            frames = *wait;
+        }
+        if (frames > kMaxFrames - script.frameCount()) {
+            return refuse(
+                fmt::format("the script would last more than {} frames, the most a "
+                            "script may last",
+                            kMaxFrames));
+        }
+        if (first.front() == "wait") {
             script.wait(frames);
             continue;
         }
-        Frame frame;
-        std::size_t from = 0;
-        while (from <= line.size()) {
-            const auto semicolon = line.find(';', from);
-            const std::string_view part =
-                trim(line.substr(from, semicolon == std::string_view::npos ? std::string_view::npos
-                                                                           : semicolon - from));
-            from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
-            const std::vector<std::string_view> w = words(part);
-            if (w.empty()) {
-                return fail("an empty event between ';'");
-            }
-            PointerEvent event;
-            if (w[0] == "down") {
-                event.phase = PointerPhase::Press;
-            } else if (w[0] == "move") {
-                event.phase = PointerPhase::Move;
-            } else if (w[0] == "up") {
-                event.phase = PointerPhase::Release;
-            } else if (w[0] == "wait") {
-                return fail("\"wait\" stands alone on its line");
-            } else {
-                return fail(
-                    fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
-            }
-            if (w.size() != 3 && w.size() != 4) {
-                return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
-            }
-            for (std::size_t i = 1; i <= 2; ++i) {
-                if (!number(w[i], event.position[static_cast<int>(i - 1)])) {
-                    return fail(fmt::format("\"{}\" is not a number of pixels", w[i]));
-                }
-            }
-            if (w.size() == 4 && (!number(w[3], event.pointerId) || event.pointerId < 0)) {
-                return fail(
-                    fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
-            }
-            frame.push_back(event);
+        Result<Frame> frame = parseFrame(line);
+        if (!frame) {
+            return refuse(frame.reason());
         }
-        script.addFrame(std::move(frame));
+        script.addFrame(std::move(frame).value());
     }
     return script;
 }
 
-std::optional<TouchScript> TouchScript::load(const std::filesystem::path& file,
-                                             std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot be read", file.string());
-        return std::nullopt;
+Result<TouchScript> TouchScript::load(const std::filesystem::path& file) {
+    const Result<std::string> text = readWholeFile(file, kTouchScriptLimit);
+    if (!text) {
+        return fail(fmt::format("touch script: {}", text.reason()));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string(), error);
+    return parse(*text, file.string());
+}
+
+void TouchScript::addFrame(Frame frame) {
+    if (!frame.empty()) {
+        steps_.push_back({frameCount_, std::move(frame)});
+    }
+    frameCount_ = addFrames(frameCount_, 1);
+}
+
+void TouchScript::wait(std::size_t frames) {
+    frameCount_ = addFrames(frameCount_, frames);
+}
+
+std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
+    const auto it =
+        std::lower_bound(steps_.begin(), steps_.end(), index,
+                         [](const Step& step, std::size_t at) { return step.frame < at; });
+    if (it == steps_.end() || it->frame != index) {
+        return {};
+    }
+    return it->events;
 }
 
 void TouchScript::merge(const TouchScript& other, std::size_t at) {
-    if (frames_.size() < at + other.frames_.size()) {
-        frames_.resize(at + other.frames_.size());
+    if (&other == this) {
+        const TouchScript copy = other;
+        merge(copy, at);
+        return;
     }
-    for (std::size_t i = 0; i < other.frames_.size(); ++i) {
-        Frame& frame = frames_[at + i];
-        frame.insert(frame.end(), other.frames_[i].begin(), other.frames_[i].end());
+    // Both lists are in frame order: one pass lays them together.
+    std::vector<Step> merged;
+    merged.reserve(steps_.size() + other.steps_.size());
+    auto mine = steps_.begin();
+    for (const Step& theirs : other.steps_) {
+        const std::size_t frame = addFrames(at, theirs.frame);
+        while (mine != steps_.end() && mine->frame < frame) {
+            merged.push_back(std::move(*mine++));
+        }
+        if (mine != steps_.end() && mine->frame == frame) {
+            Step& step = merged.emplace_back(std::move(*mine++));
+            step.events.insert(step.events.end(), theirs.events.begin(), theirs.events.end());
+        } else {
+            merged.push_back({frame, theirs.events});
+        }
     }
+    std::move(mine, steps_.end(), std::back_inserter(merged));
+    steps_ = std::move(merged);
+    frameCount_ = std::max(frameCount_, addFrames(at, other.frameCount_));
 }
 
 std::size_t TouchScript::eventCount() const {
     std::size_t count = 0;
-    for (const Frame& frame : frames_) {
-        count += frame.size();
+    for (const Step& step : steps_) {
+        count += step.events.size();
     }
     return count;
 }

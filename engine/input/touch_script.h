@@ -15,17 +15,22 @@
 // Commands: `down X Y [POINTER]`, `move X Y [POINTER]`, `up X Y [POINTER]` (pixels, origin at
 // the bottom-left corner, y up; the pointer id defaults to 0) and `wait N` (N frames without
 // events, alone on its line). `;` separates the events of one frame, `#` starts a comment,
-// blank lines are skipped. docs/input.md has the full description.
+// blank lines are skipped. A file may last at most kMaxFrames frames in all. docs/input.md has
+// the full description.
+//
+// A script keeps only the frames that have events, each with its frame number, and a count
+// of frames in all: a wait costs nothing however long it is, and memory grows with the
+// events alone. Frame counts are std::size_t throughout.
 #pragma once
 
 #include "engine/input/pointer.h"
+#include "engine/log/result.h"
 
 #include <glm/glm.hpp>
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,26 +40,40 @@ class TouchScript {
 public:
     using Frame = std::vector<PointerEvent>;
 
+    // The most frames a script file may last in all: about four and a half hours at 60
+    // frames a second, far beyond any scripted play, and a bound on how long a run lasts.
+    static constexpr std::size_t kMaxFrames = 1000000;
+
     // One touch of `pointerId` along `positions`, one position per frame.
     static TouchScript path(int pointerId, const std::vector<glm::vec2>& positions);
-    // Reads the file format above; on a fault answers none and sets `error` to a message that
-    // names `source` and the line.
-    static std::optional<TouchScript> parse(std::string_view text, std::string_view source,
-                                            std::string& error);
-    static std::optional<TouchScript> load(const std::filesystem::path& file, std::string& error);
+    // Reads the file format above; on a fault the reason names `source` and the line.
+    static Result<TouchScript> parse(std::string_view text, std::string_view source);
+    // Reads and parses a script file (a regular file of at most kTouchScriptLimit bytes).
+    static Result<TouchScript> load(const std::filesystem::path& file);
 
-    void addFrame(Frame frame) { frames_.push_back(std::move(frame)); }
-    void wait(std::size_t frames) { frames_.resize(frames_.size() + frames); }
+    // Appends one frame with these events (none: a frame without events).
+    void addFrame(Frame frame);
+    // Appends `frames` frames without events.
+    void wait(std::size_t frames);
     // Lays `other` over this script from frame `at` on: frames that meet keep this script's
     // events first.
     void merge(const TouchScript& other, std::size_t at = 0);
 
-    const std::vector<Frame>& frames() const { return frames_; }
-    std::size_t frameCount() const { return frames_.size(); }
+    // The events of frame `index`: none for a frame without events or past the end. Valid
+    // until the script changes.
+    std::span<const PointerEvent> frame(std::size_t index) const;
+    std::size_t frameCount() const { return frameCount_; }
     std::size_t eventCount() const;
 
 private:
-    std::vector<Frame> frames_;
+    // A frame that has events.
+    struct Step {
+        std::size_t frame = 0;
+        Frame events;
+    };
+
+    std::vector<Step> steps_;  // by frame number, each number once
+    std::size_t frameCount_ = 0;
 };
 
 }  // namespace engine

@@ -1,19 +1,124 @@
 #include "engine/platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
 std::string describeErrno(const char* what, const std::filesystem::path& path) {
-    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
+    return std::string(what) + " " + quoted(path) + ": " + std::strerror(errno);
+}
+
+// What a file that is not a regular one is, for a refusal.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+std::string tooLarge(const std::filesystem::path& path, std::uintmax_t size, ReadLimit limit) {
+    const std::string most =
+        limit.bytes >= kMebibyte && limit.bytes % kMebibyte == 0
+            ? fmt::format("{} MiB ({} bytes)", limit.bytes / kMebibyte, limit.bytes)
+            : fmt::format("{} bytes", limit.bytes);
+    return fmt::format("{} is {} bytes, more than the {} {} may hold", quoted(path), size, most,
+                       limit.kind);
+}
+
+// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads all of the regular file open on `fd`, refusing it once it passes the limit (a file
+// may grow while it is read).
+Result<std::string> readOpened(int fd, const std::filesystem::path& path, std::uintmax_t size,
+                               ReadLimit limit) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(describeErrno("cannot read", path));
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > limit.bytes) {
+            return fail(tooLarge(path, bytes.size() + static_cast<std::size_t>(got), limit));
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// The one reader behind readWholeFile and readFileIfPresent: none for a missing file.
+Result<std::optional<std::string>> readBounded(const std::filesystem::path& path, ReadLimit limit) {
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) {
+            return std::optional<std::string>();
+        }
+        return fail(describeErrno("cannot open", path));
+    }
+    struct stat facts {};
+    if (::fstat(file.get(), &facts) != 0) {
+        return fail(describeErrno("cannot examine", path));
+    }
+    if (!S_ISREG(facts.st_mode)) {
+        return fail(quoted(path) + " is " + kindOf(facts.st_mode) + ", not a regular file");
+    }
+    const auto size = static_cast<std::uintmax_t>(facts.st_size);
+    if (size > limit.bytes) {
+        return fail(tooLarge(path, size, limit));
+    }
+    Result<std::string> bytes = readOpened(file.get(), path, size, limit);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    return std::optional<std::string>(std::move(bytes).value());
 }
 
 // Writes all of `bytes` to `fd`, retrying short and interrupted writes.
@@ -41,76 +146,113 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The permissions a replacement of `path` takes: those of the file it replaces, or owner
+// read and write for a new file.
+mode_t modeFor(const std::filesystem::path& path) {
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) {
+        return facts.st_mode & 07777;
+    }
+    return 0600;
+}
+
+// Fills the open temporary file and makes it durable with the target's permissions.
+Status fillTemporary(int fd, const std::filesystem::path& temporary, std::string_view bytes,
+                     mode_t mode) {
+    if (!writeAll(fd, bytes)) {
+        return fail(describeErrno("cannot write", temporary));
+    }
+    if (::fchmod(fd, mode) != 0) {
+        return fail(describeErrno("cannot set the permissions of", temporary));
+    }
+    if (::fsync(fd) != 0) {
+        return fail(describeErrno("cannot flush", temporary));
+    }
+    return {};
+}
+
 }  // namespace
 
-FileRead readFile(const std::filesystem::path& path) {
-    FileRead result;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        result.status = FileRead::Status::Missing;
-        return result;
+Result<std::string> readWholeFile(const std::filesystem::path& path, ReadLimit limit) {
+    Result<std::optional<std::string>> read = readBounded(path, limit);
+    if (!read) {
+        return read.failure();
     }
-    if (std::filesystem::is_directory(status)) {
-        result.status = FileRead::Status::Failed;
-        result.error = "\"" + path.string() + "\" is a folder, not a file";
-        return result;
+    if (!read->has_value()) {
+        return fail(quoted(path) + " does not exist");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.status = FileRead::Status::Failed;
-        result.error = describeErrno("cannot open", path);
-        return result;
-    }
-    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        result.status = FileRead::Status::Failed;
-        result.error = describeErrno("cannot read", path);
-        result.bytes.clear();
-        return result;
-    }
-    result.status = FileRead::Status::Read;
-    return result;
+    return std::move(**read);
 }
 
-std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    return temporary;
+Result<std::optional<std::string>> readFileIfPresent(const std::filesystem::path& path,
+                                                     ReadLimit limit) {
+    return readBounded(path, limit);
 }
 
-std::string writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            return "cannot create the folder \"" + folder.string() + "\": " + ec.message();
+            return fail("cannot create the folder " + quoted(folder) + ": " + ec.message());
         }
     }
-    const std::filesystem::path temporary = temporaryPathFor(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // mkstemp makes a name no other writer has, and creates the file owner-only.
+    std::string pattern = path.string();
+    pattern += kTemporaryMark;
+    pattern += "XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const std::filesystem::path temporary = pattern;
     if (fd < 0) {
-        return describeErrno("cannot create", temporary);
+        return fail(describeErrno("cannot create a temporary file beside", path));
     }
-    std::string error;
-    if (!writeAll(fd, bytes)) {
-        error = describeErrno("cannot write", temporary);
-    } else if (::fsync(fd) != 0) {
-        error = describeErrno("cannot flush", temporary);
+    Status written = fillTemporary(fd, temporary, bytes, modeFor(path));
+    if (::close(fd) != 0 && written) {
+        written = fail(describeErrno("cannot close", temporary));
     }
-    if (::close(fd) != 0 && error.empty()) {
-        error = describeErrno("cannot close", temporary);
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = fail(describeErrno("cannot replace", path));
     }
-    if (error.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = describeErrno("cannot replace", path);
-    }
-    if (!error.empty()) {
+    if (!written) {
         ::unlink(temporary.c_str());
-        return error;
+        return written;
     }
     syncFolder(folder);
     return {};
+}
+
+Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / kFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return fail(describeErrno("cannot open the lock file", file));
+    }
+    FolderLock lock(fd);
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return fail(describeErrno("cannot lock", file));
+        }
+    }
+    return lock;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // closing the descriptor releases the lock
+    }
 }
 
 }  // namespace engine

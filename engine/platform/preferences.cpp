@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -38,32 +39,51 @@ std::string withoutExceptionTag(const char* what) {
     return text;
 }
 
-// The first free name beside `file` for keeping a damaged copy.
-std::filesystem::path asideName(const std::filesystem::path& file) {
-    for (int attempt = 1;; ++attempt) {
+// The first free name beside `file` for keeping a damaged copy; none when every one is taken.
+std::optional<std::filesystem::path> asideName(const std::filesystem::path& file) {
+    constexpr int kMostCopies = 1000;
+    for (int attempt = 1; attempt <= kMostCopies; ++attempt) {
         std::filesystem::path aside = file;
         aside += attempt == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(attempt);
         std::error_code ec;
-        if (!std::filesystem::exists(aside, ec) || attempt >= 1000) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) {
             return aside;
         }
     }
+    return std::nullopt;
 }
 
-// Moves (or copies) a damaged file aside; describes where it went for the error line.
-std::string keepAside(const std::filesystem::path& file, bool copy) {
-    const std::filesystem::path aside = asideName(file);
+// Moves (or copies) a damaged file aside, never over an earlier copy; where it went.
+Result<std::filesystem::path> keepAside(const std::filesystem::path& file, bool copy) {
+    const std::optional<std::filesystem::path> aside = asideName(file);
+    if (!aside) {
+        return fail("every name for a damaged copy is taken");
+    }
     std::error_code ec;
     if (copy) {
-        std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing,
-                                   ec);
+        std::filesystem::copy_file(file, *aside, std::filesystem::copy_options::none, ec);
     } else {
-        std::filesystem::rename(file, aside, ec);
+        std::filesystem::rename(file, *aside, ec);
     }
     if (ec) {
-        return "it could not be kept aside (" + ec.message() + ")";
+        return fail(ec.message());
     }
-    return "it is kept as \"" + aside.string() + "\"";
+    return *aside;
+}
+
+// The data folder's lock, when the folder exists and can hold one. Reading without it is
+// still sound (the file is only ever replaced whole), so a folder that cannot be locked
+// (read-only) is read all the same.
+std::optional<FolderLock> lockForReading(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    Result<FolderLock> lock = FolderLock::acquire(file.parent_path());
+    if (!lock) {
+        return std::nullopt;
+    }
+    return std::move(lock).value();
 }
 
 }  // namespace
@@ -80,76 +100,97 @@ void Preferences::ensureLoaded() const {
     }
 }
 
+Result<Preferences::Contents> Preferences::parse(const std::string& text) {
+    Contents contents;
+    // Any fault of the parser or of a conversion (a number beyond a double, "1e400", is
+    // refused by the parser as out of range, not as a syntax error) makes the file damaged.
+    try {
+        const Json document = Json::parse(text);
+        if (!document.is_object()) {
+            return fail(std::string("it is a JSON ") + document.type_name() +
+                        ", not an object of keys");
+        }
+        for (const auto& [key, value] : document.items()) {
+            if (value.is_string()) {
+                contents.values[key] = value.get<std::string>();
+            } else if (value.is_number_unsigned()) {
+                const auto number = value.get<std::uint64_t>();
+                if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+                    contents.values[key] = static_cast<int>(number);
+                } else {
+                    contents.leftOut.push_back(key);
+                }
+            } else if (value.is_number_integer()) {
+                const auto number = value.get<std::int64_t>();
+                if (number >= std::numeric_limits<int>::min() &&
+                    number <= std::numeric_limits<int>::max()) {
+                    contents.values[key] = static_cast<int>(number);
+                } else {
+                    contents.leftOut.push_back(key);
+                }
+            } else if (value.is_number_float()) {
+                // Below this a double rounds to a finite float (the largest float and half
+                // a step beyond it); at or above it, to infinity.
+                constexpr double kFloatEnd = 0x1.ffffffp+127;
+                const double wide = value.get<double>();
+                if (std::fabs(wide) < kFloatEnd) {
+                    contents.values[key] = static_cast<float>(wide);
+                } else {
+                    contents.leftOut.push_back(key);
+                }
+            } else {
+                contents.leftOut.push_back(key);
+            }
+        }
+    } catch (const Json::exception& e) {
+        return fail(withoutExceptionTag(e.what()));
+    }
+    return contents;
+}
+
 void Preferences::load() const {
     if (file_.empty()) {
         return;
     }
-    const FileRead read = readFile(file_);
-    if (read.status == FileRead::Status::Missing) {
+    const std::optional<FolderLock> lock = lockForReading(file_);
+    Result<std::optional<std::string>> read = readFileIfPresent(file_, kPreferencesLimit);
+    if (read && !read->has_value()) {
         return;
     }
-    auto damaged = [&](const std::string& fault) {
-        log::error("preferences file \"{}\" is damaged ({}); {}, and the preferences start empty",
-                   file_.string(), fault, keepAside(file_, false));
-    };
-    if (read.status == FileRead::Status::Failed) {
-        damaged(read.error);
+    Result<Contents> contents = read ? parse(**read) : read.failure();
+    if (!contents) {
+        report("is damaged (" + contents.reason() + ")", Aside::Move);
         return;
     }
-    Json document;
-    try {
-        document = Json::parse(read.bytes);
-    } catch (const Json::parse_error& e) {
-        damaged(withoutExceptionTag(e.what()));
-        return;
-    }
-    if (!document.is_object()) {
-        damaged(std::string("it is a JSON ") + document.type_name() + ", not an object of keys");
-        return;
-    }
-
-    std::vector<std::string> leftOut;
-    for (const auto& [key, value] : document.items()) {
-        if (value.is_string()) {
-            values_[key] = value.get<std::string>();
-        } else if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-                values_[key] = static_cast<int>(number);
-            } else {
-                leftOut.push_back(key);
-            }
-        } else if (value.is_number_integer()) {
-            const auto number = value.get<std::int64_t>();
-            if (number >= std::numeric_limits<int>::min() &&
-                number <= std::numeric_limits<int>::max()) {
-                values_[key] = static_cast<int>(number);
-            } else {
-                leftOut.push_back(key);
-            }
-        } else if (value.is_number_float()) {
-            const auto number = static_cast<float>(value.get<double>());
-            if (std::isfinite(number)) {
-                values_[key] = number;
-            } else {
-                leftOut.push_back(key);
-            }
-        } else {
-            leftOut.push_back(key);
-        }
-    }
-    if (!leftOut.empty()) {
+    values_ = std::move(contents->values);
+    if (!contents->leftOut.empty()) {
         std::string keys;
-        for (const std::string& key : leftOut) {
+        for (const std::string& key : contents->leftOut) {
             keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
         }
-        log::error(
-            "preferences file \"{}\" has entries that are not an int, a float or a string "
-            "({}); they are left out and {}",
-            file_.string(), keys, keepAside(file_, true));
-        // The next flush writes the cleaned file, so the fault is reported only once.
-        dirty_ = true;
+        report("has entries that are not an int, a float or a string (" + keys +
+                   "), which are left out",
+               Aside::Copy);
     }
+}
+
+void Preferences::report(const std::string& fault, Aside aside) const {
+    const bool copy = aside == Aside::Copy;
+    // A moved file leaves nothing to read; a copied one has its sound entries read.
+    const char* empty = copy ? "" : ", the preferences start empty";
+    const Result<std::filesystem::path> kept = keepAside(file_, copy);
+    if (kept) {
+        log::error("preferences file \"{}\" {}; it is kept as \"{}\"{}", file_.string(), fault,
+                   kept->string(), empty);
+        // After a copy the next flush writes the cleaned file, so the fault is reported once.
+        dirty_ = dirty_ || copy;
+        return;
+    }
+    writesHeld_ = true;
+    log::error(
+        "preferences file \"{}\" {}; it could not be kept aside ({}), so it is left as it is{} "
+        "and this run does not write the preferences",
+        file_.string(), fault, kept.reason(), empty);
 }
 
 template <class T>
@@ -232,6 +273,9 @@ bool Preferences::flush() {
         dirty_ = false;
         return true;
     }
+    if (writesHeld_) {
+        return false;  // reported when the file was read: it must stay as it is
+    }
     Json document = Json::object();
     for (const auto& [key, value] : values_) {
         if (const int* number = std::get_if<int>(&value)) {
@@ -243,12 +287,27 @@ bool Preferences::flush() {
         }
     }
     const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (const std::string error = writeFileAtomically(file_, text); !error.empty()) {
-        log::error("preferences could not be written to \"{}\": {}", file_.string(), error);
+    if (const Status written = write(text); !written) {
+        log::error("preferences could not be written to \"{}\": {}", file_.string(),
+                   written.reason());
         return false;
     }
     dirty_ = false;
     return true;
+}
+
+Status Preferences::write(const std::string& text) const {
+    const std::filesystem::path folder = file_.parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return fail("cannot create the folder \"" + folder.string() + "\": " + ec.message());
+    }
+    const Result<FolderLock> lock = FolderLock::acquire(folder);
+    if (!lock) {
+        return lock.failure();
+    }
+    return writeFileAtomically(file_, text);
 }
 
 void Preferences::onTeardown() {

@@ -1,6 +1,8 @@
 // A picture of what the window showed, and writing it to a PNG file.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,7 +24,7 @@ struct CapturedFrame {
     }
 };
 
-// Writes the frame as a PNG; false with `error` set when it cannot.
-bool writePng(const std::filesystem::path& file, const CapturedFrame& frame, std::string& error);
+// Writes the frame as a PNG; fails when the frame is empty or the file cannot be written.
+Status writePng(const std::filesystem::path& file, const CapturedFrame& frame);
 
 }  // namespace engine

@@ -15,17 +15,18 @@ std::string infoLog(GLuint object, bool isProgram) {
     return text.data();
 }
 
-GLuint compile(GLenum stage, const char* source, std::string& error) {
+// A compiled shader of one stage.
+Result<GLuint> compile(GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
-                infoLog(shader, false);
+        std::string reason = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+                             infoLog(shader, false);
         glDeleteShader(shader);
-        return 0;
+        return fail(std::move(reason));
     }
     return shader;
 }
@@ -38,28 +39,35 @@ GlProgram::~GlProgram() {
     }
 }
 
-bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      std::string& error) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        error = std::string(name) + " program, " + error;
-        return false;
+Status GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource) {
+    const Result<GLuint> vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    if (!vertex) {
+        return fail(std::string(name) + " program, " + vertex.reason());
     }
-    id_ = glCreateProgram();
-    glAttachShader(id_, vertex);
-    glAttachShader(id_, fragment);
-    glLinkProgram(id_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    const Result<GLuint> fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!fragment) {
+        glDeleteShader(*vertex);
+        return fail(std::string(name) + " program, " + fragment.reason());
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, *vertex);
+    glAttachShader(program, *fragment);
+    glLinkProgram(program);
+    glDeleteShader(*vertex);
+    glDeleteShader(*fragment);
     GLint ok = GL_FALSE;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        error = std::string(name) + " program, link: " + infoLog(id_, true);
-        return false;
+        std::string reason = std::string(name) + " program, link: " + infoLog(program, true);
+        glDeleteProgram(program);
+        return fail(std::move(reason));
     }
-    return true;
+    if (id_) {
+        glDeleteProgram(id_);
+    }
+    id_ = program;
+    uniforms_.clear();
+    return {};
 }
 
 GLint GlProgram::uniform(const char* name) {

@@ -1,6 +1,8 @@
 // A linked OpenGL shader program, with its uniform locations looked up once.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <epoxy/gl.h>
 
 #include <map>
@@ -15,9 +17,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false with the driver's message in `error` when it fails.
-    bool build(const char* name, const char* vertexSource, const char* fragmentSource,
-               std::string& error);
+    // Compiles and links; on a failure the reason names the program, the stage and the
+    // driver's message, and the program stays empty.
+    Status build(const char* name, const char* vertexSource, const char* fragmentSource);
     void use() const { glUseProgram(id_); }
     // The location of a uniform (-1 when the program has none by that name: setting it is a
     // harmless no-op, as OpenGL defines).

@@ -1,4 +1,4 @@
-// The renderer's frame: shadow map, scene, overlays, capture, presentation.
+// The renderer's frame, one function a step as render_system.h lists them.
 //
 // Every frame sets all the OpenGL state it relies on, so an overlay pass may leave the state
 // as it likes (but the bound framebuffer). Coordinates are left-handed (+Z forward); with a
@@ -13,6 +13,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_mesh.h"
+#include "engine/render/screen.h"
 #include "engine/render/shaders.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/window.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -41,6 +44,16 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
+// Whether the bound framebuffer can be drawn into; the reason names `what` otherwise.
+Status complete(const std::string& what) {
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        return fail(
+            fmt::format("the driver cannot make {} (framebuffer status 0x{:x})", what, status));
+    }
+    return {};
+}
+
 // An off-screen colour target with an optional depth buffer, possibly multisampled.
 struct Target {
     GLuint framebuffer = 0;
@@ -55,7 +68,7 @@ struct Target {
         glDeleteRenderbuffers(1, &depth);
         *this = Target{};
     }
-    bool make(glm::ivec2 wanted, int wantedSamples, bool withDepth) {
+    Status make(glm::ivec2 wanted, int wantedSamples, bool withDepth) {
         release();
         size = wanted;
         samples = wantedSamples;
@@ -72,7 +85,7 @@ struct Target {
                                              size.y);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return complete(fmt::format("a {}x{} frame target of {} samples", size.x, size.y, samples));
     }
 };
 
@@ -87,7 +100,7 @@ struct ShadowMap {
         glDeleteTextures(1, &texture);
         *this = ShadowMap{};
     }
-    bool make(int texels) {
+    Status make(int texels) {
         release();
         resolution = texels;
         glGenTextures(1, &texture);
@@ -108,7 +121,7 @@ struct ShadowMap {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return complete(fmt::format("a shadow map of {} texels", texels));
     }
 };
 
@@ -206,13 +219,16 @@ struct RenderSystem::Gpu {
         shadow.release();
     }
 
-    bool build(std::string& error) {
-        if (!mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-            !depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-            !background.build("background", shaders::kBackgroundVertex,
-                              shaders::kBackgroundFragment, error) ||
-            !trail.build("trail", shaders::kTrailVertex, shaders::kTrailFragment, error)) {
-            return false;
+    Status build() {
+        for (const auto& [program, name, vertex, fragment] :
+             {std::tuple{&mesh, "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+              std::tuple{&depth, "depth", shaders::kDepthVertex, shaders::kDepthFragment},
+              std::tuple{&background, "background", shaders::kBackgroundVertex,
+                         shaders::kBackgroundFragment},
+              std::tuple{&trail, "trail", shaders::kTrailVertex, shaders::kTrailFragment}}) {
+            if (Status built = program->build(name, vertex, fragment); !built) {
+                return built;
+            }
         }
         meshUniforms = {mesh.uniform("u_model"),
                         mesh.uniform("u_normalMatrix"),
@@ -253,10 +269,9 @@ struct RenderSystem::Gpu {
         glBindVertexArray(0);
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         if (const GLenum fault = glGetError(); fault != GL_NO_ERROR) {
-            error = fmt::format("OpenGL error 0x{:x} while building the renderer", fault);
-            return false;
+            return fail(fmt::format("OpenGL error 0x{:x} while building the renderer", fault));
         }
-        return true;
+        return {};
     }
 
     static void upload(const MeshData& data, GpuMesh& shape) {
@@ -362,26 +377,39 @@ struct RenderSystem::Gpu {
     }
 };
 
-RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
+// What the steps of one frame share.
+struct RenderSystem::Frame {
+    glm::ivec2 size{1};
+    int samples = 0;           // of the frame's target; 0: not multisampled
+    Camera* camera = nullptr;  // the main camera, if there is one
+    DrawList list;             // what the camera sees
+    FrameLight light;          // and how it is lit
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 viewer{0.0f};
+    GLuint finished = 0;  // the framebuffer that holds the finished picture
+};
+
+RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {
+    runtime_.system<Screen>();  // what the frame is drawn at
+}
 
 RenderSystem::~RenderSystem() {
     onTeardown();
 }
 
-bool RenderSystem::attach(Window& window) {
+Status RenderSystem::attach(Window& window) {
     window.makeCurrent();
     auto gpu = std::make_unique<Gpu>();
-    std::string error;
-    if (!gpu->build(error)) {
-        log::error("the renderer cannot start: {}", error);
-        return false;
+    if (Status built = gpu->build(); !built) {
+        return fail("the renderer cannot start: " + built.reason());
     }
     window_ = &window;
     gpu_ = std::move(gpu);
+    runtime_.system<Screen>().follow(&window);
     log::info("drawing with OpenGL {} on {}",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return true;
+    return {};
 }
 
 void RenderSystem::onTeardown() {
@@ -409,84 +437,113 @@ void RenderSystem::finish() {
     }
 }
 
-void RenderSystem::onInput() {
-    // Input in this frame turns pointer positions into camera rays: the camera must already
-    // know the window's current size.
-    if (window_) {
-        if (Camera* camera = Camera::main(runtime_)) {
-            const glm::ivec2 size = window_->drawableSize();
-            camera->setViewportSize(size.x, size.y);
-        }
-    }
-}
-
 void RenderSystem::onDraw() {
     if (!gpu_ || !window_) {
         return;
     }
-    Gpu& gpu = *gpu_;
     window_->makeCurrent();
-    const glm::ivec2 size = glm::max(window_->drawableSize(), glm::ivec2(1));
-    const int samples = std::min(samples_ > 1 ? samples_ : 0, static_cast<int>(gpu.maxSamples));
-    if (gpu.frame.size != size || gpu.frame.samples != samples) {
-        const bool ok =
-            gpu.frame.make(size, samples, true) &&
-            (samples == 0 ? (gpu.resolve.release(), true) : gpu.resolve.make(size, 0, false));
-        if (!ok) {
-            log::error("the renderer cannot make a {}x{} frame target", size.x, size.y);
-            gpu_.reset();
-            return;
-        }
-    }
     stats_ = FrameStats{};
+    Frame frame;
+    if (!prepareTarget(frame)) {
+        return;
+    }
+    gatherScene(frame);
+    drawShadowMap(frame);
+    drawBackground(frame);
+    drawOpaque(frame);
+    drawTransparent(frame);
+    drawOverlays(frame);
+    resolve(frame);
+    capture(frame);
+    present(frame);
+}
 
-    Camera* camera = Camera::main(runtime_);
-    DrawList list;
-    FrameLight light;
-    glm::mat4 viewProjection(1.0f);
-    glm::vec3 viewer(0.0f);
-    if (camera) {
-        camera->setViewportSize(size.x, size.y);
-        const glm::mat4 view = camera->viewMatrix();
-        viewProjection = camera->projectionMatrix() * view;
-        viewer = camera->transform().position();
-        list = buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(),
-                             view);
-
-        // The first active light, or a stand-in with the default settings.
-        static const DirectionalLight standIn;
-        const DirectionalLight* source = &standIn;
-        glm::vec3 travel = kDefaultLightTravel;
-        for (DirectionalLight* each : runtime_.findAll<DirectionalLight>()) {
-            if (each->isRunning()) {
-                source = each;
-                travel = glm::normalize(each->transform().forward());
-                break;
-            }
-        }
-        light.color = rgb(source->m_color) * source->m_intensity;
-        light.ambient = rgb(source->m_ambient);
-        const bool wantShadows = source->m_shadows;
-        const float strength = source->m_shadowStrength;
-        light.toLight = -travel;
-        if (wantShadows && strength > 0.0f && fitShadow(list, travel, light)) {
-            if (gpu.shadow.resolution != shadowResolution_ && !gpu.shadow.make(shadowResolution_)) {
-                log::error("the renderer cannot make a shadow map of {} texels", shadowResolution_);
-                gpu.shadow.release();
-            }
-            if (gpu.shadow.resolution > 0) {
-                light.shadows = true;
-                light.shadowStrength = strength;
-                gpu.drawShadowMap(list, light);
-                for (const DrawItem& item : list.opaque) {
-                    stats_.shadowCasters += item.castShadow ? 1 : 0;
-                }
-            }
+bool RenderSystem::prepareTarget(Frame& frame) {
+    Gpu& gpu = *gpu_;
+    frame.size = glm::max(window_->drawableSize(), glm::ivec2(1));
+    frame.samples = std::min(samples_ > 1 ? samples_ : 0, static_cast<int>(gpu.maxSamples));
+    if (gpu.frame.size == frame.size && gpu.frame.samples == frame.samples) {
+        return true;
+    }
+    Status made = gpu.frame.make(frame.size, frame.samples, true);
+    if (made) {
+        if (frame.samples == 0) {
+            gpu.resolve.release();
+        } else {
+            made = gpu.resolve.make(frame.size, 0, false);
         }
     }
+    if (!made) {
+        // Nothing more is drawn: a target the driver refuses once, it refuses every frame.
+        log::error("the renderer stops drawing: {}", made.reason());
+        gpu_.reset();
+        return false;
+    }
+    return true;
+}
 
+void RenderSystem::gatherScene(Frame& frame) {
+    frame.camera = Camera::main(runtime_);
+    if (!frame.camera) {
+        return;
+    }
+    Camera& camera = *frame.camera;
+    camera.setViewportSize(frame.size.x, frame.size.y);
+    const glm::mat4 view = camera.viewMatrix();
+    frame.viewProjection = camera.projectionMatrix() * view;
+    frame.viewer = camera.transform().position();
+    frame.list =
+        buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(), view);
+
+    // The first active light, or a stand-in with the default settings.
+    static const DirectionalLight standIn;
+    const DirectionalLight* source = &standIn;
+    glm::vec3 travel = kDefaultLightTravel;
+    for (DirectionalLight* each : runtime_.findAll<DirectionalLight>()) {
+        if (each->isRunning()) {
+            source = each;
+            travel = glm::normalize(each->transform().forward());
+            break;
+        }
+    }
+    FrameLight& light = frame.light;
+    light.color = rgb(source->m_color) * source->m_intensity;
+    light.ambient = rgb(source->m_ambient);
+    light.toLight = -travel;
+    const float strength = source->m_shadowStrength;
+    if (source->m_shadows && strength > 0.0f && fitShadow(frame.list, travel, light)) {
+        light.shadows = true;
+        light.shadowStrength = strength;
+    }
+}
+
+void RenderSystem::drawShadowMap(Frame& frame) {
+    FrameLight& light = frame.light;
+    if (!light.shadows) {
+        return;
+    }
+    Gpu& gpu = *gpu_;
+    if (gpu.shadow.resolution != shadowResolution_) {
+        if (Status made = gpu.shadow.make(shadowResolution_); !made) {
+            log::error("the renderer draws without shadows: {}", made.reason());
+            gpu.shadow.release();
+        }
+    }
+    if (gpu.shadow.resolution == 0) {
+        light.shadows = false;
+        light.shadowStrength = 0.0f;
+        return;
+    }
+    gpu.drawShadowMap(frame.list, light);
+    for (const DrawItem& item : frame.list.opaque) {
+        stats_.shadowCasters += item.castShadow ? 1 : 0;
+    }
+}
+
+void RenderSystem::drawBackground(const Frame& frame) {
+    Gpu& gpu = *gpu_;
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.frame.framebuffer);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, frame.size.x, frame.size.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -495,48 +552,64 @@ void RenderSystem::onDraw() {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (camera) {
-        gpu.background.use();
-        const Color& bottom = camera->m_backgroundBottom;
-        const Color& top = camera->m_backgroundTop;
-        glUniform4f(gpu.backgroundBottom, bottom.r, bottom.g, bottom.b, 1.0f);
-        glUniform4f(gpu.backgroundTop, top.r, top.g, top.b, 1.0f);
-        glBindVertexArray(gpu.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        gpu.useMeshProgram(viewProjection, light);
-        for (const DrawItem& item : list.opaque) {
-            gpu.drawMesh(item);
-        }
-        stats_.opaqueMeshes = static_cast<int>(list.opaque.size());
-
-        // Transparent things blend over the scene without hiding each other.
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        bool meshProgram = true;
-        for (const DrawItem& item : list.transparent) {
-            if (item.mesh) {
-                if (!meshProgram) {
-                    gpu.useMeshProgram(viewProjection, light);
-                    glEnable(GL_CULL_FACE);
-                    meshProgram = true;
-                }
-                gpu.drawMesh(item);
-            } else if (item.trail) {
-                glDisable(GL_CULL_FACE);  // a ribbon is seen from both sides
-                gpu.drawTrail(*item.trail, viewer, viewProjection);
-                meshProgram = false;
-            }
-        }
-        stats_.transparentItems = static_cast<int>(list.transparent.size());
+    if (!frame.camera) {
+        return;
     }
+    gpu.background.use();
+    const Color& bottom = frame.camera->m_backgroundBottom;
+    const Color& top = frame.camera->m_backgroundTop;
+    glUniform4f(gpu.backgroundBottom, bottom.r, bottom.g, bottom.b, 1.0f);
+    glUniform4f(gpu.backgroundTop, top.r, top.g, top.b, 1.0f);
+    glBindVertexArray(gpu.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
 
+void RenderSystem::drawOpaque(const Frame& frame) {
+    if (!frame.camera) {
+        return;
+    }
+    Gpu& gpu = *gpu_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    gpu.useMeshProgram(frame.viewProjection, frame.light);
+    for (const DrawItem& item : frame.list.opaque) {
+        gpu.drawMesh(item);
+    }
+    stats_.opaqueMeshes = static_cast<int>(frame.list.opaque.size());
+}
+
+void RenderSystem::drawTransparent(const Frame& frame) {
+    if (!frame.camera) {
+        return;
+    }
+    // Transparent things blend over the scene without hiding each other. The mesh program is
+    // the one the opaque step left in use.
+    Gpu& gpu = *gpu_;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    bool meshProgram = true;
+    for (const DrawItem& item : frame.list.transparent) {
+        if (item.mesh) {
+            if (!meshProgram) {
+                gpu.useMeshProgram(frame.viewProjection, frame.light);
+                glEnable(GL_CULL_FACE);
+                meshProgram = true;
+            }
+            gpu.drawMesh(item);
+        } else if (item.trail) {
+            glDisable(GL_CULL_FACE);  // a ribbon is seen from both sides
+            gpu.drawTrail(*item.trail, frame.viewer, frame.viewProjection);
+            meshProgram = false;
+        }
+    }
+    stats_.transparentItems = static_cast<int>(frame.list.transparent.size());
+}
+
+void RenderSystem::drawOverlays(const Frame& frame) {
     // The overlays' starting state (see overlay.h).
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -549,44 +622,57 @@ void RenderSystem::onDraw() {
     glBindTexture(GL_TEXTURE_2D, 0);
     const std::vector<OverlayPass*> overlays = overlays_;  // a pass may remove itself
     for (OverlayPass* pass : overlays) {
-        glViewport(0, 0, size.x, size.y);
-        pass->drawOverlay(size.x, size.y);
+        glViewport(0, 0, frame.size.x, frame.size.y);
+        pass->drawOverlay(frame.size.x, frame.size.y);
     }
+}
 
-    // The finished picture: resolved when multisampled, captured if asked, then shown.
-    GLuint finished = gpu.frame.framebuffer;
-    if (samples > 0) {
+void RenderSystem::resolve(Frame& frame) {
+    Gpu& gpu = *gpu_;
+    const glm::ivec2 size = frame.size;
+    frame.finished = gpu.frame.framebuffer;
+    if (frame.samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.frame.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gpu.resolve.framebuffer);
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        finished = gpu.resolve.framebuffer;
+        frame.finished = gpu.resolve.framebuffer;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finished);
-    if (pendingCapture_) {
-        CapturedFrame picture;
-        picture.width = size.x;
-        picture.height = size.y;
-        picture.rgba.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) *
-                            4);
-        std::vector<std::uint8_t> rows(picture.rgba.size());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        // OpenGL reads from the bottom row up; pictures start at the top. The window ignores
-        // alpha, so the picture is opaque.
-        const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
-        for (int y = 0; y < size.y; ++y) {
-            std::copy_n(rows.data() + static_cast<std::size_t>(size.y - 1 - y) * stride, stride,
-                        picture.rgba.data() + static_cast<std::size_t>(y) * stride);
-        }
-        for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
-            picture.rgba[i] = 255;
-        }
-        CaptureDone done = std::move(pendingCapture_);
-        pendingCapture_ = nullptr;
-        done(std::move(picture));
+}
+
+void RenderSystem::capture(const Frame& frame) {
+    if (!pendingCapture_) {
+        return;
     }
+    const glm::ivec2 size = frame.size;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.finished);
+    CapturedFrame picture;
+    picture.width = size.x;
+    picture.height = size.y;
+    picture.rgba.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    std::vector<std::uint8_t> rows(picture.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL reads from the bottom row up; pictures start at the top. The window ignores
+    // alpha, so the picture is opaque.
+    const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(rows.data() + static_cast<std::size_t>(size.y - 1 - y) * stride, stride,
+                    picture.rgba.data() + static_cast<std::size_t>(y) * stride);
+    }
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
+        picture.rgba[i] = 255;
+    }
+    CaptureDone done = std::move(pendingCapture_);
+    pendingCapture_ = nullptr;
+    done(std::move(picture));
+}
+
+void RenderSystem::present(const Frame& frame) {
+    Gpu& gpu = *gpu_;
+    const glm::ivec2 size = frame.size;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.finished);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

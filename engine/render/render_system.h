@@ -4,20 +4,28 @@
 // `runtime.system<RenderSystem>()` and attaches its window); headless runs never create it,
 // so other parts look for it with `runtime.findSystem<RenderSystem>()` and live without.
 //
-// A frame, drawn in the runtime's drawing stage:
-//   1. the main camera's viewport takes the window's drawable size
-//   2. shadows: opaque casters are drawn into a depth map from the first active light,
-//      fitted around the casters only (a point beside them can never be in their shadow)
-//   3. into the frame's target: the camera's background gradient, the opaque meshes
-//      nearest first, then transparent meshes and trails farthest first
-//   4. the overlays (the interface), in the order they were added
-//   5. a capture, if one was asked for, then the picture goes to the window
-// Without a main camera only the overlays are drawn, over a plain grey.
+// A frame, drawn in the runtime's drawing stage, one function a step:
+//   1. prepareTarget    the frame's target takes the window's drawable size and the samples
+//   2. gatherScene      the main camera takes that size as its viewport; what it sees, in
+//                       drawing order (see draw_list.h), and the first active light
+//   3. drawShadowMap    opaque casters into a depth map from the light, fitted around the
+//                       casters only (a point beside them can never be in their shadow)
+//   4. drawBackground   clears the target; the camera's background gradient
+//   5. drawOpaque       the opaque meshes, nearest first
+//   6. drawTransparent  transparent meshes and trails, farthest first, blended
+//   7. drawOverlays     the overlays (the interface), in the order they were added
+//   8. resolve          a multisampled target is resolved into a plain one
+//   9. capture          the finished picture goes to a capture, if one was asked for
+//  10. present          the picture is copied to the window and shown
+// Without a main camera only the overlays are drawn, over a plain grey. The window's size
+// reaches the camera before the frame's input too, through the `Screen` (screen.h) that the
+// renderer makes and points at its window.
 //
 // The frame is drawn into an off-screen target (multisampled when asked) and copied to the
 // window, so a capture reads exactly what was drawn, whether or not the window is covered.
 #pragma once
 
+#include "engine/log/result.h"
 #include "engine/render/captured_frame.h"
 #include "engine/render/overlay.h"
 #include "engine/scene/runtime.h"
@@ -36,8 +44,8 @@ public:
     ~RenderSystem() override;
 
     // Draws into this window from now on; it must outlive the runtime. Builds the OpenGL
-    // resources; false (with the reason logged) when the driver refuses them.
-    bool attach(Window& window);
+    // resources; fails, drawing nothing, when the driver refuses them.
+    Status attach(Window& window);
 
     void addOverlay(OverlayPass& pass);
     void removeOverlay(OverlayPass& pass);
@@ -61,12 +69,24 @@ public:
     };
     const FrameStats& lastFrame() const { return stats_; }
 
-    void onInput() override;
     void onDraw() override;
     void onTeardown() override;
 
 private:
     struct Gpu;
+    struct Frame;
+
+    // The steps of a frame, in order (see the top of this file).
+    bool prepareTarget(Frame& frame);
+    void gatherScene(Frame& frame);
+    void drawShadowMap(Frame& frame);
+    void drawBackground(const Frame& frame);
+    void drawOpaque(const Frame& frame);
+    void drawTransparent(const Frame& frame);
+    void drawOverlays(const Frame& frame);
+    void resolve(Frame& frame);
+    void capture(const Frame& frame);
+    void present(const Frame& frame);
 
     Runtime& runtime_;
     Window* window_ = nullptr;

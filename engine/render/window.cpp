@@ -46,11 +46,10 @@ bool startVideo() {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     if (!startVideo()) {
         log::info("SDL video: {}", SDL_GetError());
-        error = kNoDisplay;
-        return nullptr;
+        return fail(kNoDisplay);
     }
     std::unique_ptr<Window> window(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -68,13 +67,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, flags);
     if (!window->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
-        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
-        return nullptr;
+        return fail(std::string("OpenGL 3.3 core is not available: ") + SDL_GetError());
     }
     window->vsync_ = SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) == 0 && settings.vsync;
     if (settings.vsync && !window->vsync_) {

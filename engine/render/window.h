@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/input/pointer.h"
+#include "engine/log/result.h"
 #include "engine/render/pointer_translator.h"
 
 #include <glm/glm.hpp>
@@ -33,9 +34,9 @@ public:
     // What a missing display is reported as.
     static constexpr const char* kNoDisplay = "no display: run with --headless, or under Xvfb";
 
-    // Opens a window with a current OpenGL 3.3 core context; none, with `error` set, when it
-    // cannot (kNoDisplay when there is no display to open it on).
-    static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
+    // Opens a window with a current OpenGL 3.3 core context; fails when it cannot (with
+    // kNoDisplay as the reason when there is no display to open it on).
+    static Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

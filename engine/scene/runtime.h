@@ -4,8 +4,8 @@
 // One frame, in this order (`runFrame`):
 //   1. the clock advances by the real duration of the frame; game time by that times the scale
 //   2. first-active calls of components that became active since the last frame
-//   3. systems' input stage: the sound clock, the camera's window size, pointer events (presses
-//      on colliders, the interface's events)
+//   3. systems' input stage: the sound clock, the screen's size to the camera, pointer events
+//      (presses on colliders, the interface's events)
 //   4. each physics step (fixed 0.02 s of game time, accumulated, at most 8 per frame):
 //      first-active calls, components' onPhysicsStep, systems' physics step (simulation and
 //      trigger events)
@@ -30,11 +30,14 @@
 //   Audio        the sound backend and sources            input: the sound clock moves on by
 //                the frame's time before anything of this frame starts a sound; late work:
 //                sources pass on what the frame (its tweens too) changed
-//   Render       the window's renderer                    input: the main camera takes the
-//                window's size before presses become rays; drawing
+//   Screen       the size the frame is seen at            input: the main camera takes it
+//                before presses become rays
+//   Render       the window's renderer                    drawing
 //   Input        pointer events and touch scripts         input: dispatch
 //   Events       the interface's pointer routing          teardown
 //   Interface    the canvases                             (drawn as the renderer's overlay)
+//   Game         systems of the game and the framework (state kept for the runtime's life),
+//                in the order they were made
 // A system created during a stage is called in it when its rank comes after the system
 // being called; otherwise it joins from the next stage. Teardown calls every system's
 // onTeardown in this order, then frees them in the reverse order.
@@ -71,16 +74,20 @@ enum class SystemRank {
     Physics,
     Tweens,
     Audio,
+    Screen,
     Render,
     Input,
     Events,
     Interface,
+    Game,
 };
 
-// The rank of a system type: `SystemOrder<S>::rank`. Every system has one; a system made
-// outside the engine (a test's) specialises it too.
+// The rank of a system type: `SystemOrder<S>::rank`. Each engine system has its own (below);
+// a system of the game or the framework goes after them, unless it names a place.
 template <class S>
-struct SystemOrder;
+struct SystemOrder {
+    static constexpr SystemRank rank = SystemRank::Game;
+};
 
 class AssetCache;
 class AudioSystem;
@@ -90,6 +97,7 @@ class InputSystem;
 class PhysicsWorld;
 class Preferences;
 class RenderSystem;
+class Screen;
 class UiSystem;
 namespace tween {
 class TweenSystem;
@@ -102,6 +110,7 @@ template <> struct SystemOrder<FontLibrary> { static constexpr SystemRank rank =
 template <> struct SystemOrder<PhysicsWorld> { static constexpr SystemRank rank = SystemRank::Physics; };
 template <> struct SystemOrder<tween::TweenSystem> { static constexpr SystemRank rank = SystemRank::Tweens; };
 template <> struct SystemOrder<AudioSystem> { static constexpr SystemRank rank = SystemRank::Audio; };
+template <> struct SystemOrder<Screen> { static constexpr SystemRank rank = SystemRank::Screen; };
 template <> struct SystemOrder<RenderSystem> { static constexpr SystemRank rank = SystemRank::Render; };
 template <> struct SystemOrder<InputSystem> { static constexpr SystemRank rank = SystemRank::Input; };
 template <> struct SystemOrder<EventSystem> { static constexpr SystemRank rank = SystemRank::Events; };
@@ -134,6 +143,9 @@ struct RuntimeOptions {
     // engine/ui/font_library.h). The desktop app lists Debian's font folders.
     std::vector<std::filesystem::path> fontSearchPaths;
     bool headless = true;
+    // The sound device a run with a window opens, by its OpenAL name; "" is the system's
+    // default device.
+    std::string audioDevice;
 };
 
 class Runtime {

@@ -55,7 +55,17 @@ void send(const Handle<SceneObject>& object, Call call) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
-    return runtime_.system<UiSystem>().buildFrame().hit(position) != nullptr;
+    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    const UiElement* hit = frame.hit(position);
+    if (!hit) {
+        return false;
+    }
+    // A surface that handles drags and nothing else (the path's drawing surface) takes drags,
+    // not presses: the scene under it is pressed as if it were not there.
+    SceneObject* hitObject = &hit->visual->object();
+    const bool dragsOnly = hit->interactable && nearestWith<DragHandler>(hitObject) &&
+                           !nearestWith<PointerHandler>(hitObject);
+    return !dragsOnly;
 }
 
 SceneObject* EventSystem::dragTarget(int pointerId) const {

@@ -2,7 +2,10 @@
 //
 // The input system asks `takesPress` before any 3D press handler runs and sends every
 // pointer event through `deliver` (see engine/input/pointer.h for the routing); tests call
-// `deliver` directly.
+// `deliver` directly. An element under the press takes it from the scene, except a drag
+// surface: an element whose nearest handler from it upwards handles drags and no presses.
+// A press there reaches the scene's press handlers first and then the surface, which takes
+// the touch's drag.
 //
 // Per pointer id:
 //   press    the topmost element under the pointer that catches pointers, under groups

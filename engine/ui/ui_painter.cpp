@@ -1,8 +1,6 @@
 // Drawing the interface with OpenGL 3.3 core through libepoxy.
 #include "engine/ui/ui_painter.h"
 
-#include "engine/log/log.h"
-
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -44,26 +42,6 @@ void main() {
 }
 )";
 
-// Logs the driver's message when a compile or link step failed.
-void checkStep(GLuint name, GLenum status, void (*getStatus)(GLuint, GLenum, GLint*),
-               void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), const char* step) {
-    GLint ok = 0;
-    getStatus(name, status, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        getLog(name, sizeof text, nullptr, text);
-        log::error("The interface's shader does not {}: {}", step, text);
-    }
-}
-
-GLuint compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    checkStep(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile");
-    return shader;
-}
-
 GLuint makeTexture(GLint internalFormat, int width, int height, GLenum format, const void* pixels) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -80,22 +58,22 @@ GLuint makeTexture(GLint internalFormat, int width, int height, GLenum format, c
 
 }  // namespace
 
-UiPainter::UiPainter() {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    checkStep(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "link");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
-    glUniform1i(glGetUniformLocation(program_, "atlas"), 1);
-    screenUniform_ = glGetUniformLocation(program_, "screen");
+Result<std::unique_ptr<UiPainter>> UiPainter::make() {
+    std::unique_ptr<UiPainter> painter(new UiPainter());
+    if (Status built = painter->program_.build("interface", kVertexShader, kFragmentShader);
+        !built) {
+        return built.failure();
+    }
+    painter->program_.use();
+    glUniform1i(painter->program_.uniform("picture"), 0);
+    glUniform1i(painter->program_.uniform("atlas"), 1);
+    painter->screenUniform_ = painter->program_.uniform("screen");
     glUseProgram(0);
+    painter->makeBuffers();
+    return painter;
+}
 
+void UiPainter::makeBuffers() {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vertexArray_);
@@ -130,7 +108,6 @@ UiPainter::~UiPainter() {
     }
     glDeleteBuffers(1, &buffer_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
 }
 
 unsigned UiPainter::textureFor(const std::shared_ptr<const Picture>& picture) {
@@ -200,7 +177,7 @@ void UiPainter::draw(const UiMesh& mesh, GlyphAtlas& atlas, int widthPixels, int
     uploadAtlas(atlas);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
 
-    glUseProgram(program_);
+    program_.use();
     glUniform2f(screenUniform_, static_cast<float>(widthPixels), static_cast<float>(heightPixels));
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);

@@ -6,6 +6,8 @@
 // Must be made, used and destroyed with the same GL context current.
 #pragma once
 
+#include "engine/log/result.h"
+#include "engine/render/gl_program.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_mesh.h"
 
@@ -17,7 +19,9 @@ namespace engine {
 
 class UiPainter {
 public:
-    UiPainter();
+    // A painter for the current GL context; fails with the driver's reason when its shader
+    // does not build.
+    static Result<std::unique_ptr<UiPainter>> make();
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
@@ -27,6 +31,9 @@ public:
     std::size_t textureCount() const { return textures_.size(); }
 
 private:
+    UiPainter() = default;
+    void makeBuffers();
+
     struct PictureTexture {
         std::weak_ptr<const Picture> picture;
         unsigned texture = 0;
@@ -34,7 +41,7 @@ private:
     unsigned textureFor(const std::shared_ptr<const Picture>& picture);
     void uploadAtlas(GlyphAtlas& atlas);
 
-    unsigned program_ = 0;
+    GlProgram program_;
     unsigned vertexArray_ = 0;
     unsigned buffer_ = 0;
     std::size_t bufferBytes_ = 0;

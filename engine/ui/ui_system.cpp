@@ -5,6 +5,7 @@
 #include "engine/ui/event_system.h"
 
 #include "engine/log/log.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/visual.h"
@@ -14,13 +15,20 @@
 
 namespace engine {
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime) {}
+// The screen is made with the interface at the latest, so that it is there (and ahead of
+// later systems) whenever a canvas lays out.
+UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime), screen_(runtime.system<Screen>()) {}
 
 UiSystem::~UiSystem() = default;
 
+glm::vec2 UiSystem::screenSize() const {
+    return glm::vec2(screen_.size());
+}
+
 void UiSystem::setScreenSize(const glm::vec2& pixels) {
     if (std::isfinite(pixels.x) && std::isfinite(pixels.y)) {
-        screenSize_ = glm::max(pixels, glm::vec2(1.0f));
+        const glm::vec2 clamped = glm::clamp(glm::round(pixels), glm::vec2(1.0f), glm::vec2(1e6f));
+        screen_.setSize(glm::ivec2(clamped));
     }
 }
 
@@ -79,14 +87,24 @@ const UiMesh& UiSystem::buildMesh() {
 void UiSystem::drawOverlay(int widthPixels, int heightPixels) {
     setScreenSize(glm::vec2(static_cast<float>(widthPixels), static_cast<float>(heightPixels)));
     const UiMesh& mesh = buildMesh();
-    if (!painter_) {
-        painter_ = std::make_unique<UiPainter>();
+    if (!painter_ && !painterRefused_) {
+        Result<std::unique_ptr<UiPainter>> made = UiPainter::make();
+        if (!made) {
+            // Once: the same driver refuses the same shader every frame.
+            log::error("the interface cannot be drawn: {}", made.reason());
+            painterRefused_ = true;
+        } else {
+            painter_ = std::move(*made);
+        }
     }
-    painter_->draw(mesh, atlas_, widthPixels, heightPixels);
+    if (painter_) {
+        painter_->draw(mesh, atlas_, widthPixels, heightPixels);
+    }
 }
 
 void UiSystem::releaseGraphics() {
     painter_.reset();
+    painterRefused_ = false;
 }
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 // The interface's engine system: the live canvases, the screen size they lay out for, and
 // their drawing after the 3D scene.
 //
-// Canvases join when enabled and leave when disabled. The screen size is the drawable size
-// the renderer last drew at (540x960 until something draws or sets it, like a headless
-// camera), so layout and hit tests run the same with and without a window.
+// Canvases join when enabled and leave when disabled. The screen size they lay out for is the
+// runtime's `Screen` (engine/render/screen.h): the window's drawable size, or headless the
+// size given (540x960 until set), so layout and hit tests run the same with and without a
+// window, and agree with the main camera's rays.
 //
 // Drawing: the renderer calls `drawOverlay` with the GL context current; the painter and its
-// GL objects are made on the first call. Call `releaseGraphics` with the context still
+// GL objects are made on the first call (a driver that refuses them is logged once, and the
+// interface is then laid out but not drawn). Call `releaseGraphics` with the context still
 // current before it goes; without that the GL names are left to die with the context.
 #pragma once
 
@@ -25,6 +27,7 @@
 namespace engine {
 
 class Canvas;
+class Screen;
 class UiPainter;
 
 class UiSystem : public System, public OverlayPass {
@@ -32,7 +35,9 @@ public:
     explicit UiSystem(Runtime& runtime);
     ~UiSystem() override;
 
-    glm::vec2 screenSize() const { return screenSize_; }
+    // The screen's size in pixels; setting it sets the `Screen`'s size (whole pixels, 1 or
+    // more a side; a size that is not finite is ignored).
+    glm::vec2 screenSize() const;
     void setScreenSize(const glm::vec2& pixels);
 
     void addCanvas(Canvas& canvas);
@@ -51,11 +56,12 @@ public:
 
 private:
     Runtime& runtime_;
-    glm::vec2 screenSize_{540.0f, 960.0f};
+    Screen& screen_;
     std::vector<Handle<Canvas>> canvases_;
     GlyphAtlas atlas_;
     UiMesh mesh_;
     std::unique_ptr<UiPainter> painter_;
+    bool painterRefused_ = false;  // the driver refused the painter in this context
 };
 
 }  // namespace engine

@@ -24,23 +24,19 @@ const bool configured = [] {
 
 using testing_support::clipOf;
 
-std::unique_ptr<engine::Runtime> windowRuntime() {
+// A runtime with a window's audio, on `audioDevice` ("" for the default one).
+std::unique_ptr<engine::Runtime> windowRuntime(std::string audioDevice = "") {
     engine::RuntimeOptions options;
     options.headless = false;
+    options.audioDevice = std::move(audioDevice);
     options.timeSource = std::make_unique<engine::ManualTimeSource>(0.125);
     return std::make_unique<engine::Runtime>(std::move(options));
 }
 
-struct DeviceName {
-    explicit DeviceName(const std::string& name) { engine::AudioSystem::setDeviceName(name); }
-    ~DeviceName() { engine::AudioSystem::setDeviceName(""); }
-};
-
 TEST(AudioDevice, AMissingDeviceFallsBackToTheSilentBackendWithOneLine) {
     ASSERT_TRUE(configured);
     engine::ScopedLogCapture log;
-    DeviceName missing("a device that does not exist");
-    auto runtime = windowRuntime();
+    auto runtime = windowRuntime("a device that does not exist");
     auto& speaker = runtime->createObject("Speaker").addComponent<engine::AudioSource>();
     runtime->createObject("Other").addComponent<engine::AudioSource>();
     EXPECT_TRUE(runtime->system<engine::AudioSystem>().silent());
@@ -56,6 +52,12 @@ TEST(AudioDevice, AMissingDeviceFallsBackToTheSilentBackendWithOneLine) {
     EXPECT_TRUE(speaker.isPlaying());
     runtime->runFrame();
     EXPECT_FALSE(speaker.isPlaying());
+
+    // The device named belongs to that runtime: the next one opens the default device.
+    runtime.reset();
+    auto next = windowRuntime();
+    next->createObject("Speaker").addComponent<engine::AudioSource>();
+    EXPECT_FALSE(next->system<engine::AudioSystem>().silent());
 }
 
 TEST(AudioDevice, SourcesPlayOneShotsAndStopOnTheDevice) {
@@ -90,9 +92,9 @@ TEST(AudioDevice, SourcesPlayOneShotsAndStopOnTheDevice) {
 }
 
 TEST(AudioDevice, TheBackendFollowsSettingsAndDropsSoundsBeyondItsVoices) {
-    std::string reason;
-    auto backend = engine::OpenAlBackend::open("", reason);
-    ASSERT_TRUE(backend) << reason;
+    auto opened = engine::OpenAlBackend::open("");
+    ASSERT_TRUE(opened) << opened.reason();
+    auto& backend = *opened;
     const auto clip = clipOf(30.0);
     const engine::VoiceId voice = backend->play(clip, {0.5f, 9.0f, true});
     ASSERT_NE(voice, 0u);

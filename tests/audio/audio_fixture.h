@@ -14,11 +14,10 @@ namespace testing_support {
 
 // A clip of `seconds` of silence at 8 kHz (so lengths are exact in binary).
 inline std::shared_ptr<const engine::SoundClip> clipOf(double seconds) {
-    std::string error;
     auto clip = engine::SoundClip::fromSamples(
-        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000), 0), 1, 8000, error);
-    EXPECT_TRUE(clip) << error;
-    return clip;
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000), 0), 1, 8000);
+    EXPECT_TRUE(clip) << clip.reason();
+    return clip.valueOr(nullptr);
 }
 
 // A file of content/ (through STRAVO_CONTENT_DIR).
@@ -29,10 +28,9 @@ inline std::filesystem::path contentFile(const std::string& path) {
 
 // A fresh copy of content/audio/mixer.json, its volumes as the file gives them.
 inline std::shared_ptr<const engine::AudioMixer> gameMixer() {
-    std::string error;
-    auto mixer = engine::AudioMixer::load(contentFile("audio/mixer.json"), error);
-    EXPECT_TRUE(mixer) << error;
-    return mixer;
+    auto mixer = engine::AudioMixer::load(contentFile("audio/mixer.json"));
+    EXPECT_TRUE(mixer) << mixer.reason();
+    return mixer.valueOr(nullptr);
 }
 
 }  // namespace testing_support

@@ -122,9 +122,9 @@ TEST(AudioMixer, BrokenMixerFilesAreRefusedNamingThePlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(engine::AudioMixer::fromJson(json::parse(c.text), error));
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        const auto mixer = engine::AudioMixer::fromJson(json::parse(c.text));
+        ASSERT_FALSE(mixer);
+        EXPECT_NE(mixer.reason().find(c.message), std::string::npos) << mixer.reason();
     }
 }
 
@@ -139,7 +139,7 @@ TEST(AudioMixer, IsAnAssetTypeReadFromJsonFiles) {
     EXPECT_FALSE(type->load(folder / "broken.json", error));
     EXPECT_EQ(error, "it is not valid JSON");
     EXPECT_FALSE(type->load(folder / "missing.json", error));
-    EXPECT_EQ(error, "the file cannot be read");
+    EXPECT_EQ(error, "\"" + (folder / "missing.json").string() + "\" does not exist");
     std::filesystem::remove_all(folder);
 }
 

@@ -248,11 +248,13 @@ TEST_F(AudioSourceTest, AnUnknownOutputGroupIsLoggedOnceAndPlaysThroughTheRoot) 
 }
 
 TEST_F(AudioSourceTest, HeadlessRunsAreSilentWithOneLineAndNeverTryADevice) {
+    engine::RuntimeOptions options;
+    options.timeSource = std::make_unique<engine::ManualTimeSource>(0.125);
+    options.audioDevice = "a device that does not exist";
+    runtime = std::make_unique<engine::Runtime>(std::move(options));
     engine::ScopedLogCapture log;
-    engine::AudioSystem::setDeviceName("a device that does not exist");
     source("A").play();
     source("B").play();
-    engine::AudioSystem::setDeviceName("");
     EXPECT_TRUE(runtime->system<engine::AudioSystem>().silent());
     EXPECT_EQ(log.infos("audio: headless, so sounds are silent and no sound device is used"), 1);
     EXPECT_EQ(log.sink().lines().size(), 1u) << "no attempt at the device is logged";

@@ -3,12 +3,16 @@
 #include "engine/content/content_check.h"
 #include "engine/content/manifest.h"
 #include "engine/content/scene_dump.h"
+#include "engine/platform/files.h"
 #include "tests/content/content_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -89,6 +93,46 @@ TEST(Manifest, FaultsOfTheManifestItself) {
                   "manifest.json: $.first: unknown key \"first\" (the manifest has scenes, "
                   "firstScene, comment)",
               }));
+}
+
+// A manifest that is not a regular file (a FIFO would block the start for ever) or is
+// larger than a content file may be is a fault of the manifest, read no further.
+TEST(Manifest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const struct {
+        const char* what;
+        std::function<void(const content_test::TempContent&)> make;
+        const char* says;
+    } cases[] = {
+        {"a FIFO",
+         [](const content_test::TempContent& content) {
+             ASSERT_EQ(::mkfifo((content.root() / "manifest.json").c_str(), 0600), 0);
+         },
+         "is a FIFO, not a regular file"},
+        {"a folder",
+         [](const content_test::TempContent& content) {
+             std::filesystem::create_directory(content.root() / "manifest.json");
+         },
+         "is a folder, not a regular file"},
+        {"too large",
+         [](const content_test::TempContent& content) {
+             content.write(
+                 "manifest.json",
+                 "{\"comment\": \"" + std::string(engine::kContentJsonLimit.bytes, ' ') + "\"}");
+         },
+         "more than the 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        content_test::TempContent content;
+        c.make(content);
+        engine::ContentFaults faults;
+        EXPECT_FALSE(engine::ContentManifest::load(content.root(), faults));
+        ASSERT_EQ(faults.size(), 1u);
+        const std::string text = faults.list().front().text();
+        EXPECT_NE(text.find((content.root() / "manifest.json").string()), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
 }
 
 // The example of docs/content-format.md is the example scene of content/, word for word.

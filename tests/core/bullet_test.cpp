@@ -1,6 +1,8 @@
 // Bullets made in code: the route consumed from the front, the fade, straight flights.
 #include "core/bullets/enemy_bullet.h"
 #include "core/bullets/player_bullet.h"
+#include "engine/content/asset_cache.h"
+#include "engine/content/template.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -66,18 +68,33 @@ TEST_F(BulletTest, AOnePointRouteNeitherMovesNorTurnsThenFliesAheadWhileFading) 
 }
 
 TEST_F(BulletTest, TheFadeChangesOnlyThisBulletsAlphaAndRaisesOnFadeOnceBeforeRemoval) {
-    Bullet& fading = makeBullet<stravo::core::EnemyBullet>({0, 1, 0}, 0.4f);
-    Bullet& other = makeBullet<stravo::core::EnemyBullet>({5, 1, 0}, 0.4f);
-    fading.StartFlightToPoint({0, 1, 0}, 10.0f);  // created at its end point: fades at once
-    engine::Handle<Bullet> handle(&fading);
+    // Two copies of the game's enemy bullet: one template, one look shared by both.
+    const auto bulletTemplate = runtime->system<engine::AssetCache>().load<engine::Template>(
+        "templates/bullets/enemy_bullet.json");
+    ASSERT_TRUE(bulletTemplate);
+    auto* fading = bulletTemplate->makeCopy<stravo::core::EnemyBullet>(*runtime);
+    auto* other = bulletTemplate->makeCopy<stravo::core::EnemyBullet>(*runtime);
+    ASSERT_TRUE(fading && other);
+    runtime->runFrame();
+    auto drawn = [](Bullet& bullet) {
+        return bullet.object().componentInChildren<engine::MeshRenderer>()->material().m_color;
+    };
+    const engine::Color look = drawn(*other);
+    fading->m_timeOfFadingAfterFlightByRoute = 0.4f;
+    fading->StartFlightToPoint(fading->transform().position(), 10.0f);  // at its end: fades
+    engine::Handle<Bullet> handle(fading);
     engine::Trackable listener;
     int fades = 0;
-    fading.OnFade.subscribe(listener, &fades, [&] { ++fades; });
+    fading->OnFade.subscribe(listener, &fades, [&] { ++fades; });
     std::vector<float> alphas;
     while (handle) {
         runtime->runFrame();
         if (handle) {
-            alphas.push_back(fading.m_material->m_color.a);
+            const engine::Color colour = drawn(*fading);
+            alphas.push_back(colour.a);
+            EXPECT_EQ(glm::vec3(colour.r, colour.g, colour.b), glm::vec3(look.r, look.g, look.b))
+                << "only the alpha fades";
+            EXPECT_EQ(drawn(*other), look) << "the other copy keeps its look";
         }
     }
     EXPECT_EQ(fades, 1);
@@ -86,8 +103,7 @@ TEST_F(BulletTest, TheFadeChangesOnlyThisBulletsAlphaAndRaisesOnFadeOnceBeforeRe
     EXPECT_FLOAT_EQ(alphas[0], 1.0f);
     EXPECT_NEAR(alphas[1], 0.75f, 1e-5f);
     EXPECT_NEAR(alphas[3], 0.25f, 1e-5f);
-    EXPECT_FLOAT_EQ(other.m_material->m_color.a, 1.0f) << "the other bullet keeps its look";
-    EXPECT_FLOAT_EQ(other.m_material->m_color.r, 0.2f);
+    EXPECT_EQ(drawn(*other), look);
 }
 
 TEST_F(BulletTest, AStraightFlightMovesTowardsItsPointAndAZeroFadeEndsAtOnce) {

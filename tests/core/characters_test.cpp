@@ -1,5 +1,6 @@
 // Characters on the test levels: damage through bones, ragdolls, the boss's reaction and
 // the shooting enemies, played by scripted touches and by the game's own contacts.
+#include "core/bullets/enemy_bullet.h"
 #include "core/bullets/player_bullet.h"
 #include "core/characters/bone.h"
 #include "core/characters/boss.h"
@@ -111,6 +112,24 @@ TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
     enemy.OnDeath.unsubscribe(listener, &deaths);
 }
 
+TEST_F(Characters, TheHostagesHaloFollowsTheBodyAsItFalls) {
+    load("Rescue");
+    Hostage& hostage = placed<Hostage>("Hostage");
+    engine::SceneObject* halo = hostage.object().find("Pelvis/Spine/Head/Spare Me");
+    ASSERT_NE(halo, nullptr) << "the halo rides on the head";
+    const engine::Transform& head = halo->parent()->transform();
+    const glm::vec3 standing = halo->transform().position();
+    EXPECT_NEAR(standing.y, 2.45f, 0.05f) << "above the head while the hostage stands";
+    const float aboveHead = glm::distance(standing, head.position());
+    hostage.GetDamage(1);
+    runtime->runFor(4.0);
+    const glm::vec3 fallen = halo->transform().position();
+    EXPECT_LT(head.position().y, 0.7f) << "the body lies on the ground";
+    EXPECT_LT(fallen.y, 1.5f) << "the halo came down with it";
+    EXPECT_NEAR(glm::distance(fallen, head.position()), aboveHead, 1e-3f)
+        << "at the same place on the head";
+}
+
 TEST_F(Characters, TheBossFlinchesOnAHitAndAHitDuringTheReactionStartsNoOther) {
     load("Boss");
     Boss& boss = placed<Boss>("Boss");
@@ -209,6 +228,66 @@ TEST_F(Gunfight, AnOpenLineFiresEveryIntervalUntilTheMagazineIsEmptyAndABlockedO
     EXPECT_LE(hero().m_health, healthBefore);
     EXPECT_EQ(100 - hero().m_health, 3)
         << "each enemy bullet deals 1 damage on contact with the hero";
+}
+
+TEST_F(Gunfight, AGunnerWithTheHeroRightBehindTurnsHalfARoundInThePositiveSenseThenFires) {
+    hero().m_health = 100;
+    // Straight ahead of the hero on its axis, looking away from it: the hero lies exactly behind.
+    engine::Transform& holder = runtime->currentScene().find("Level/Gunner Open")->transform();
+    holder.setPosition({0.0f, 0.0f, 9.0f});
+    holder.setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ShootingEnemy& gunner = open();
+    ASSERT_EQ(gunner.transform().forward(), glm::vec3(0, 0, 1));
+    glm::vec3 previous = gunner.transform().forward();
+    drawPath({{-2.0f, 3.0f}, {-3.0f, 4.0f}});  // off to the left, clear of the gunners
+    runUntilNoBullets();                       // the turn begins in the frame of the fade
+    ASSERT_TRUE(gunner.m_isAimedToPlayer);
+    float turned = signedAngleAboutUp(previous, gunner.transform().forward());
+    previous = gunner.transform().forward();
+    int frames = 0;
+    for (; frames < 300 && left(gunner) == 3; ++frames) {
+        runtime->runFrame();
+        const glm::vec3 forward = gunner.transform().forward();
+        turned += signedAngleAboutUp(previous, forward);
+        previous = forward;
+    }
+    EXPECT_NEAR(turned, 180.0f, 0.5f) << "turned about up in the positive sense only";
+    const float expectedFrames = 180.0f / gunner.m_aimingSpeedInAngles * 60.0f;
+    EXPECT_NEAR(static_cast<float>(frames), expectedFrames, 3.0f) << "at its aiming speed";
+    EXPECT_NEAR(gunner.transform().forward().z, -1.0f, 1e-4f) << "facing the hero";
+    EXPECT_EQ(left(gunner), 2) << "and fired once the turn was done";
+}
+
+TEST_F(Gunfight, AnAimingSpeedOfZeroNeverFinishesTheTurnAndNeverFires) {
+    ShootingEnemy& gunner = open();
+    gunner.m_aimingSpeedInAngles = 0.0f;
+    const glm::quat facing = gunner.transform().rotation();
+    drawPath({{-2.0f, 3.0f}, {-3.0f, 4.0f}});
+    runUntilNoBullets();
+    ASSERT_TRUE(gunner.m_isAimedToPlayer) << "it began to aim";
+    runtime->runFor(5.0);  // every frame returns: the routine waits a frame at a time
+    EXPECT_EQ(left(gunner), 3);
+    EXPECT_TRUE(runtime->findAll<EnemyBullet>().empty());
+    EXPECT_NEAR(std::abs(glm::dot(gunner.transform().rotation(), facing)), 1.0f, 1e-6f)
+        << "it has not turned";
+}
+
+TEST_F(Gunfight, AShootingIntervalOfZeroFiresOncePerFrameUntilTheMagazineIsEmpty) {
+    hero().m_health = 100;
+    ShootingEnemy& gunner = open();
+    gunner.m_shootingInterval = 0.0f;
+    drawPath({{-2.0f, 3.0f}, {-3.0f, 4.0f}});
+    runUntilNoBullets();
+    std::vector<int> countByFrame;
+    for (int frame = 0; frame < 120 && left(gunner) > 0; ++frame) {
+        runtime->runFrame();
+        countByFrame.push_back(left(gunner));
+    }
+    ASSERT_GE(countByFrame.size(), 3u);
+    const std::vector<int> lastFrames(countByFrame.end() - 3, countByFrame.end());
+    EXPECT_EQ(lastFrames, (std::vector<int>{2, 1, 0})) << "one shot a frame, no more";
+    runtime->runFrames(10);
+    EXPECT_EQ(left(gunner), 0);
 }
 
 TEST_F(Gunfight, AnEnemyKilledBeforeTheFadeNeverFiresAndTheHerosDeathIsOnlyLogged) {

@@ -55,16 +55,17 @@ protected:
         return screenOf({x, hero().StartOfBulletPath().y, z});
     }
 
-    void press(const glm::vec2& at) {
-        input().press(0, at);
+    // One event of pointer `pointer` (0, the mouse, unless told), then a frame.
+    void press(const glm::vec2& at, int pointer = 0) {
+        input().press(pointer, at);
         runtime->runFrame();
     }
-    void moveTo(const glm::vec2& at) {
-        input().move(0, at);
+    void moveTo(const glm::vec2& at, int pointer = 0) {
+        input().move(pointer, at);
         runtime->runFrame();
     }
-    void release(const glm::vec2& at) {
-        input().release(0, at);
+    void release(const glm::vec2& at, int pointer = 0) {
+        input().release(pointer, at);
         runtime->runFrame();
     }
     // Presses the hero, drags through the points of the muzzle's plane (x, z), lets go there.

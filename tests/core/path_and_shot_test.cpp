@@ -66,7 +66,7 @@ TEST_F(PathAndShot, TheDrawnPathLiesAtMuzzleHeightThinnedAndStartsAtTheMuzzle) {
 TEST_F(PathAndShot, OnlyPointsFartherThanTheAmountFromTheLastStoredOneAreKept) {
     chooser().m_pathChoosingApproximationAmount = 0.5f;
     const glm::vec3 start{0.0f, 1.0f, 2.0f};
-    chooser().StartChoosingPath(start);
+    chooser().StartChoosingPath(start, 0);
     const struct {
         glm::vec3 point;
         std::size_t sizeAfter;
@@ -118,6 +118,75 @@ TEST_F(PathAndShot, APressReleasedWithoutADragKeepsChoosingUntilALaterDragEndsIt
     ASSERT_EQ(shots.routes.size(), 1u);
     EXPECT_EQ(shots.routes[0].front(), hero().StartOfBulletPath());
     EXPECT_EQ(magazine().CountOfBullets(), 4);
+}
+
+TEST_F(PathAndShot, OnlyTheTouchThatPressedTheHeroDrawsAndFiresThePath) {
+    Shots shots;
+    record(shots);
+    press(heroOnScreen());
+    moveTo(onMuzzlePlane(0.0f, 3.0f));
+    moveTo(onMuzzlePlane(0.5f, 4.0f));
+    const std::size_t drawn = chooser().m_chosenPathBuffer->size();
+    const glm::vec3 finger = chooser().GetNotApproximatedPeekOfCurrentPath();
+    // A second finger lands on the surface, drags across the zone and lifts.
+    press(onMuzzlePlane(-2.0f, 6.0f), 1);
+    moveTo(onMuzzlePlane(-2.5f, 9.0f), 1);
+    moveTo(onMuzzlePlane(2.5f, 11.0f), 1);
+    EXPECT_EQ(chooser().m_chosenPathBuffer->size(), drawn) << "its moves extend nothing";
+    EXPECT_EQ(chooser().GetNotApproximatedPeekOfCurrentPath(), finger)
+        << "nor do they move the finger point";
+    release(onMuzzlePlane(2.5f, 11.0f), 1);
+    EXPECT_FALSE(chooser().IsPathFound()) << "its release fires nothing";
+    EXPECT_TRUE(shots.routes.empty());
+    EXPECT_EQ(magazine().CountOfBullets(), 5);
+    // The finger that pressed the hero goes on and fires its own path.
+    moveTo(onMuzzlePlane(1.0f, 6.0f));
+    release(onMuzzlePlane(1.0f, 6.0f));
+    stopRecording(shots);
+    ASSERT_EQ(shots.routes.size(), 1u);
+    for (const glm::vec3& point : shots.routes[0]) {
+        EXPECT_LT(point.z, 7.0f) << "no point of the second finger's drag";
+    }
+    EXPECT_NEAR(shots.routes[0].back().z, 6.0f, 0.05f);
+    EXPECT_EQ(magazine().CountOfBullets(), 4);
+}
+
+TEST_F(PathAndShot, APressOnTheHeroWhileAimingStartsAimingAgainAndAppendsTheStart) {
+    int aimings = 0;
+    hero().OnAimingStarted.subscribe(listener, &aimings, [&aimings] { ++aimings; });
+    Shots shots;
+    record(shots);
+    const glm::vec3 muzzle = hero().StartOfBulletPath();
+    press(heroOnScreen());
+    EXPECT_EQ(chooser().m_chosenPathBuffer->size(), 1u) << "one press, one start";
+    release(heroOnScreen());  // no drag: still aiming, the surface still enabled
+    ASSERT_FALSE(chooser().IsPathFound());
+    const glm::vec3 turnedMuzzle = hero().StartOfBulletPath();  // the hero turned meanwhile
+    press(heroOnScreen());
+    EXPECT_EQ(aimings, 2) << "the press went through the drag surface to the hero";
+    EXPECT_EQ(chooser().m_chosenPathBuffer->size(), 2u) << "the start is appended again";
+    moveTo(onMuzzlePlane(0.0f, 3.0f));
+    moveTo(onMuzzlePlane(0.5f, 5.0f));
+    release(onMuzzlePlane(0.5f, 5.0f));
+    hero().OnAimingStarted.unsubscribe(listener, &aimings);
+    stopRecording(shots);
+    ASSERT_EQ(shots.routes.size(), 1u);
+    const Path& route = shots.routes[0];
+    ASSERT_GE(route.size(), 3u);
+    EXPECT_EQ(*route.begin(), muzzle);
+    EXPECT_EQ(*std::next(route.begin()), turnedMuzzle) << "the muzzle at the second press";
+    EXPECT_EQ(magazine().CountOfBullets(), 4) << "one path, one bullet";
+}
+
+TEST_F(PathAndShot, ThePeekOfAnEmptyPathIsNone) {
+    EXPECT_EQ(chooser().GetPeekOfCurrentPath(), std::nullopt) << "nothing chosen yet";
+    const glm::vec3 start{0.0f, 1.1f, 1.0f};
+    chooser().StartChoosingPath(start, 0);
+    EXPECT_EQ(chooser().GetPeekOfCurrentPath(), start);
+    chooser().ConsiderPointOnPlane({0.0f, 1.1f, 4.0f});
+    EXPECT_EQ(chooser().GetPeekOfCurrentPath(), glm::vec3(0.0f, 1.1f, 4.0f));
+    chooser().DragEnded();  // the hero takes the path
+    EXPECT_EQ(chooser().GetPeekOfCurrentPath(), std::nullopt) << "a fresh list after the hand-over";
 }
 
 TEST_F(PathAndShot, AMagazineOfThreeFiresExactlyThreePaths) {

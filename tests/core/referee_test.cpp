@@ -1,10 +1,15 @@
 // The level referee and the level overlay on the real test levels.
+#include "core/bullets/bullet.h"
 #include "core/characters/npc.h"
 #include "core/hero/gun_magazine.h"
 #include "core/hero/player_gun.h"
 #include "core/level/level_number_manager.h"
+#include "core/level/level_order.h"
 #include "core/level/level_state_observer.h"
 #include "core/level/ui_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/content/asset_cache.h"
+#include "engine/content/manifest.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -15,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -137,32 +144,144 @@ TEST_F(Referee, BulletIconsFollowTheMagazineAndTheTapHidesTheStartOverlay) {
     }
 }
 
-TEST_F(Referee, NextLevelStoresTheNumberWritesThePreferencesAndLoadsThatScene) {
-    testing_support::TemporaryFolder data;
-    engine::RuntimeOptions options;
-    options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
-    options.dataDirectory = data.path();
-    if (const char* content = std::getenv("STRAVO_CONTENT_DIR")) {
-        options.contentDirectory = content;
+// The standalone levels' next-level and retry buttons, on a data folder of their own.
+class LevelButtons : public testing_support::LevelTest {
+protected:
+    void SetUp() override { runtime = testing_support::makeRuntimeWithData(data.path()); }
+    // A fresh runtime on the same data folder, playing `scene`.
+    void play(const std::string& scene) {
+        runtime = testing_support::makeRuntimeWithData(data.path());
+        load(scene);
     }
-    TearDown();
-    runtime = std::make_unique<engine::Runtime>(std::move(options));
+    UIManager& overlay() { return *runtime->findFirst<UIManager>(); }
+    std::int32_t stored() { return LevelNumberManager::levelNumber(*runtime); }
+    std::string storedOnDisk() {
+        std::ifstream file(data.path() / "prefs.json");
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    }
+    std::string playing() { return runtime->currentScene().name(); }
+
+    testing_support::TemporaryFolder data{"level-buttons"};
+};
+
+TEST_F(LevelButtons, RetryReloadsTheLevelBeingPlayedWhateverTheStoredNumber) {
+    for (const std::int32_t number : {0, 1, 4}) {
+        play("Rescue");
+        LevelNumberManager::UpdateLevelNumber(*runtime, number);
+        runtime->createObject("Marker");
+        overlay().Replay();
+        runtime->runFrame();
+        EXPECT_EQ(playing(), "Rescue") << "stored number " << number;
+        EXPECT_EQ(runtime->currentScene().find("Marker"), nullptr) << "the level starts over";
+        EXPECT_EQ(stored(), number) << "a retry stores nothing";
+    }
+}
+
+TEST_F(LevelButtons, NextGoesThroughTheLevelsInOrderAndAfterTheLastToTheFirst) {
+    play("Rescue");  // a fresh save: nothing stored yet
+    ASSERT_EQ(stored(), 0);
+    const struct {
+        const char* scene;
+        std::int32_t number;
+    } visits[] = {{"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}, {"Rescue", 2},
+                  {"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}};
+    for (const auto& visit : visits) {
+        overlay().NextLevel();
+        runtime->runFrames(2);
+        ASSERT_EQ(playing(), visit.scene);
+        EXPECT_EQ(stored(), visit.number) << visit.scene;
+        EXPECT_NE(storedOnDisk().find("\"LevelNumber\": " + std::to_string(visit.number)),
+                  std::string::npos)
+            << "written to disk: " << storedOnDisk();
+    }
+}
+
+TEST_F(LevelButtons, FromASceneThatIsNoLevelNextGoesOnFromTheStoredNumber) {
+    ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
+    const auto order = runtime->system<engine::AssetCache>().load<LevelOrder>("levels/order.json");
+    ASSERT_TRUE(order);
+    const struct {
+        std::int32_t stored;
+        const char* next;
+    } cases[] = {{0, "Sandbox"},  {2, "Boss"},
+                 {4, "Sandbox"},  {99, "Sandbox"},
+                 {-5, "Sandbox"}, {std::numeric_limits<std::int32_t>::max(), "Sandbox"}};
+    for (const auto& c : cases) {
+        runtime->loadScene("Example");
+        runtime->runFrames(2);
+        ASSERT_EQ(playing(), "Example");
+        UIManager& buttons = runtime->createObject("Buttons").addComponent<UIManager>();
+        buttons.m_levelOrder = order;
+        LevelNumberManager::UpdateLevelNumber(*runtime, c.stored);
+        buttons.NextLevel();
+        runtime->runFrame();
+        EXPECT_EQ(playing(), c.next) << "stored " << c.stored;
+    }
+}
+
+TEST_F(LevelButtons, AnOrderWithoutTheNextSceneOrNoOrderLogsAndStays) {
+    auto lost = std::make_shared<LevelOrder>();
+    lost->m_scenes = {"Rescue", "Lost Level"};
+    const struct {
+        std::shared_ptr<const LevelOrder> order;
+        const char* error;
+    } cases[] = {
+        {lost, "names \"Lost Level\" as level 2, a scene the build does not have"},
+        {std::make_shared<LevelOrder>(), "has no level order to find the next level in"},
+        {nullptr, "has no level order to find the next level in"},
+    };
+    for (const auto& c : cases) {
+        play("Rescue");
+        overlay().m_levelOrder = c.order;
+        engine::ScopedLogCapture log;
+        overlay().NextLevel();
+        runtime->runFrames(2);
+        EXPECT_EQ(playing(), "Rescue");
+        EXPECT_EQ(stored(), 0);
+        EXPECT_TRUE(log.sink().contains(c.error)) << c.error;
+    }
+}
+
+// Program-wide level state lives in each runtime: two runtimes at once, and one after another,
+// see only their own.
+TEST_F(LevelButtons, EachRuntimeHasItsOwnEndPanelFlagsAndLevelNumber) {
+    play("Rescue");
+    LevelNumberManager::UpdateLevelNumber(*runtime, 3);
+    auto completePanel = [this] {
+        return runtime->currentScene()
+            .find("Canvas/End Panel/Complete Panel")
+            ->component<engine::Animator>()
+            ->getBool("CompletePanel");
+    };
+    auto fireAndLetFade = [this] {
+        drawPath({{0.0f, 3.0f}, {0.3f, 4.0f}});
+        for (int i = 0; i < 600 && !runtime->findAll<Bullet>().empty(); ++i) {
+            runtime->runFrame();
+        }
+    };
+    // The first runtime's level is won; a second one plays its own level meanwhile.
+    for (const char* name : {"Enemy Left", "Enemy Right", "Enemy Far"}) {
+        runtime->currentScene()
+            .find(std::string("Level/") + name)
+            ->componentInChildren<NPC>()
+            ->GetDamage(1);
+    }
+    testing_support::TemporaryFolder otherData{"other-runtime"};
+    auto other = testing_support::makeRuntimeWithData(otherData.path());
+    std::swap(runtime, other);
     load("Rescue");
-    SetUp();
-    for (int i = static_cast<int>(runtime->scenes().entries().size()); i <= 5; ++i) {
-        runtime->scenes().add("Extra " + std::to_string(i), [](engine::Scene& scene) {
-            scene.createObject("Marker");
-            return true;
-        });
-    }
-    LevelNumberManager::levelNumber = 4;
-    runtime->findFirst<UIManager>()->NextLevel();
-    EXPECT_EQ(LevelNumberManager::levelNumber, 5);
-    std::ifstream file(data.path() / "prefs.json");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("\"LevelNumber\": 5"), std::string::npos) << text;
+    EXPECT_EQ(stored(), 0) << "the other data folder stores no number";
+    fireAndLetFade();
     runtime->runFrame();
-    EXPECT_EQ(runtime->currentScene().buildNumber(), 5);
+    EXPECT_FALSE(completePanel()) << "the first runtime's win shows nothing here";
+    std::swap(runtime, other);
+    fireAndLetFade();
+    runtime->runFrame();
+    EXPECT_TRUE(completePanel()) << "won, and the hero's bullet faded";
+    EXPECT_EQ(stored(), 3);
+    other.reset();
+    testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 }  // namespace

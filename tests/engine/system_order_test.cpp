@@ -100,7 +100,7 @@ TEST_F(SystemOrderTest, ASystemMadeDuringAStageJoinsItOnlyWhenItsTurnIsStillToCo
 }
 
 TEST_F(SystemOrderTest, EngineSystemsTakeTheirDocumentedPlaces) {
-    runtime->system<engine::UiSystem>();
+    runtime->system<engine::UiSystem>();  // makes the screen too
     runtime->system<engine::EventSystem>();
     runtime->system<engine::InputSystem>();
     runtime->system<engine::RenderSystem>();  // never attached to a window: draws nothing
@@ -110,11 +110,11 @@ TEST_F(SystemOrderTest, EngineSystemsTakeTheirDocumentedPlaces) {
     runtime->system<engine::FontLibrary>();
     runtime->system<engine::Preferences>();
     runtime->system<engine::AssetCache>();
-    EXPECT_THAT(
-        runtime->systemOrder(),
-        ElementsAre(SystemRank::Content, SystemRank::Preferences, SystemRank::Fonts,
-                    SystemRank::Physics, SystemRank::Tweens, SystemRank::Audio, SystemRank::Render,
-                    SystemRank::Input, SystemRank::Events, SystemRank::Interface));
+    EXPECT_THAT(runtime->systemOrder(),
+                ElementsAre(SystemRank::Content, SystemRank::Preferences, SystemRank::Fonts,
+                            SystemRank::Physics, SystemRank::Tweens, SystemRank::Audio,
+                            SystemRank::Screen, SystemRank::Render, SystemRank::Input,
+                            SystemRank::Events, SystemRank::Interface));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -192,19 +195,36 @@ TEST(Input, EventsQueuedWhileDispatchingWaitForTheNextFrame) {
 TEST(TouchScript, PathAndMergeLayEventsOutFrameByFrame) {
     engine::TouchScript script = engine::TouchScript::path(2, {{1, 1}, {2, 2}, {3, 3}});
     ASSERT_EQ(script.frameCount(), 3u);
-    EXPECT_EQ(script.frames()[0].front().phase, PointerPhase::Press);
-    EXPECT_EQ(script.frames()[1].front().phase, PointerPhase::Move);
-    ASSERT_EQ(script.frames()[2].size(), 2u);
-    EXPECT_EQ(script.frames()[2][1].phase, PointerPhase::Release);
-    EXPECT_EQ(script.frames()[2][1].position, glm::vec2(3, 3));
+    EXPECT_EQ(script.frame(0).front().phase, PointerPhase::Press);
+    EXPECT_EQ(script.frame(1).front().phase, PointerPhase::Move);
+    ASSERT_EQ(script.frame(2).size(), 2u);
+    EXPECT_EQ(script.frame(2)[1].phase, PointerPhase::Release);
+    EXPECT_EQ(script.frame(2)[1].position, glm::vec2(3, 3));
+    EXPECT_TRUE(script.frame(3).empty()) << "past the end";
     EXPECT_EQ(engine::TouchScript::path(0, {{5, 5}}).eventCount(), 2u) << "a one-frame tap";
     script.merge(engine::TouchScript::path(4, {{9, 9}, {8, 8}}), 2);
     EXPECT_EQ(script.frameCount(), 4u);
-    EXPECT_EQ(script.frames()[2].back().pointerId, 4) << "merged after this script's own events";
+    EXPECT_EQ(script.frame(2).back().pointerId, 4) << "merged after this script's own events";
+
+    // Waits are counts: a merge lays events between them and past them.
+    engine::TouchScript waits;
+    waits.wait(5);
+    waits.addFrame({{1, PointerPhase::Press, {0, 0}}});
+    waits.wait(2);
+    waits.merge(engine::TouchScript::path(3, {{7, 7}}), 1);
+    waits.merge(engine::TouchScript::path(5, {{6, 6}}), 10);
+    EXPECT_EQ(waits.frameCount(), 11u);
+    EXPECT_EQ(waits.eventCount(), 5u);
+    EXPECT_EQ(waits.frame(1).size(), 2u);
+    EXPECT_EQ(waits.frame(5).front().pointerId, 1);
+    EXPECT_EQ(waits.frame(10).front().pointerId, 5);
+    EXPECT_TRUE(waits.frame(0).empty() && waits.frame(6).empty() && waits.frame(9).empty());
+    waits.merge(waits, 11);
+    EXPECT_EQ(waits.frameCount(), 22u) << "a script merged with itself";
+    EXPECT_EQ(waits.frame(16).front().pointerId, 1);
 }
 
 TEST(TouchScript, ParsesTheFileFormat) {
-    std::string error;
     const auto script = engine::TouchScript::parse(R"(# a drag
 down 270 300        # press
 move 280.5 320
@@ -213,16 +233,55 @@ move 290 340 ; down 100 100 1
 wait 3
 up 290 340; up 100 100 1
 )",
-                                                   "drag.touch", error);
-    ASSERT_TRUE(script.has_value()) << error;
+                                                   "drag.touch");
+    ASSERT_TRUE(script) << script.reason();
     ASSERT_EQ(script->frameCount(), 7u);
     EXPECT_EQ(script->eventCount(), 6u);
-    EXPECT_EQ(script->frames()[1].front().position, glm::vec2(280.5f, 320));
-    ASSERT_EQ(script->frames()[2].size(), 2u);
-    EXPECT_EQ(script->frames()[2][1].pointerId, 1);
-    EXPECT_EQ(script->frames()[2][1].phase, PointerPhase::Press);
-    EXPECT_TRUE(script->frames()[3].empty() && script->frames()[5].empty());
-    EXPECT_EQ(script->frames()[6].size(), 2u);
+    EXPECT_EQ(script->frame(1).front().position, glm::vec2(280.5f, 320));
+    ASSERT_EQ(script->frame(2).size(), 2u);
+    EXPECT_EQ(script->frame(2)[1].pointerId, 1);
+    EXPECT_EQ(script->frame(2)[1].phase, PointerPhase::Press);
+    EXPECT_TRUE(script->frame(3).empty() && script->frame(5).empty());
+    EXPECT_EQ(script->frame(6).size(), 2u);
+}
+
+// Many long waits in a few bytes once took gigabytes (every empty frame was kept, three
+// times over): a script's length is now bounded as a whole, and a long wait is only a count.
+TEST(TouchScript, AScriptLastsAtMostTheLimitInAll) {
+    std::string longest = "down 1 1\n";
+    for (int i = 0; i < 9; ++i) {
+        longest += "wait 100000\n";
+    }
+    longest += "wait 99998\nup 1 1\n";
+    const auto played = engine::TouchScript::parse(longest, "long.touch");
+    ASSERT_TRUE(played) << played.reason();
+    EXPECT_EQ(played->frameCount(), engine::TouchScript::kMaxFrames);
+    EXPECT_EQ(played->frame(engine::TouchScript::kMaxFrames - 1).front().phase,
+              PointerPhase::Release);
+
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {longest + "down 2 2\n", "t.touch:13: the script would last more than 1000000 frames"},
+        {"down 1 1\nwait 1000000\n", "t.touch:2: the script would last more than 1000000 frames"},
+        {std::string(40, '\n') +
+             [] {
+                 std::string waits;
+                 for (int i = 0; i < 40; ++i) {
+                     waits += "wait 1000000\n";
+                 }
+                 return waits;
+             }(),
+         "t.touch:42: the script would last more than 1000000 frames"},
+        {"wait 18446744073709551617",
+         "t.touch:1: \"wait\" takes a whole number of frames up to 1000000"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = engine::TouchScript::parse(c.text, "t.touch");
+        ASSERT_FALSE(refused) << c.error;
+        EXPECT_EQ(refused.reason().rfind(c.error, 0), 0u) << refused.reason();
+    }
 }
 
 TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
@@ -246,31 +305,50 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         {"down 1 1; wait 2", "t.touch:1: \"wait\" stands alone on its line"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(engine::TouchScript::parse(c.text, "t.touch", error).has_value()) << c.text;
-        EXPECT_EQ(error, c.error);
+        const auto refused = engine::TouchScript::parse(c.text, "t.touch");
+        EXPECT_FALSE(refused) << c.text;
+        EXPECT_EQ(refused.reason(), c.error);
     }
-    std::string error;
-    EXPECT_FALSE(engine::TouchScript::load("/nonexistent/none.touch", error).has_value());
-    EXPECT_EQ(error, "/nonexistent/none.touch: cannot be read");
+}
+
+// A script file must be a regular file: a folder once read as an empty script, and a FIFO
+// or a device would block or never end.
+TEST(TouchScript, OnlyARegularFileIsReadAsAScript) {
+    testing_support::TemporaryFolder folder("touch");
+    ASSERT_EQ(::mkfifo((folder / "fifo.touch").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.touch");
+    const struct {
+        std::filesystem::path file;
+        const char* says;
+    } cases[] = {
+        {"/nonexistent/none.touch", "does not exist"},
+        {folder.path(), "is a folder, not a regular file"},
+        {folder / "fifo.touch", "is a FIFO, not a regular file"},
+        {folder / "zero.touch", "is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = engine::TouchScript::load(c.file);
+        ASSERT_FALSE(refused) << c.file;
+        EXPECT_NE(refused.reason().find(c.file.string()), std::string::npos) << refused.reason();
+        EXPECT_NE(refused.reason().find(c.says), std::string::npos) << refused.reason();
+    }
 }
 
 TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "stravo_input_test.touch";
-    std::ofstream(file) << "down 270 480\nwait 1\nmove 300 500\nup 300 500\n";
-    std::string error;
-    const auto script = engine::TouchScript::load(file, error);
-    std::filesystem::remove(file);
-    ASSERT_TRUE(script.has_value()) << error;
+    testing_support::TemporaryFolder folder("touch");
+    std::ofstream(folder / "input.touch") << "down 270 480\nwait 1\nmove 300 500\nup 300 500\n";
+    const auto script = engine::TouchScript::load(folder / "input.touch");
+    ASSERT_TRUE(script) << script.reason();
     InputScene scene;
     scene.input.play(*script);
     EXPECT_EQ(scene.input.scriptFramesLeft(), 4u);
     scene.runtime->runFrames(2);
     EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0"));
+    scene.input.play(engine::TouchScript::path(1, {{50, 50}}));  // from the next frame on
     scene.runtime->runFrames(3);
-    EXPECT_THAT(scene.journal, ElementsAre("Hero pressed by 0", "interface press 0",
-                                           "interface move 0", "interface release 0"));
+    EXPECT_THAT(scene.journal,
+                ElementsAre("Hero pressed by 0", "interface press 0", "interface move 0",
+                            "interface press 1", "interface release 1", "interface release 0"));
     EXPECT_EQ(scene.input.scriptFramesLeft(), 0u);
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }

@@ -9,9 +9,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <variant>
 
 namespace {
@@ -20,7 +28,17 @@ using testing_support::makeRuntimeWithData;
 using testing_support::TemporaryFolder;
 
 std::string readText(const std::filesystem::path& path) {
-    return engine::readFile(path).bytes;
+    return engine::readWholeFile(path, engine::kPreferencesLimit).valueOr("(unreadable)");
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -57,6 +75,8 @@ const std::vector<Stored>& sampleValues() {
         {"tenth", 0.1f},
         {"whole float", 3.0f},
         {"huge", 3.4e38f},
+        {"largest float", FLT_MAX},
+        {"smallest float", -FLT_MAX},
         {"subnormal", 1e-40f},
         {"empty text", std::string()},
         {"chinese", std::string("第一关")},
@@ -119,7 +139,8 @@ TEST_F(PreferencesTest, OnlyAFlushWritesAndItWritesAtOnce) {
     EXPECT_FALSE(prefs().hasUnflushedChanges());
     EXPECT_EQ(engine::Preferences(folder.path()).getInt("count", 0), 1)
         << "visible without a restart";
-    EXPECT_FALSE(std::filesystem::exists(engine::temporaryPathFor(file())));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".lock", "prefs.json"}))
+        << "no temporary file is left";
 
     {
         // A store that goes without flush or teardown (a crash) loses its changes.
@@ -186,6 +207,8 @@ TEST_F(PreferencesTest, ADamagedFileIsReportedOnceKeptAsideAndReadAsEmpty) {
         {"a bare string", "\"PREF_KEY_PLAY_TIMES\""},
         {"not UTF-8", "{\"name\": \"\xff\xfe\"}"},
         {"trailing comma", "{\"PREF_KEY_PLAY_TIMES\": 4,}"},
+        {"a number beyond any double", "{\"PREF_KEY_PLAY_TIMES\": 4, \"x\": 1e400}"},
+        {"a negative one", "{\"x\": -1e400, \"PREF_KEY_PLAY_TIMES\": 4}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +236,112 @@ TEST_F(PreferencesTest, ADamagedFileIsReportedOnceKeptAsideAndReadAsEmpty) {
         EXPECT_EQ(run->system<engine::Preferences>().getInt("PREF_KEY_PLAY_TIMES", 1), 2);
         EXPECT_TRUE(log.sink().lines().empty()) << "the new file is sound";
     }
+}
+
+// What is not a regular file of a sensible size is set aside without being read: a FIFO
+// would block the first read for ever, a link to /dev/zero would fill the memory.
+TEST_F(PreferencesTest, WhatIsNotASmallRegularFileIsSetAsideUnread) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type aside;  // what is found at prefs.json.damaged
+        const char* says;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         fs::file_type::fifo, "is a FIFO"},
+        {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         fs::file_type::symlink, "is a device"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory,
+         "is a folder"},
+        {"a file beyond the limit",
+         [](const fs::path& at) {
+             writeText(at,
+                       "{\"x\": \"" + std::string(engine::kPreferencesLimit.bytes, 'x') + "\"}");
+         },
+         fs::file_type::regular, "more than the 4 MiB (4194304 bytes) a preferences file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder data("unread");
+        c.make(data / "prefs.json");
+        {
+            engine::ScopedLogCapture log;
+            auto run = makeRuntimeWithData(data.path());
+            auto& p = run->system<engine::Preferences>();
+            EXPECT_FALSE(p.hasKey("x"));
+            ASSERT_EQ(log.sink().lines().size(), 1u);
+            const std::string& text = log.sink().lines().front().text;
+            EXPECT_NE(text.find((data / "prefs.json").string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.says), std::string::npos) << text;
+            EXPECT_EQ(fs::symlink_status(data / "prefs.json.damaged").type(), c.aside);
+            p.setInt("count", 1);
+        }
+        EXPECT_EQ(engine::Preferences(data.path()).getInt("count", 0), 1);
+    }
+}
+
+// When a damaged file cannot be kept aside (here every name for a copy is taken), it stays
+// exactly as it is: nothing is written over it, and no earlier copy is replaced.
+TEST_F(PreferencesTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool keepsSoundEntries;
+    } cases[] = {
+        {"not JSON", "{\"count\": 3", false},
+        {"an entry of another kind", "{\"count\": 3, \"flag\": true}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder data("kept");
+        writeText(data / "prefs.json.damaged", "copy 1");
+        for (int copy = 2; copy <= 1000; ++copy) {
+            writeText(data / ("prefs.json.damaged-" + std::to_string(copy)),
+                      "copy " + std::to_string(copy));
+        }
+        writeText(data / "prefs.json", c.bytes);
+        {
+            engine::ScopedLogCapture log;
+            auto run = makeRuntimeWithData(data.path());
+            auto& p = run->system<engine::Preferences>();
+            EXPECT_EQ(p.getInt("count", 0), c.keepsSoundEntries ? 3 : 0);
+            ASSERT_EQ(log.sink().lines().size(), 1u);
+            const std::string& text = log.sink().lines().front().text;
+            EXPECT_NE(text.find("could not be"), std::string::npos) << text;
+            EXPECT_NE(text.find("left as it is"), std::string::npos) << text;
+
+            p.setInt("count", 7);
+            EXPECT_FALSE(p.flush());
+            EXPECT_TRUE(p.hasUnflushedChanges());
+            EXPECT_EQ(p.getInt("count", 0), 7) << "the run goes on from memory";
+        }  // the teardown does not write either
+        EXPECT_EQ(readText(data / "prefs.json"), c.bytes);
+        EXPECT_EQ(readText(data / "prefs.json.damaged-1000"), "copy 1000");
+    }
+}
+
+TEST_F(PreferencesTest, ReadingAndWritingTakeTheDataFoldersLockAndGiveItBack) {
+    const auto lockIsFree = [&] {
+        const int fd = ::open((folder / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return free;
+    };
+    {
+        auto held = engine::FolderLock::acquire(folder.path());
+        ASSERT_TRUE(held) << held.reason();
+        EXPECT_FALSE(lockIsFree()) << "the lock keeps out every other open of the lock file";
+    }
+    EXPECT_TRUE(lockIsFree());
+    prefs().setInt("count", 1);
+    ASSERT_TRUE(prefs().flush());
+    EXPECT_TRUE(lockIsFree());
+    restart();
+    EXPECT_EQ(prefs().getInt("count", 0), 1);
+    EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(PreferencesTest, ASecondDamagedFileDoesNotReplaceTheFirstOneKeptAside) {
@@ -266,22 +395,50 @@ TEST_F(PreferencesTest, AFailedFlushIsReportedAndKeepsTheChanges) {
     EXPECT_TRUE(p.hasUnflushedChanges());
 }
 
-TEST_F(PreferencesTest, TheFolderIsCreatedAndAStaleTemporaryFileIsHarmless) {
-    const auto nested = folder / "a" / "b";
-    auto run = makeRuntimeWithData(nested);
-    std::filesystem::create_directories(nested);
-    writeText(engine::temporaryPathFor(nested / "prefs.json"), "left by a crash");
-    run->system<engine::Preferences>().setInt("count", 1);
-    ASSERT_TRUE(run->system<engine::Preferences>().flush());
-    EXPECT_EQ(engine::Preferences(nested).getInt("count", 0), 1);
-    EXPECT_FALSE(std::filesystem::exists(engine::temporaryPathFor(nested / "prefs.json")));
-
-    TemporaryFolder fresh("fresh");
-    const auto missing = fresh / "x" / "y";
+TEST_F(PreferencesTest, TheFolderIsCreated) {
+    const auto missing = folder / "x" / "y";
     engine::Preferences created(missing);
     created.setInt("count", 2);
     ASSERT_TRUE(created.flush());
     EXPECT_EQ(engine::Preferences(missing).getInt("count", 0), 2);
+}
+
+// Each write has a temporary file of its own: another writer's (or one left by a crash,
+// under any name) is neither taken over nor renamed into place.
+TEST_F(PreferencesTest, AWriteNeverUsesAnotherWritersTemporaryFile) {
+    const std::vector<std::string> others = {"prefs.json.tmp", "prefs.json.tmp-000000"};
+    for (const std::string& other : others) {
+        writeText(folder / other, "another writer's bytes");
+    }
+    for (int count = 1; count <= 2; ++count) {
+        prefs().setInt("count", count);
+        ASSERT_TRUE(prefs().flush());
+        EXPECT_EQ(engine::Preferences(folder.path()).getInt("count", 0), count);
+    }
+    for (const std::string& other : others) {
+        EXPECT_EQ(readText(folder / other), "another writer's bytes") << other;
+    }
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{".lock", "prefs.json", "prefs.json.tmp",
+                                        "prefs.json.tmp-000000"}));
+}
+
+TEST_F(PreferencesTest, AReplacedFileKeepsItsPermissions) {
+    const auto modeOf = [&] {
+        return std::filesystem::status(file()).permissions() & std::filesystem::perms::mask;
+    };
+    prefs().setInt("count", 1);
+    ASSERT_TRUE(prefs().flush());
+    EXPECT_EQ(modeOf(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "a new file is the owner's alone";
+
+    const auto shared = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::filesystem::permissions(file(), shared);
+    prefs().setInt("count", 2);
+    ASSERT_TRUE(prefs().flush());
+    EXPECT_EQ(modeOf(), shared);
+    EXPECT_EQ(engine::Preferences(folder.path()).getInt("count", 0), 2);
 }
 
 TEST_F(PreferencesTest, NonFiniteFloatsAreRefused) {

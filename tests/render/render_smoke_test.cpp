@@ -34,16 +34,17 @@ protected:
         settings.height = 480;
         settings.vsync = false;
         settings.visible = false;
-        std::string error;
-        window_ = engine::Window::open(settings, error);
-        ASSERT_NE(window_, nullptr)
-            << error << " (these tests need a display: run them under xvfb-run)";
+        engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
+        ASSERT_TRUE(opened) << opened.reason()
+                            << " (these tests need a display: run them under xvfb-run)";
+        window_ = std::move(*opened);
         engine::RuntimeOptions options;
         options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
         options.headless = false;
         runtime_ = std::make_unique<engine::Runtime>(std::move(options));
         render_ = &runtime_->system<engine::RenderSystem>();
-        ASSERT_TRUE(render_->attach(*window_));
+        const engine::Status attached = render_->attach(*window_);
+        ASSERT_TRUE(attached) << attached.reason();
     }
     void TearDown() override {
         runtime_.reset();  // before the window: its teardown releases what the driver holds
@@ -123,8 +124,8 @@ TEST_F(RenderWindow, ABoxInFrontOfTheCameraShowsItsColourOverTheBackground) {
     // Through a PNG file and back, as a screenshot would be.
     const auto file = std::filesystem::temp_directory_path() /
                       ("stravo-smoke-" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    ASSERT_TRUE(engine::writePng(file, frame, error)) << error;
+    const engine::Status written = engine::writePng(file, frame);
+    ASSERT_TRUE(written) << written.reason();
     int width = 0, height = 0, channels = 0;
     stbi_uc* png = stbi_load(file.c_str(), &width, &height, &channels, 4);
     std::filesystem::remove(file);

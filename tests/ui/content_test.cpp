@@ -44,7 +44,7 @@ TEST(UiContentTest, EveryWidgetIsRegisteredWithItsFields) {
         std::vector<const char*> fields;
     };
     const Expected expected[] = {
-        {"Canvas", {"referenceResolution", "matchWidthOrHeight", "sortOrder"}},
+        {"Canvas", {"referenceResolution", "scaleBy", "matchWidthOrHeight", "sortOrder"}},
         {"LayoutRect", {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "size"}},
         {"Image", {"color", "raycastTarget", "picture", "fillMethod", "fillAmount", "keepAspect"}},
         {"TextLabel", {"color", "text", "font", "fontSize", "alignment", "wrap"}},

@@ -213,13 +213,26 @@ TEST_F(EventTest, DragSurfaceEnabledByA3DPressReceivesTheDragOfThatTouch) {
     EXPECT_EQ(path.ends, 1);
     EXPECT_FALSE(surface.enabled()) << "the drag end disabled the surface";
 
-    // The next touch reaches the hero again, and a touch while the surface is enabled never
-    // reaches 3D press handlers.
+    // The next touch reaches the hero again; while the surface is enabled it takes drags,
+    // not presses, so a press on it still reaches the hero (aiming starts over) and the
+    // surface takes that touch's drag.
     routePress({100, 100}, hero);
     EXPECT_EQ(hero.presses, 2);
+    ASSERT_TRUE(surface.enabled());
     routePress({300, 300}, hero);
-    EXPECT_EQ(hero.presses, 2)
-        << "the surface enabled by the last press now takes the touch itself";
+    EXPECT_EQ(hero.presses, 3) << "a drag surface lets presses through to the scene";
+    EXPECT_EQ(events().dragTarget(0), &surfaceObject);
+    move({400, 300});
+    release({400, 300});
+    EXPECT_EQ(path.ends, 2);
+
+    // An element that handles presses keeps taking them from the scene, even over a surface.
+    engine::SceneObject& button = imageElement("Button", nullptr, {0, 0}, {200, 200});
+    button.addComponent<Recorder>(journal);
+    surface.setEnabled(true);
+    routePress({100, 100}, hero);
+    EXPECT_EQ(hero.presses, 3) << "a button over the scene takes its press";
+    EXPECT_FALSE(journal.empty());
 }
 
 TEST_F(EventTest, DragStaysWithTheElementTakenAtPressAndStopsWhenItIsDisabled) {

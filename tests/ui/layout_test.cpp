@@ -155,26 +155,40 @@ TEST_F(LayoutTest, RotationAndScaleTurnAboutThePivot) {
 
 struct ScaleCase {
     glm::vec2 screen, reference;
+    engine::CanvasScaling rule;
     float match;
     float expected;
 };
 
 TEST_F(LayoutTest, CanvasScaleFactorFollowsTheReferenceResolution) {
+    using enum engine::CanvasScaling;
     const ScaleCase cases[] = {
-        {{1080, 1920}, {1080, 1920}, 0.0f, 1.0f},
-        {{540, 960}, {1080, 1920}, 0.0f, 0.5f},
-        {{540, 960}, {1080, 1920}, 1.0f, 0.5f},
-        {{1080, 2400}, {1080, 1920}, 0.0f, 1.0f},   // a taller phone, matching width
-        {{1080, 2400}, {1080, 1920}, 1.0f, 1.25f},  // matching height
-        {{1080, 2400}, {1080, 1920}, 0.5f, std::sqrt(1.25f)},
-        {{2160, 1920}, {1080, 1920}, 0.0f, 2.0f},
-        {{800, 600}, {0, 0}, 0.5f, 1.0f},              // no reference: units are pixels
-        {{0, 0}, {1080, 1920}, 0.0f, 1.0f / 1080.0f},  // a minimised window lays out as one pixel
+        {{1080, 1920}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 1.0f},
+        {{540, 960}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 0.5f},
+        {{540, 960}, {1080, 1920}, MatchWidthOrHeight, 1.0f, 0.5f},
+        {{1080, 2400}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 1.0f},   // a taller phone
+        {{1080, 2400}, {1080, 1920}, MatchWidthOrHeight, 1.0f, 1.25f},  // matching height
+        {{1080, 2400}, {1080, 1920}, MatchWidthOrHeight, 0.5f, std::sqrt(1.25f)},
+        {{2160, 1920}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 2.0f},
+        {{1920, 1080}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 1920.0f / 1080.0f},
+        {{1920, 1080}, {1080, 1920}, MatchWidthOrHeight, NAN, 1920.0f / 1080.0f},
+        // The short side: the side that is short for the reference sets the scale.
+        {{540, 960}, {1080, 1920}, ShortSide, 0.0f, 0.5f},
+        {{1080, 2400}, {1080, 1920}, ShortSide, 0.0f, 1.0f},
+        {{2160, 1920}, {1080, 1920}, ShortSide, 0.0f, 1.0f},
+        {{1920, 1080}, {1080, 1920}, ShortSide, 0.0f, 0.5625f},
+        {{1920, 1080}, {1080, 1920}, ShortSide, 1.0f, 0.5625f},  // the match plays no part
+        {{1000, 1000}, {1080, 1920}, ShortSide, 0.0f, 1000.0f / 1920.0f},
+        {{800, 600}, {0, 0}, ShortSide, 0.5f, 1.0f},  // no reference: units are pixels
+        {{800, 600}, {0, 0}, MatchWidthOrHeight, 0.5f, 1.0f},
+        {{0, 0}, {1080, 1920}, MatchWidthOrHeight, 0.0f, 1.0f / 1080.0f},  // a minimised window
+        {{0, 0}, {1080, 1920}, ShortSide, 0.0f, 1.0f / 1920.0f},           // lays out as one pixel
     };
     for (const ScaleCase& c : cases) {
-        EXPECT_NEAR(engine::Canvas::scaleFactorFor(c.screen, c.reference, c.match), c.expected,
-                    1e-5f)
-            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(engine::Canvas::scaleFactorFor(c.screen, c.reference, c.rule, c.match),
+                    c.expected, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << (c.rule == ShortSide ? " short side" : " match ")
+            << c.match;
     }
 
     ui().setScreenSize({540, 960});
@@ -184,6 +198,82 @@ TEST_F(LayoutTest, CanvasScaleFactorFollowsTheReferenceResolution) {
     engine::SceneObject& object = element("Box", nullptr, {100, 100}, {200, 200});
     expectNear(screenRect(*object.component<engine::LayoutRect>()), {{50, 50}, {150, 150}},
                "half scale");
+}
+
+// A screen of a portrait 1080x1920 reference laid out on windows of every shape, by the
+// default rule: the reference is whole on screen, as large as it can be, its corner
+// elements in the screen's corners and in proportion.
+struct ShapeCase {
+    const char* name;
+    glm::vec2 screen;
+    float scale;
+    glm::vec2 canvasSize;  // units
+};
+
+TEST_F(LayoutTest, WindowsOfEveryShapeKeepTheReferenceLayoutOnScreenAndInProportion) {
+    const ShapeCase cases[] = {
+        {"portrait phone, the reference's shape", {540, 960}, 0.5f, {1080, 1920}},
+        {"taller phone", {1080, 2400}, 1.0f, {1080, 2400}},
+        {"portrait tablet", {1536, 2048}, 2048.0f / 1920.0f, {1440, 1920}},
+        {"square", {1000, 1000}, 1000.0f / 1920.0f, {1920, 1920}},
+        {"landscape 16:9", {1920, 1080}, 0.5625f, {1920.0f * 1920.0f / 1080.0f, 1920}},
+        {"landscape 1600x900", {1600, 900}, 0.46875f, {1600.0f / 0.46875f, 1920}},
+        {"wide landscape", {2400, 900}, 0.46875f, {2400.0f / 0.46875f, 1920}},
+    };
+    EXPECT_EQ(canvas->m_scaleBy, engine::CanvasScaling::ShortSide) << "the default rule";
+    auto anchored = [this](const char* name, glm::vec2 anchor, glm::vec2 position,
+                           glm::vec2 size) -> engine::LayoutRect& {
+        engine::SceneObject& object = element(name, nullptr, position, size);
+        auto& rect = *object.component<engine::LayoutRect>();
+        rect.m_anchorMin = rect.m_anchorMax = rect.m_pivot = anchor;
+        return rect;
+    };
+    // A level's overlay: a bar in the top-left corner, a counter in the top-right one, a
+    // message in the middle, a button at the bottom, all 40 units from the edges.
+    engine::LayoutRect& bar = anchored("Bar", {0, 1}, {40, -40}, {400, 120});
+    engine::LayoutRect& counter = anchored("Counter", {1, 1}, {-40, -40}, {400, 150});
+    engine::LayoutRect& message = anchored("Message", {0.5f, 0.5f}, {0, 0}, {1000, 300});
+    engine::LayoutRect& button = anchored("Button", {0.5f, 0}, {0, 40}, {600, 160});
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().setScreenSize(c.screen);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        EXPECT_NEAR(canvas->size().x, c.canvasSize.x, 1e-2f);
+        EXPECT_NEAR(canvas->size().y, c.canvasSize.y, 1e-2f);
+        // The reference is whole on screen and fills one of its sides.
+        const glm::vec2 reference = canvas->m_referenceResolution * c.scale;
+        EXPECT_LE(reference.x, c.screen.x + 1e-2f);
+        EXPECT_LE(reference.y, c.screen.y + 1e-2f);
+        EXPECT_NEAR(std::max(reference.x / c.screen.x, reference.y / c.screen.y), 1.0f, 1e-5f);
+
+        const float inset = 40 * c.scale;
+        const Rect screen{{0, 0}, c.screen};
+        expectNear(screenRect(bar),
+                   {{inset, c.screen.y - inset - 120 * c.scale},
+                    {inset + 400 * c.scale, c.screen.y - inset}},
+                   "the bar in the top-left corner");
+        expectNear(screenRect(counter),
+                   {{c.screen.x - inset - 400 * c.scale, c.screen.y - inset - 150 * c.scale},
+                    {c.screen.x - inset, c.screen.y - inset}},
+                   "the counter in the top-right corner");
+        expectNear(screenRect(message),
+                   {c.screen * 0.5f - glm::vec2(500, 150) * c.scale,
+                    c.screen * 0.5f + glm::vec2(500, 150) * c.scale},
+                   "the message in the middle");
+        expectNear(screenRect(button),
+                   {{c.screen.x * 0.5f - 300 * c.scale, inset},
+                    {c.screen.x * 0.5f + 300 * c.scale, inset + 160 * c.scale}},
+                   "the button at the bottom");
+        for (const engine::LayoutRect* rect : {&bar, &counter, &message, &button}) {
+            const Rect placed = screenRect(*rect);
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(placed.min, screen.min - 1e-3f)) &&
+                        glm::all(glm::lessThanEqual(placed.max, screen.max + 1e-3f)))
+                << rect->object().name() << " stays on screen";
+        }
+        EXPECT_LT(screenRect(bar).max.x, screenRect(counter).min.x) << "the corners stay apart";
+        EXPECT_LT(screenRect(message).max.y, screenRect(bar).min.y) << "the middle stays free";
+        EXPECT_LT(screenRect(button).max.y, screenRect(message).min.y);
+    }
 }
 
 class LayoutGroupTest : public UiTest {};
