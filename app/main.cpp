@@ -69,8 +69,9 @@ int runHeadless(const app::Options& options) {
     std::size_t frames = static_cast<std::size_t>(options.frames.value_or(1));
     std::optional<app::ScriptOutcome> outcome;
     if (!options.script.empty()) {
-        const std::optional<std::size_t> scripted = app::playScript(runtime, options);
+        const engine::Result<std::size_t> scripted = app::playScript(runtime, options);
         if (!scripted) {
+            std::fprintf(stderr, "stravo: %s\n", scripted.reason().c_str());
             return 2;
         }
         frames = std::max(frames, *scripted);

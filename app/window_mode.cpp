@@ -106,8 +106,10 @@ engine::Result<std::string> loadStartScene(const Options& options, engine::Runti
         return engine::fail("no scene named \"" + scene + "\" (scenes: " + known + ")");
     }
     runtime.loadScene(scene);
-    if (!options.script.empty() && !playScript(runtime, options)) {
-        return engine::fail("the touch script \"" + options.script + "\" does not play");
+    if (!options.script.empty()) {
+        if (const engine::Result<std::size_t> scripted = playScript(runtime, options); !scripted) {
+            return scripted.failure();
+        }
     }
     return scene;
 }

@@ -53,7 +53,7 @@ std::string describeTarget(const Tween& tween) {
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {}
 
 TweenSystem::~TweenSystem() {
-    markDead();
+    markDead();  // before its tweens go: what their callbacks held may ask for them
 }
 
 TweenHandle TweenSystem::add(std::unique_ptr<Tween> tween) {
