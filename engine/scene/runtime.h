@@ -140,7 +140,7 @@ struct RuntimeOptions {
     std::filesystem::path dataDirectory;
     // Where font files are looked for after the content folder: folders, searched for the
     // file a family names, and files, taken when their name is the one looked for (see
-    // engine/ui/font_library.h). The desktop app lists Debian's font folders.
+    // engine/content/font_file.h). The desktop app lists Debian's font folders.
     std::vector<std::filesystem::path> fontSearchPaths;
     bool headless = true;
     // The sound device a run with a window opens, by its OpenAL name; "" is the system's
