@@ -18,6 +18,10 @@ std::filesystem::path contentDirectory(const Options& options) {
 
 int runContentCheck(const std::filesystem::path& directory) {
     const engine::ContentCheck check = engine::checkContent(directory);
+    for (const engine::ContentCheck::Objects& file : check.objects) {
+        std::printf("%s: creates %zu object%s\n", file.file.c_str(), file.count,
+                    file.count == 1 ? "" : "s");
+    }
     for (const engine::ContentFault& fault : check.faults) {
         std::printf("%s\n", fault.text().c_str());
     }

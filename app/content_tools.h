@@ -16,8 +16,10 @@ namespace app {
 // The content folder: --content-dir, or content/ of the source tree this program was built from.
 std::filesystem::path contentDirectory(const Options& options);
 
-// Checks every file of `directory`, prints each fault as "file: json-path: message" on
-// standard output and a summary line; answers the exit status (1 when there is any fault).
+// Checks every file of `directory` and prints on standard output how many objects each
+// scene and template file creates ("file: creates N objects"), each fault as
+// "file: json-path: message" and a summary line; answers the exit status (1 when there is
+// any fault).
 int runContentCheck(const std::filesystem::path& directory);
 
 // Writes the loaded objects of the runtime, with every registered field, to `file`; the

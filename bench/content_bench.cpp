@@ -1,5 +1,7 @@
-// Cost of the content layer: copying a 200-object template, loading a 1,000-object scene.
+// Cost of the content layer: copying a 200-object template, loading a 1,000-object scene,
+// parsing a file with one very wide object.
 #include "engine/content/asset_cache.h"
+#include "engine/content/content_json.h"
 #include "engine/content/manifest.h"
 #include "engine/content/registration.h"
 #include "engine/content/template.h"
@@ -133,6 +135,30 @@ void BM_SceneChange1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneChange1000)->Unit(benchmark::kMicrosecond);
+
+// Parsing alone, of a file whose one object has `range(0)` members (each a small object):
+// the time grows with the width in step, as no step walks all the members so far.
+void BM_ParseWideObject(benchmark::State& state) {
+    const auto members = static_cast<int>(state.range(0));
+    std::string text = R"({"wide": {)";
+    for (int i = 0; i < members; ++i) {
+        text += (i ? ", " : "") + std::string("\"k") + std::to_string(i) + R"(": {"n": )" +
+                std::to_string(i) + "}";
+    }
+    text += "}}";
+    for (auto _ : state) {
+        engine::ContentFaults faults;
+        benchmark::DoNotOptimize(engine::parseContentJson(text, "wide.json", faults));
+    }
+    state.SetItemsProcessed(state.iterations() * members);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseWideObject)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

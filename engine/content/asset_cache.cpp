@@ -52,48 +52,39 @@ std::string AssetCache::normalize(std::string_view path) {
     return text;
 }
 
-std::optional<std::filesystem::path> AssetCache::resolve(std::string_view path,
-                                                         std::string& reason) const {
+engine::Result<std::filesystem::path> AssetCache::resolve(std::string_view path) const {
     if (path.empty()) {
-        reason = "is an empty path";
-        return std::nullopt;
+        return fail("is an empty path");
     }
     if (path.find('\\') != std::string_view::npos) {
-        reason = "uses '\\': separate folders with '/'";
-        return std::nullopt;
+        return fail("uses '\\': separate folders with '/'");
     }
     const std::filesystem::path relative(path);
     if (relative.is_absolute() || relative.has_root_name() || path.front() == '/') {
-        reason = "is an absolute path: content paths are relative to content/";
-        return std::nullopt;
+        return fail("is an absolute path: content paths are relative to content/");
     }
     for (const auto& part : relative) {
         if (part == "..") {
-            reason = "leaves content/ through \"..\"";
-            return std::nullopt;
+            return fail("leaves content/ through \"..\"");
         }
     }
     const std::filesystem::path file = root_ / relative;
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        reason = "does not exist";
-        return std::nullopt;
+        return fail("does not exist");
     }
     // A symbolic link may point anywhere: the file it ends at must still be inside content/.
     const std::filesystem::path real = std::filesystem::canonical(file, error);
     const std::filesystem::path realRoot = std::filesystem::canonical(root_, error);
     if (error) {
-        reason = "cannot be read (" + error.message() + ")";
-        return std::nullopt;
+        return fail("cannot be read (" + error.message() + ")");
     }
     const std::filesystem::path inside = real.lexically_relative(realRoot);
     if (inside.empty() || *inside.begin() == "..") {
-        reason = "leads outside content/ through a symbolic link";
-        return std::nullopt;
+        return fail("leads outside content/ through a symbolic link");
     }
     if (!std::filesystem::is_regular_file(real, error)) {
-        reason = "is not a file";
-        return std::nullopt;
+        return fail("is not a file");
     }
     return real;
 }
@@ -118,6 +109,14 @@ AssetCache::Result AssetCache::load(std::string_view path, std::type_index type,
         return {nullptr, "the " + kind->name + " " + inQuotes(key) +
                              " refers back to itself: " + joined(chain, " -> ")};
     }
+    if (inProgress_.size() >= kMaxNesting) {
+        std::vector<std::string> chain = inProgress_;
+        chain.push_back(key);
+        return {nullptr,
+                "the " + kind->name + " " + inQuotes(key) + " is named through more than " +
+                    std::to_string(kMaxNesting) +
+                    " files, each loading inside the one before: " + joined(chain, " -> ")};
+    }
     inProgress_.push_back(key);
     Entry entry = loadEntry(key, *kind);
     inProgress_.pop_back();
@@ -138,12 +137,12 @@ AssetCache::Entry AssetCache::loadEntry(const std::string& path, const AssetType
         file = kind.systemFile(path, runtime_->options());
     }
     if (!file) {
-        std::string reason;
-        file = resolve(path, reason);
-        if (!file) {
-            entry.reason = named + " " + reason;
+        engine::Result<std::filesystem::path> resolved = resolve(path);
+        if (!resolved) {
+            entry.reason = named + " " + resolved.reason();
             return entry;
         }
+        file = std::move(*resolved);
         if (!kind.extensions.empty() && std::find(kind.extensions.begin(), kind.extensions.end(),
                                                   lowerExtension(*file)) == kind.extensions.end()) {
             entry.reason = named + " is not a " + kind.name + " file (a " + kind.name +

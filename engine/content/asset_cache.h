@@ -4,7 +4,8 @@
 // paths, ".." segments, backslashes and symbolic links that lead outside are refused. A
 // failed load is remembered too, so a broken file used in fifty places is read once and
 // reported the same way each time. Templates that refer to each other in a circle are
-// refused rather than loaded forever.
+// refused rather than loaded forever, and so is a file named at the end of a chain of more
+// than kMaxNesting files (each file of a chain loads inside the load of the one before).
 //
 // One cache per runtime: `runtime.system<AssetCache>()`.
 #pragma once
@@ -12,6 +13,7 @@
 #include "engine/content/asset_types.h"
 #include "engine/content/content_fault.h"
 #include "engine/log/log.h"
+#include "engine/log/result.h"
 #include "engine/scene/runtime.h"
 
 #include <filesystem>
@@ -28,6 +30,10 @@ namespace engine {
 
 class AssetCache : public System {
 public:
+    // How many files may be loading, each inside the one before (a scene naming a level
+    // template naming a character template naming its bullet is four).
+    static constexpr std::size_t kMaxNesting = 32;
+
     explicit AssetCache(Runtime& runtime);
 
     Runtime& runtime() const { return *runtime_; }
@@ -60,8 +66,8 @@ public:
     // The path an asset of this cache was loaded by, or "" for one it does not know.
     std::string pathOf(const void* asset) const;
 
-    // The file a content path names, or none with the reason (unsafe or missing path).
-    std::optional<std::filesystem::path> resolve(std::string_view path, std::string& reason) const;
+    // The file a content path names, or why none (unsafe or missing path).
+    engine::Result<std::filesystem::path> resolve(std::string_view path) const;
     // A content path in the form the cache keys it by ("a/./b.png" -> "a/b.png").
     static std::string normalize(std::string_view path);
 

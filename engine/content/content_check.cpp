@@ -40,9 +40,10 @@ void checkManifest(AssetCache& cache, ContentFaults& faults) {
         if (file.empty()) {
             continue;  // already a fault of the manifest
         }
-        std::string reason;
-        if (!cache.resolve(AssetCache::normalize(file), reason)) {
-            faults.add(ContentManifest::kFile, path, "the scene file \"" + file + "\" " + reason);
+        if (const Result<std::filesystem::path> found = cache.resolve(AssetCache::normalize(file));
+            !found) {
+            faults.add(ContentManifest::kFile, path,
+                       "the scene file \"" + file + "\" " + found.reason());
             continue;
         }
         ContentFaults inner;  // the scene file's own faults are reported when it is checked
@@ -62,24 +63,27 @@ void checkManifest(AssetCache& cache, ContentFaults& faults) {
 }
 
 void checkJson(AssetCache& cache, const std::string& file, const std::filesystem::path& real,
-               ContentFaults& faults) {
+               ContentFaults& faults, std::vector<ContentCheck::Objects>& objects) {
     const Result<std::string> text = readWholeFile(real, kContentJsonLimit);
     if (!text) {
         faults.add(file, "$", text.reason());
         return;
     }
-    Json document;
-    if (!parseContentJson(*text, file, document, faults) || !document.is_object()) {
+    const std::optional<Json> parsed = parseContentJson(*text, file, faults);
+    if (!parsed || !parsed->is_object()) {
         return;  // plain JSON data of some other kind is fine as long as it parses
     }
+    const Json& document = *parsed;
     if (document.contains("objects") || document.contains("object")) {
         ContentFaults inner;
         const AssetCache::Result result = cache.load(file, typeid(Template), inner);
         faults.append(inner.list());
         if (result.asset) {
-            const auto* parsed = static_cast<const Template*>(result.asset.get());
-            if (parsed->isScene()) {
-                parsed->check(cache.runtime(), faults);
+            const auto* loaded = static_cast<const Template*>(result.asset.get());
+            const std::optional<Template::Extent> extent =
+                loaded->isScene() ? loaded->check(cache.runtime(), faults) : loaded->extent();
+            if (extent) {
+                objects.push_back({file, extent->objects});
             }
         } else if (inner.empty()) {
             faults.add(file, "$", result.reason);
@@ -128,10 +132,9 @@ ContentCheck checkContent(const std::filesystem::path& directory) {
         if (std::filesystem::path(file).filename().string().front() == '.') {
             continue;  // editor and system leftovers
         }
-        std::string reason;
-        const auto real = cache.resolve(file, reason);
+        const Result<std::filesystem::path> real = cache.resolve(file);
         if (!real) {
-            faults.add(file, "$", "the file " + reason);
+            faults.add(file, "$", "the file " + real.reason());
             ++check.files;
             continue;
         }
@@ -141,7 +144,7 @@ ContentCheck checkContent(const std::filesystem::path& directory) {
             checkManifest(cache, faults);
         } else if (extension == ".json") {
             ++check.files;
-            checkJson(cache, file, *real, faults);
+            checkJson(cache, file, *real, faults, check.objects);
         } else {
             for (const AssetType* type : allAssetTypes()) {
                 if (std::find(type->extensions.begin(), type->extensions.end(), extension) !=

@@ -2,12 +2,13 @@
 
 #include "engine/log/log.h"
 
-#include <algorithm>
-
 namespace engine {
 
 void ContentFaults::add(ContentFault fault) {
-    if (std::find(faults_.begin(), faults_.end(), fault) == faults_.end()) {
+    // The parts with their lengths, so no two different faults share a key.
+    std::string key = std::to_string(fault.file.size()) + ':' + fault.file +
+                      std::to_string(fault.path.size()) + ':' + fault.path + fault.message;
+    if (seen_.insert(std::move(key)).second) {
         faults_.push_back(std::move(fault));
     }
 }
@@ -20,6 +21,11 @@ void ContentFaults::append(const std::vector<ContentFault>& faults) {
     for (const ContentFault& fault : faults) {
         add(fault);
     }
+}
+
+void ContentFaults::clear() {
+    faults_.clear();
+    seen_.clear();
 }
 
 void ContentFaults::log() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -24,7 +25,7 @@ struct ContentFault {
 class ContentFaults {
 public:
     // Adds a fault; the same fault reported twice (a broken asset used in two places) is
-    // kept once.
+    // kept once. Linear in the faults, however many a file has.
     void add(ContentFault fault);
     void add(std::string file, std::string path, std::string message);
     void append(const std::vector<ContentFault>& faults);
@@ -34,13 +35,14 @@ public:
     const std::vector<ContentFault>& list() const { return faults_; }
     std::vector<ContentFault>::const_iterator begin() const { return faults_.begin(); }
     std::vector<ContentFault>::const_iterator end() const { return faults_.end(); }
-    void clear() { faults_.clear(); }
+    void clear();
 
     // Writes every fault to the log as an error line.
     void log() const;
 
 private:
     std::vector<ContentFault> faults_;
+    std::unordered_set<std::string> seen_;  // the text of each fault in faults_
 };
 
 }  // namespace engine

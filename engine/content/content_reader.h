@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/content/content_fault.h"
+#include "engine/content/content_json.h"
 #include "engine/content/field_codec.h"
 
 #include <filesystem>
@@ -84,9 +85,6 @@ private:
     int errors_ = 0;
 };
 
-// Parses content JSON; none (with a fault at "$" naming line and column) when malformed.
-bool parseContentJson(std::string_view text, const std::string& file, Json& out,
-                      ContentFaults& faults);
 // "\"x\" is not ... (did you mean \"y\"?)": the closest of `names` to `name`, or "".
 std::string closestName(std::string_view name, const std::vector<std::string>& names);
 

@@ -335,6 +335,86 @@ const FieldCodec& codecFor<Color>() {
         [](const Color& v) { return writeFloats(&v.r, 4); });
 }
 
+namespace {
+
+// "Infinity", "-0.5": a number as a file would write it.
+std::string written(float value) {
+    const json text = writeFloat(value);
+    return text.is_string() ? text.get<std::string>() : text.dump();
+}
+
+// The fault of one number under a rule, or "" when it keeps it.
+std::string breaks(float value, NumberRule rule) {
+    if (!std::isfinite(value)) {
+        return "expected a finite number, found " + written(value);
+    }
+    if (rule == NumberRule::NotZero && value == 0.0f) {
+        return "expected a number other than zero (a scale of 0 flattens the object, and "
+               "nothing can be placed inside it)";
+    }
+    return "";
+}
+
+// A codec that reads as another and then holds each of the value's floats to a rule.
+class RuledCodec : public FieldCodec {
+public:
+    RuledCodec(const FieldCodec& inner, std::size_t count, NumberRule rule)
+        : inner_(inner), count_(count), rule_(rule) {}
+    std::string typeName() const override { return inner_.typeName(); }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        if (!inner_.read(value, target, context)) {
+            return false;
+        }
+        const float* numbers = static_cast<const float*>(target);
+        bool ok = true;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const std::string fault = breaks(numbers[i], rule_);
+            if (fault.empty()) {
+                continue;
+            }
+            if (count_ > 1) {
+                context.push(i);
+            }
+            context.error(fault);
+            if (count_ > 1) {
+                context.pop();
+            }
+            ok = false;
+        }
+        return ok;
+    }
+    json write(const void* source, FieldWriteContext& context) const override {
+        return inner_.write(source, context);
+    }
+
+private:
+    const FieldCodec& inner_;
+    std::size_t count_;
+    NumberRule rule_;
+};
+
+}  // namespace
+
+template <class T>
+const FieldCodec& codecFor(NumberRule rule) {
+    static_assert(sizeof(T) % sizeof(float) == 0, "a float or a vector of floats");
+    constexpr std::size_t count = sizeof(T) / sizeof(float);
+    static const RuledCodec finite(codecFor<T>(), count, NumberRule::Finite);
+    static const RuledCodec notZero(codecFor<T>(), count, NumberRule::NotZero);
+    switch (rule) {
+        case NumberRule::NotZero:
+            return notZero;
+        case NumberRule::Finite:
+            break;
+    }
+    return finite;
+}
+
+template const FieldCodec& codecFor<float>(NumberRule);
+template const FieldCodec& codecFor<glm::vec2>(NumberRule);
+template const FieldCodec& codecFor<glm::vec3>(NumberRule);
+template const FieldCodec& codecFor<glm::vec4>(NumberRule);
+
 void registerEnumNames(std::type_index type, std::string typeName,
                        std::vector<std::pair<std::string, int>> names) {
     enumTable()[type] = EnumInfo{std::move(typeName), std::move(names)};

@@ -9,13 +9,13 @@
 // reported in file order and written fields come out in declaration order.
 #pragma once
 
+#include "engine/content/content_json.h"
 #include "engine/scene/color.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/scene_object.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -30,9 +30,6 @@
 namespace engine {
 
 class SceneObject;
-
-// The JSON of content files: members stay in the order they were written.
-using Json = nlohmann::ordered_json;
 
 // What a codec may ask of the loader while it reads a value.
 class FieldReadContext {
@@ -99,6 +96,19 @@ template <>
 const FieldCodec& codecFor<glm::quat>();
 template <>
 const FieldCodec& codecFor<Color>();
+
+// What the numbers of a field must be beyond numbers. Content floats may be written
+// "Infinity"; where an infinity (or a zero) would break what reads the value, the field's
+// registration names a rule, and a value that breaks it is a fault of the file. (A value
+// that a type's validation rule brings into range, a negative size made positive, is not.)
+enum class NumberRule {
+    Finite,   // no infinities: a position, a size, an offset
+    NotZero,  // finite and not zero: a scale, which must be undone to find a local point
+};
+
+// The codec of T (float, or a 2D, 3D or 4D vector) that also holds each number to `rule`.
+template <class T>
+const FieldCodec& codecFor(NumberRule rule);
 
 // Names of the values of an enumeration, for reading by name and writing names.
 void registerEnumNames(std::type_index type, std::string typeName,

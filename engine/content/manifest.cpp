@@ -12,6 +12,39 @@
 
 namespace engine {
 
+namespace {
+
+// One entry of "scenes": {"name": ..., "file": ...}; `names` are the names listed so far.
+ContentManifest::SceneEntry readScene(const Json& item, std::set<std::string>& names,
+                                      ContentReader& reader) {
+    ContentManifest::SceneEntry entry;
+    if (!item.is_object() || !item.contains("name") || !item.contains("file")) {
+        reader.error("a scene is {\"name\": ..., \"file\": ...}");
+    }
+    if (!item.is_object()) {
+        return entry;
+    }
+    for (const auto& [member, field] : item.items()) {
+        reader.push(member);
+        if (member == "name") {
+            codecFor<std::string>().read(field, &entry.name, reader);
+            if (field.is_string() && entry.name.empty()) {
+                reader.error("a scene needs a name");
+            } else if (field.is_string() && !names.insert(entry.name).second) {
+                reader.error("the scene \"" + entry.name + "\" is listed twice");
+            }
+        } else if (member == "file") {
+            codecFor<std::string>().read(field, &entry.file, reader);
+        } else if (member != "comment") {
+            reader.error("unknown key \"" + member + "\" (a scene has name, file, comment)");
+        }
+        reader.pop();
+    }
+    return entry;
+}
+
+}  // namespace
+
 std::optional<ContentManifest> ContentManifest::load(const std::filesystem::path& contentDirectory,
                                                      ContentFaults& faults) {
     const std::size_t before = faults.size();
@@ -30,10 +63,11 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
         faults.add(file, "$", "the content manifest cannot be read: " + text.reason());
         return {};
     }
-    Json document;
-    if (!parseContentJson(*text, file, document, faults)) {
+    const std::optional<Json> parsed = parseContentJson(*text, file, faults);
+    if (!parsed) {
         return {};
     }
+    const Json& document = *parsed;
     ContentReader reader(file, faults, nullptr);
     if (!document.is_object()) {
         reader.error(
@@ -50,30 +84,7 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
             }
             for (std::size_t i = 0; value.is_array() && i < value.size(); ++i) {
                 reader.push(i);
-                const Json& item = value[i];
-                SceneEntry entry;
-                if (!item.is_object() || !item.contains("name") || !item.contains("file")) {
-                    reader.error("a scene is {\"name\": ..., \"file\": ...}");
-                }
-                const Json members = item.is_object() ? item : Json::object();
-                for (const auto& [member, field] : members.items()) {
-                    reader.push(member);
-                    if (member == "name") {
-                        codecFor<std::string>().read(field, &entry.name, reader);
-                        if (field.is_string() && entry.name.empty()) {
-                            reader.error("a scene needs a name");
-                        } else if (field.is_string() && !names.insert(entry.name).second) {
-                            reader.error("the scene \"" + entry.name + "\" is listed twice");
-                        }
-                    } else if (member == "file") {
-                        codecFor<std::string>().read(field, &entry.file, reader);
-                    } else if (member != "comment") {
-                        reader.error("unknown key \"" + member +
-                                     "\" (a scene has name, file, comment)");
-                    }
-                    reader.pop();
-                }
-                manifest.scenes.push_back(std::move(entry));
+                manifest.scenes.push_back(readScene(value[i], names, reader));
                 reader.pop();
             }
         } else if (key == "firstScene") {
@@ -96,9 +107,9 @@ ContentManifest ContentManifest::read(const std::filesystem::path& contentDirect
 
 bool buildSceneFile(Scene& scene, const std::string& file) {
     AssetCache& cache = scene.runtime().system<AssetCache>();
-    std::string reason;
-    if (!cache.resolve(AssetCache::normalize(file), reason)) {
-        log::error("scene \"{}\": the scene file \"{}\" {}", scene.name(), file, reason);
+    if (const Result<std::filesystem::path> found = cache.resolve(AssetCache::normalize(file));
+        !found) {
+        log::error("scene \"{}\": the scene file \"{}\" {}", scene.name(), file, found.reason());
         return false;
     }
     ContentFaults faults;

@@ -31,10 +31,11 @@ std::shared_ptr<const void> loadRecord(std::type_index asked, const ContentFile&
         faults.add(file.path, "$", text.reason());
         return nullptr;
     }
-    Json document;
-    if (!parseContentJson(*text, file.path, document, faults)) {
+    const std::optional<Json> parsed = parseContentJson(*text, file.path, faults);
+    if (!parsed) {
         return nullptr;
     }
+    const Json& document = *parsed;
     ContentReader reader(file.path, faults, &cache);
     reader.forbidReferences();
     TypeRegistry& registry = TypeRegistry::instance();

@@ -15,13 +15,14 @@
 //       .validate(&ShootingEnemy::OnValidate);
 // clang-format on
 //
-// Fields are named as the content files name them; operations are what messages, delayed
-// calls and buttons bound in layouts can call by name: a member function that returns
-// nothing and takes no argument, or one int, float, string or object argument. `inherits<Base>()`
-// takes the base type's fields, operations and validation rule first; `validate` names the
-// rule run after the fields are loaded. A name is one type's and a type has one name: a
-// registration that breaks this is refused and stops the program at start-up (see
-// type_registry.h).
+// Fields are named as the content files name them; a float or vector field may also name
+// a rule its numbers keep (`.field("radius", &Ball::m_radius, NumberRule::Finite)`).
+// Operations are what messages, delayed calls and buttons bound in layouts can call by name:
+// a member function that returns nothing and takes no argument, or one int, float, string or
+// object argument. `inherits<Base>()` takes the base type's fields, operations and
+// validation rule first; `validate` names the rule run after the fields are loaded. A name
+// is one type's and a type has one name: a registration that breaks this is refused and
+// stops the program at start-up (see type_registry.h).
 #pragma once
 
 #include "engine/content/field_codec.h"
@@ -53,11 +54,16 @@ public:
 
     template <class M, class C>
     requires std::is_base_of_v<C, T> Registration& field(std::string name, M C::*member) {
-        const FieldCodec* codec = &codecFor<M>();
-        info_->fields.push_back({std::move(name), codec, [member](void* instance) -> void* {
-                                     return &(self(instance).*member);
-                                 }});
-        return *this;
+        return add(std::move(name), codecFor<M>(), member);
+    }
+
+    // A float or vector field whose numbers must also keep `rule` (see NumberRule).
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> &&
+        (std::is_same_v<M, float> || std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+         std::is_same_v<M, glm::vec4>)Registration& field(std::string name, M C::*member,
+                                                          NumberRule rule) {
+        return add(std::move(name), codecFor<M>(rule), member);
     }
 
     template <class Base>
@@ -151,6 +157,14 @@ private:
         } else {
             return *static_cast<T*>(instance);
         }
+    }
+
+    template <class M, class C>
+    Registration& add(std::string name, const FieldCodec& codec, M C::*member) {
+        info_->fields.push_back({std::move(name), &codec, [member](void* instance) -> void* {
+                                     return &(self(instance).*member);
+                                 }});
+        return *this;
     }
 
     template <class Call>

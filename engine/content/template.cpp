@@ -2,12 +2,15 @@
 
 #include "engine/content/asset_cache.h"
 #include "engine/content/content_reader.h"
+#include "engine/content/placed_template.h"
 #include "engine/content/template_entries.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/type_registry.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -66,22 +69,28 @@ public:
             reader_.pop();
         }
         result_.count_ = next_;
+        result_.depth_ = depth_;
+        result_.extent_ = {next_, depth_};
+        if (next_ > Template::kMaxObjectsPerLoad) {
+            reader_.setObjectPath("");
+            reader_.error("the file has " + std::to_string(next_) + " objects, more than the " +
+                          std::to_string(Template::kMaxObjectsPerLoad) + " one load may make");
+        }
         return reader_.errorCount() == 0;
     }
 
 private:
     // Deeper trees are refused rather than walked: the building and the objects' own
     // destruction recurse once a level.
-    static constexpr int kMaxDepth = 100;
-
     void object(Json& value, Template::ObjectEntry& entry, const std::string& parentPath,
                 int depth = 1) {
         entry.index = next_++;
-        if (depth > kMaxDepth) {
-            reader_.error("objects are nested more than " + std::to_string(kMaxDepth) +
+        if (depth > Template::kMaxDepth) {
+            reader_.error("objects are nested more than " + std::to_string(Template::kMaxDepth) +
                           " levels deep");
             return;
         }
+        depth_ = std::max(depth_, depth);
         if (!value.is_object()) {
             reader_.error("expected an object with a \"name\"");
             return;
@@ -107,11 +116,11 @@ private:
             } else if (key == "active") {
                 codecFor<bool>().read(member, &entry.active, reader_);
             } else if (key == "position") {
-                codecFor<glm::vec3>().read(member, &entry.position, reader_);
+                codecFor<glm::vec3>(NumberRule::Finite).read(member, &entry.position, reader_);
             } else if (key == "rotation") {
                 codecFor<glm::quat>().read(member, &entry.rotation, reader_);
             } else if (key == "scale") {
-                codecFor<glm::vec3>().read(member, &entry.scale, reader_);
+                codecFor<glm::vec3>(NumberRule::NotZero).read(member, &entry.scale, reader_);
             } else if (key == "components") {
                 components(member, entry);
             } else if (key == "children") {
@@ -229,32 +238,54 @@ private:
     Template& result_;
     ContentReader reader_;
     std::size_t next_ = 0;
+    int depth_ = 0;  // the deepest object so far
 };
 
 Template::Template() = default;
 Template::~Template() = default;
 
-std::shared_ptr<const Template> Template::parse(std::string_view text, std::string path,
-                                                ContentFaults& faults) {
+std::shared_ptr<Template> Template::parseFile(std::string_view text, std::string path,
+                                              ContentFaults& faults) {
     std::shared_ptr<Template> result(new Template());
     result->path_ = std::move(path);
-    Json document;
-    if (!parseContentJson(text, result->path_, document, faults)) {
+    std::optional<Json> document = parseContentJson(text, result->path_, faults);
+    if (!document) {
         return nullptr;
     }
     TemplateParser parser(*result, faults);
-    if (!parser.parse(document)) {
+    if (!parser.parse(*document)) {
         return nullptr;
     }
+    return result;
+}
+
+std::shared_ptr<const Template> Template::parse(std::string_view text, std::string path,
+                                                ContentFaults& faults) {
+    return parseFile(text, std::move(path), faults);
+}
+
+std::shared_ptr<const Template> Template::load(std::string_view text, std::string path,
+                                               Runtime& runtime, ContentFaults& faults) {
+    std::shared_ptr<Template> result = parseFile(text, std::move(path), faults);
+    if (!result || result->scene_) {
+        return result;
+    }
+    const std::optional<Measure> measured = result->checkBuild(runtime, faults);
+    if (!measured) {
+        return nullptr;
+    }
+    result->extent_ = measured->extent;
+    result->objectsChain_ = measured->objectsChain;
+    result->depthChain_ = measured->depthChain;
     return result;
 }
 
 // ---------------------------------------------------------------------------------------
 // Building
 
-void Template::buildObject(const ObjectEntry& entry, SceneObject& object, ContentReader& reader,
-                           std::vector<SceneObject*>& built) const {
-    built[entry.index] = &object;
+void Template::buildObject(const ObjectEntry& entry, SceneObject& object, int depth,
+                           ContentReader& reader, Building& building) const {
+    building.objects[entry.index] = &object;
     Transform& transform = object.transform();
     transform.setLocalPosition(entry.position);
     transform.setLocalRotation(entry.rotation);
@@ -274,6 +305,10 @@ void Template::buildObject(const ObjectEntry& entry, SceneObject& object, Conten
             reader.setObject(&object, component.type);
             readFields(*component.type, static_cast<void*>(&added), component.fields, reader);
             reader.pop();
+            if (const auto* placing = dynamic_cast<const PlacedTemplate*>(&added);
+                placing && placing->m_template) {
+                building.placements.push_back({placing->m_template, reader.currentPath(), depth});
+            }
             reader.pop();
         }
         reader.pop();
@@ -283,21 +318,21 @@ void Template::buildObject(const ObjectEntry& entry, SceneObject& object, Conten
         for (std::size_t i = 0; i < entry.children.size(); ++i) {
             const ObjectEntry& child = entry.children[i];
             reader.push(i);
-            buildObject(child, object.scene().createObject(child.name, &object), reader, built);
+            buildObject(child, object.scene().createObject(child.name, &object), depth + 1, reader,
+                        building);
             reader.pop();
         }
         reader.pop();
     }
 }
 
-long Template::resolve(const std::string& reference, std::string& why) const {
+Result<std::size_t> Template::resolve(const std::string& reference) const {
     if (!reference.empty() && reference[0] == '#') {
         const auto it = ids_.find(std::string_view(reference).substr(1));
         if (it == ids_.end()) {
-            why = "no object of this file has the id \"" + reference.substr(1) + "\"";
-            return -1;
+            return fail("no object of this file has the id \"" + reference.substr(1) + "\"");
         }
-        return static_cast<long>(it->second);
+        return it->second;
     }
     const std::vector<ObjectEntry>* level = &objects_;
     const ObjectEntry* found = nullptr;
@@ -316,26 +351,98 @@ long Template::resolve(const std::string& reference, std::string& why) const {
             }
         }
         if (!found) {
-            why = "no object of this file is at the path \"" + walked + "\"";
-            return -1;
+            return fail("no object of this file is at the path \"" + walked + "\"");
         }
         if (matches > 1) {
-            why = "the path \"" + walked + "\" names " + std::to_string(matches) +
-                  " objects; give the one meant an \"id\" and refer to \"#id\"";
-            return -1;
+            return fail("the path \"" + walked + "\" names " + std::to_string(matches) +
+                        " objects; give the one meant an \"id\" and refer to \"#id\"");
         }
         if (slash == std::string_view::npos) {
-            return static_cast<long>(found->index);
+            return found->index;
         }
         rest = rest.substr(slash + 1);
         level = &found->children;
     }
 }
 
-bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, ContentFaults& faults,
-                     std::vector<SceneObject*>& roots) const {
+bool Template::resolveReferences(ContentReader& reader, const Building& building,
+                                 ContentFaults& faults) const {
+    bool ok = true;
+    for (ContentReader::Reference& reference : reader.references()) {
+        const Result<std::size_t> index = resolve(reference.text);
+        if (!index) {
+            faults.add(path_, ContentReader::format(reference.path),
+                       index.reason() + ContentReader::whereOf(reference));
+            ok = false;
+        } else if (!reference.assign(*building.objects[*index])) {
+            faults.add(path_, ContentReader::format(reference.path),
+                       "\"" + reference.text + "\" has no " + reference.expected +
+                           ContentReader::whereOf(reference));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+Template::Measure Template::measure(const std::vector<Placement>& placements) const {
+    Measure measured;
+    measured.extent = {count_, depth_};
+    // Copies of each placed template, in the order first placed.
+    std::vector<std::pair<const Placement*, std::size_t>> copies;
+    std::map<const Template*, std::size_t> slot;
+    for (const Placement& placement : placements) {
+        const Extent& placed = placement.file->extent_;
+        measured.extent.objects += placed.objects;
+        if (placement.depth + placed.depth > measured.extent.depth) {
+            measured.extent.depth = placement.depth + placed.depth;
+            measured.depthChain = " -> " + placement.file->path_ + placement.file->depthChain_;
+            measured.depthPath = placement.path;
+        }
+        const auto [at, added] = slot.emplace(placement.file.get(), copies.size());
+        if (added) {
+            copies.emplace_back(&placement, 0);
+        }
+        ++copies[at->second].second;
+    }
+    std::size_t heaviest = 0;
+    for (const auto& [placement, count] : copies) {
+        const std::size_t weight = count * placement->file->extent_.objects;
+        if (weight > heaviest) {
+            heaviest = weight;
+            measured.objectsChain = " -> " + std::to_string(count) + " x " +
+                                    placement->file->path_ + placement->file->objectsChain_;
+            measured.objectsPath = placement->path;
+        }
+    }
+    return measured;
+}
+
+bool Template::withinLimits(const Measure& measured, ContentFaults& faults) const {
+    bool ok = true;
+    if (measured.extent.objects > kMaxObjectsPerLoad) {
+        faults.add(path_, measured.objectsPath,
+                   "with the templates placed in it, one load of this file makes " +
+                       std::to_string(measured.extent.objects) + " objects, more than the " +
+                       std::to_string(kMaxObjectsPerLoad) + " one load may make (most through " +
+                       path_ + measured.objectsChain + ")");
+        ok = false;
+    }
+    if (measured.extent.depth > kMaxDepth) {
+        faults.add(path_, measured.depthPath,
+                   "with the templates placed in it, objects of this file nest " +
+                       std::to_string(measured.extent.depth) + " levels deep, more than " +
+                       std::to_string(kMaxDepth) + " (through " + path_ + measured.depthChain +
+                       ")");
+        ok = false;
+    }
+    return ok;
+}
+
+std::optional<Template::Measure> Template::build(Runtime& runtime, Scene* scene,
+                                                 SceneObject* parent, ContentFaults& faults,
+                                                 std::vector<SceneObject*>& roots) const {
     ContentReader reader(path_, faults, &runtime.system<AssetCache>());
-    std::vector<SceneObject*> built(count_, nullptr);
+    Building building(count_);
     reader.push(scene_ ? "objects" : "object");
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         const ObjectEntry& entry = objects_[i];
@@ -345,29 +452,20 @@ bool Template::build(Runtime& runtime, Scene* scene, SceneObject* parent, Conten
         if (scene_) {
             reader.push(i);
         }
-        buildObject(entry, root, reader, built);
+        buildObject(entry, root, 1, reader, building);
         if (scene_) {
             reader.pop();
         }
     }
     reader.pop();
-    bool ok = reader.errorCount() == 0;
-    for (ContentReader::Reference& reference : reader.references()) {
-        std::string why;
-        const long index = resolve(reference.text, why);
-        if (index < 0) {
-            faults.add(path_, ContentReader::format(reference.path),
-                       why + ContentReader::whereOf(reference));
-            ok = false;
-        } else if (SceneObject* target = built[static_cast<std::size_t>(index)];
-                   !reference.assign(*target)) {
-            faults.add(path_, ContentReader::format(reference.path),
-                       "\"" + reference.text + "\" has no " + reference.expected +
-                           ContentReader::whereOf(reference));
-            ok = false;
-        }
+    const bool fieldsRead = reader.errorCount() == 0;
+    const bool resolved = resolveReferences(reader, building, faults);
+    Measure measured = measure(building.placements);
+    const bool fits = withinLimits(measured, faults);
+    if (!fieldsRead || !resolved || !fits) {
+        return std::nullopt;
     }
-    return ok;
+    return measured;
 }
 
 bool Template::rootCarries(std::type_index type,
@@ -395,12 +493,22 @@ bool Template::rootCarries(std::type_index type,
 
 bool Template::buildInto(Scene& scene, ContentFaults& faults) const {
     std::vector<SceneObject*> roots;
-    return build(scene.runtime(), &scene, nullptr, faults, roots);
+    return build(scene.runtime(), &scene, nullptr, faults, roots).has_value();
 }
 
-bool Template::check(Runtime& runtime, ContentFaults& faults) const {
+std::optional<Template::Measure> Template::checkBuild(Runtime& runtime,
+                                                      ContentFaults& faults) const {
     const std::unique_ptr<Scene> scratch = Scene::detached(runtime, "check " + path_);
-    return buildInto(*scratch, faults);
+    std::vector<SceneObject*> roots;
+    return build(runtime, scratch.get(), nullptr, faults, roots);
+}
+
+std::optional<Template::Extent> Template::check(Runtime& runtime, ContentFaults& faults) const {
+    const std::optional<Measure> measured = checkBuild(runtime, faults);
+    if (!measured) {
+        return std::nullopt;
+    }
+    return measured->extent;
 }
 
 void Template::discard(Runtime& runtime, SceneObject& root) const {
@@ -521,14 +629,7 @@ const bool registered = [] {
             faults.add(file.path, "$", text.reason());
             return nullptr;
         }
-        auto parsed = Template::parse(*text, file.path, faults);
-        if (!parsed) {
-            return nullptr;
-        }
-        if (!parsed->isScene() && !parsed->check(cache.runtime(), faults)) {
-            return nullptr;
-        }
-        return parsed;
+        return Template::load(*text, file.path, cache.runtime(), faults);
     };
     registerAssetType(std::move(type));
     return true;

@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<BoxCollider>("BoxCollider")
                             .inherits<Collider>()
-                            .field("size", &BoxCollider::m_size)
+                            .field("size", &BoxCollider::m_size, NumberRule::Finite)
                             .validate(&BoxCollider::validate);
 
 }  // namespace

@@ -14,8 +14,8 @@ const bool axisNames = [] {
 
 const auto registered = registerComponent<CapsuleCollider>("CapsuleCollider")
                             .inherits<Collider>()
-                            .field("radius", &CapsuleCollider::m_radius)
-                            .field("height", &CapsuleCollider::m_height)
+                            .field("radius", &CapsuleCollider::m_radius, NumberRule::Finite)
+                            .field("height", &CapsuleCollider::m_height, NumberRule::Finite)
                             .field("axis", &CapsuleCollider::m_axis)
                             .validate(&CapsuleCollider::validate);
 

@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 const auto registered = registerComponent<Collider>("Collider")
-                            .field("center", &Collider::m_center)
+                            .field("center", &Collider::m_center, NumberRule::Finite)
                             .field("isTrigger", &Collider::m_isTrigger)
                             .field("layer", &Collider::m_layer);
 

@@ -7,7 +7,7 @@ namespace {
 
 const auto registered = registerComponent<SphereCollider>("SphereCollider")
                             .inherits<Collider>()
-                            .field("radius", &SphereCollider::m_radius)
+                            .field("radius", &SphereCollider::m_radius, NumberRule::Finite)
                             .validate(&SphereCollider::validate);
 
 }  // namespace

@@ -58,6 +58,25 @@ TEST(ContentCheck, ABrokenCopyNamesFileAndPathOfEachFault) {
         << content_test::describe(check.faults);
 }
 
+TEST(ContentCheck, TellsHowManyObjectsEachSceneAndTemplateFileCreates) {
+    content_test::TempContent content;
+    content.write("crate.json", R"({"object": {"name": "Crate", "children": [{"name": "Lid"}]}})");
+    content.write("scene.json", R"({"objects": [{"name": "Level", "children": [
+        {"name": "A", "components": [{"type": "PlacedTemplate", "fields": {"template": "crate.json"}}]},
+        {"name": "B", "components": [{"type": "PlacedTemplate", "fields": {"template": "crate.json"}}]}]}]})");
+    content.write("broken.json", R"({"object": {"name": "X", "components": [{"type": "Nope"}]}})");
+    content.write("stats.json", R"({"record": "Stats", "fields": {"hp": 3}})");
+    const engine::ContentCheck check = engine::checkContent(content.root());
+    ASSERT_EQ(check.faults.size(), 1u) << content_test::describe(check.faults);
+    std::vector<std::pair<std::string, std::size_t>> counts;
+    for (const auto& file : check.objects) {
+        counts.emplace_back(file.file, file.count);
+    }
+    EXPECT_EQ(counts, (std::vector<std::pair<std::string, std::size_t>>{{"crate.json", 2},
+                                                                        {"scene.json", 7}}))
+        << "three objects of its own and two crates of two";
+}
+
 TEST(Manifest, ScenesAreRegisteredInOrderAndLoadByNameOrNumber) {
     content_test::TempContent content;
     content.write("manifest.json", R"({"scenes": [{"name": "Main", "file": "main.json"},

@@ -50,7 +50,8 @@ const std::vector<Case> kCases = {
      {{"s.json",
        [] {
            std::string nested = R"({"name": "Leaf"})";
-           for (int i = 0; i < 150; ++i) {
+           // 120 levels: past the objects' limit, inside the JSON nesting limit.
+           for (int i = 0; i < 120; ++i) {
                nested = R"({"name": "N", "children": [)" + nested + "]}";
            }
            return scene(nested);
@@ -156,6 +157,30 @@ const std::vector<Case> kCases = {
      {"s.json: $.objects[0].position: expected a 3D vector as an array of 3 numbers (on \"A\")",
       "s.json: $.objects[0].rotation: expected a rotation as [x, y, z] degrees or {\"quaternion\": "
       "[x, y, z, w]} (on \"A\")"}},
+    {"TransformThatCannotBePlaced",
+     {{"s.json", scene(R"({"name": "A", "position": [0, "-Infinity", 0],
+                          "rotation": [0, "Infinity", 0], "scale": [1, 0, 1]},
+                         {"name": "B", "rotation": {"quaternion": ["Infinity", 0, 0, 1]}})")}},
+     {"s.json: $.objects[0].position[1]: expected a finite number, found -Infinity (on \"A\")",
+      "s.json: $.objects[0].rotation: rotation angles must be finite (on \"A\")",
+      "s.json: $.objects[0].scale[1]: expected a number other than zero (a scale of 0 flattens the "
+      "object, and nothing can be placed inside it) (on \"A\")",
+      "s.json: $.objects[1].rotation: a quaternion needs a finite length above zero (on \"B\")"}},
+    {"InfiniteColliderSizes",
+     {{"s.json", scene(R"({"name": "A", "components": [
+                            {"type": "BoxCollider", "fields": {"size": [1, "Infinity", -2],
+                                                              "center": ["-Infinity", 0, 0]}},
+                            {"type": "SphereCollider", "fields": {"radius": "Infinity"}},
+                            {"type": "CapsuleCollider", "fields": {"radius": -0.5,
+                                                                  "height": "-Infinity"}}]})")}},
+     {"s.json: $.objects[0].components[0].fields.size[1]: expected a finite number, found "
+      "Infinity (BoxCollider on \"A\")",
+      "s.json: $.objects[0].components[0].fields.center[0]: expected a finite number, found "
+      "-Infinity (BoxCollider on \"A\")",
+      "s.json: $.objects[0].components[1].fields.radius: expected a finite number, found "
+      "Infinity (SphereCollider on \"A\")",
+      "s.json: $.objects[0].components[2].fields.height: expected a finite number, found "
+      "-Infinity (CapsuleCollider on \"A\")"}},
     {"MissingAsset",
      {{"s.json", scene(probe(R"({"picture": "pictures/missing.png"})"))}},
      {"s.json: $.objects[0].components[0].fields.picture: the picture \"pictures/missing.png\" "
