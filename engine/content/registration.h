@@ -25,7 +25,7 @@
 // stops the program at start-up (see type_registry.h).
 #pragma once
 
-#include "engine/content/field_codec.h"
+#include "engine/content/codec_for.h"
 #include "engine/content/record_asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/type_registry.h"
