@@ -41,6 +41,7 @@ engine::RuntimeOptions runtimeOptionsOf(const app::Options& options) {
     runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.contentDirectory = app::contentDirectory(options);
     runtimeOptions.fontSearchPaths = engine::desktopFontFolders();
+    runtimeOptions.systemLanguage = options.language;
     return runtimeOptions;
 }
 

@@ -45,7 +45,9 @@ std::string usage() {
            "  --dump FILE          headless: at exit, write every loaded object with the\n"
            "                       fields of its components to FILE as JSON\n"
            "  --script FILE        play the touch script FILE (docs/input.md), headless or in the\n"
-           "                       window, and log every pointer event and what it reached\n";
+           "                       window, and log every pointer event and what it reached\n"
+           "  --language en|zh     the device's language for this run (English, or simplified\n"
+           "                       Chinese) instead of the one the locale variables give\n";
 }
 
 engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) {
@@ -115,6 +117,18 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
             }
         } else if (a == "--script") {
             if (!value(o.script)) {
+                break;
+            }
+        } else if (a == "--language") {
+            if (!value(text)) {
+                break;
+            }
+            if (text == "en") {
+                o.language = engine::SystemLanguage::English;
+            } else if (text == "zh") {
+                o.language = engine::SystemLanguage::ChineseSimplified;
+            } else {
+                error = "--language takes en or zh, not \"" + text + "\"";
                 break;
             }
         } else if (a == "--size") {

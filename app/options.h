@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/log/result.h"
+#include "engine/platform/system_language.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,8 @@ struct Options {
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
     std::string script;  // a touch script to play (headless or in the window)
+    // --language en|zh: the device's language in place of what the locale says.
+    std::optional<engine::SystemLanguage> language;
     int width = 540;
     int height = 960;
 };

@@ -58,7 +58,7 @@ struct EngineScene {
         runtime = std::make_unique<engine::Runtime>(std::move(options));
         engine::SceneObject& ground = runtime->createObject("Ground");
         ground.transform().setLocalPosition({0, -0.1f, 0});
-        ground.addComponent<engine::BoxCollider>().m_size = {60, 0.2f, 60};
+        ground.addComponent<engine::BoxCollider>().setSize({60, 0.2f, 60});
         for (int i = 0; i < kRagdolls; ++i) {
             testing_support::buildHumanoid(*runtime, ragdollPosition(i), kTilt);
         }
@@ -66,9 +66,9 @@ struct EngineScene {
             engine::SceneObject& bullet = runtime->createObject("Bullet");
             bullet.transform().setLocalPosition(triggerPosition(i, 0));
             auto& sphere = bullet.addComponent<engine::SphereCollider>();
-            sphere.m_radius = 0.05f;
-            sphere.m_isTrigger = true;
-            bullet.addComponent<engine::RigidBody>().m_isKinematic = true;
+            sphere.setRadius(0.05f);
+            sphere.setIsTrigger(true);
+            bullet.addComponent<engine::RigidBody>().setIsKinematic(true);
             triggers.push_back(&bullet);
         }
     }

@@ -22,13 +22,13 @@ void Bone::AttachToRagdoll(Ragdoll& ragdoll) {
 
 void Bone::BeBroken() {
     if (engine::RigidBody* body = m_rigidbody.get()) {
-        body->setKinematic(false);
+        body->setIsKinematic(false);
     }
 }
 
 void Bone::BeWhole() {
     if (engine::RigidBody* body = m_rigidbody.get()) {
-        body->setKinematic(true);
+        body->setIsKinematic(true);
     }
 }
 

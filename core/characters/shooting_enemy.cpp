@@ -135,7 +135,7 @@ bool ShootingEnemy::AreThereObstaclesToShot() {
     }
     auto& world = runtime().system<engine::PhysicsWorld>();
     const auto hit = world.raycast(gun->MuzzlePosition(), glm::normalize(toHero), kLineOfFireLength,
-                                   world.layers().mask({"Default"}));
+                                   *world.layers().mask({"Default"}));
     // Nothing hit at all counts as blocked: the shot could not reach the hero either.
     return !hit || !hit->collider->object().component<Player>();
 }

@@ -58,11 +58,11 @@ const FieldCodec& codecFor<std::vector<bool>>();
 
 // What the numbers of a field must be beyond numbers. Content floats may be written
 // "Infinity"; where an infinity (or a zero) would break what reads the value, the field's
-// registration names a rule, and a value that breaks it is a fault of the file. (A value
-// that a type's validation rule brings into range, a negative size made positive, is not.)
+// registration names a rule, and a value that breaks it is a fault of the file.
 enum class NumberRule {
-    Finite,   // no infinities: a position, a size, an offset
-    NotZero,  // finite and not zero: a scale, which must be undone to find a local point
+    Finite,       // no infinities: a position, an offset
+    NotZero,      // finite and not zero: a scale, which must be undone to find a local point
+    NotNegative,  // finite and 0 or more: a collider's size, radius or height
 };
 
 // The codec of T (float, or a 2D, 3D or 4D vector) that also holds each number to `rule`.

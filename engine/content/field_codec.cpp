@@ -350,6 +350,9 @@ std::string breaks(float value, NumberRule rule) {
     if (!std::isfinite(value)) {
         return "expected a finite number, found " + written(value);
     }
+    if (rule == NumberRule::NotNegative && value < 0.0f) {
+        return "expected a number of 0 or more (a size), found " + written(value);
+    }
     if (rule == NumberRule::NotZero && value == 0.0f) {
         return "expected a number other than zero (a scale of 0 flattens the object, and "
                "nothing can be placed inside it)";
@@ -403,9 +406,12 @@ const FieldCodec& codecFor(NumberRule rule) {
     constexpr std::size_t count = sizeof(T) / sizeof(float);
     static const RuledCodec finite(codecFor<T>(), count, NumberRule::Finite);
     static const RuledCodec notZero(codecFor<T>(), count, NumberRule::NotZero);
+    static const RuledCodec notNegative(codecFor<T>(), count, NumberRule::NotNegative);
     switch (rule) {
         case NumberRule::NotZero:
             return notZero;
+        case NumberRule::NotNegative:
+            return notNegative;
         case NumberRule::Finite:
             break;
     }

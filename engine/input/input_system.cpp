@@ -49,7 +49,7 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
     }
     const auto hit = world->raycast(camera->screenPointToRay(position), camera->m_far, pressMask_,
                                     TriggerHits::Include);
-    return hit ? hit->collider : nullptr;
+    return hit ? hit->collider.get() : nullptr;
 }
 
 void InputSystem::onInput() {

@@ -3,19 +3,17 @@
 #include "engine/content/registration.h"
 
 namespace engine {
-namespace {
 
-const auto registered = registerComponent<BoxCollider>("BoxCollider")
-                            .inherits<Collider>()
-                            .field("size", &BoxCollider::m_size, NumberRule::Finite)
-                            .validate(&BoxCollider::validate);
-
-}  // namespace
+const Registration<BoxCollider> BoxCollider::registration_ =
+    registerComponent<BoxCollider>("BoxCollider")
+        .inherits<Collider>()
+        .field("size", &BoxCollider::m_size, NumberRule::NotNegative)
+        .validate(&BoxCollider::validate);
 
 ColliderShape BoxCollider::shape(const glm::vec3& scale) const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Box;
-    s.center = m_center * scale;
+    s.center = center() * scale;
     s.halfExtents = glm::abs(m_size * scale) * 0.5f;
     return s;
 }

@@ -28,7 +28,7 @@ public:
     Color m_backgroundBottom{0.53f, 0.78f, 0.96f, 1.0f};
     Color m_backgroundTop{0.80f, 0.91f, 1.0f, 1.0f};
 
-    // The viewport in pixels; the window sets it each frame, headless runs keep 540x960.
+    // The viewport in pixels; the window sets it each frame, headless runs keep the --size screen.
     void setViewportSize(int width, int height);
     glm::ivec2 viewportSize() const { return viewport_; }
     float aspect() const {

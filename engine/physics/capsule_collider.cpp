@@ -12,21 +12,22 @@ const bool axisNames = [] {
     return true;
 }();
 
-const auto registered = registerComponent<CapsuleCollider>("CapsuleCollider")
-                            .inherits<Collider>()
-                            .field("radius", &CapsuleCollider::m_radius, NumberRule::Finite)
-                            .field("height", &CapsuleCollider::m_height, NumberRule::Finite)
-                            .field("axis", &CapsuleCollider::m_axis)
-                            .validate(&CapsuleCollider::validate);
-
 }  // namespace
+
+const Registration<CapsuleCollider> CapsuleCollider::registration_ =
+    registerComponent<CapsuleCollider>("CapsuleCollider")
+        .inherits<Collider>()
+        .field("radius", &CapsuleCollider::m_radius, NumberRule::NotNegative)
+        .field("height", &CapsuleCollider::m_height, NumberRule::NotNegative)
+        .field("axis", &CapsuleCollider::m_axis)
+        .validate(&CapsuleCollider::validate);
 
 ColliderShape CapsuleCollider::shape(const glm::vec3& scale) const {
     const glm::vec3 s = glm::abs(scale);
     const int axis = glm::clamp(static_cast<int>(m_axis), 0, 2);
     ColliderShape out;
     out.kind = ColliderShape::Kind::Capsule;
-    out.center = m_center * scale;
+    out.center = center() * scale;
     out.axis = axis;
     out.radius = glm::abs(m_radius) * glm::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     out.halfHeight = glm::max(glm::abs(m_height) * s[axis] * 0.5f - out.radius, 0.0f);

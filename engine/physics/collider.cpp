@@ -10,14 +10,18 @@
 #include <glm/gtc/quaternion.hpp>
 
 namespace engine {
-namespace {
 
-const auto registered = registerComponent<Collider>("Collider")
-                            .field("center", &Collider::m_center, NumberRule::Finite)
-                            .field("isTrigger", &Collider::m_isTrigger)
-                            .field("layer", &Collider::m_layer);
+const Registration<Collider> Collider::registration_ =
+    registerComponent<Collider>("Collider")
+        .field("center", &Collider::m_center, NumberRule::Finite)
+        .field("isTrigger", &Collider::m_isTrigger)
+        .field("layer", &Collider::m_layer);
 
-}  // namespace
+void Collider::markChanged() {
+    if (record_) {
+        runtime().system<PhysicsWorld>().changed(*this);
+    }
+}
 
 Bounds Collider::bounds() const {
     const Transform& t = transform();

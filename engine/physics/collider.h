@@ -1,14 +1,19 @@
 // Colliders: the shapes that the simulation, trigger contacts, ray casts and presses see.
 //
-// A collider is a box, a sphere or a capsule placed at `m_center` in its object's frame and
+// A collider is a box, a sphere or a capsule placed at `center()` in its object's frame and
 // scaled by the object's world scale. What it does depends on where it sits:
 // - a solid collider on an object with a `RigidBody` is part of that body;
 // - a solid collider on an object without one is static geometry that follows its object's
 //   transform (moving it by code moves it, but it pushes nothing out of the way);
-// - a trigger (`m_isTrigger`) pushes nothing and is pushed by nothing: it reports contact
+// - a trigger (`isTrigger()`) pushes nothing and is pushed by nothing: it reports contact
 //   begins and ends with the colliders it overlaps (see physics_world.h).
-// `m_layer` names a layer of the world's layer table. The component's enabled flag takes the
-// collider in and out of the world; field changes take effect at the next physics step.
+// `layer()` names a layer of the world's layer table. The component's enabled flag takes the
+// collider in and out of the world.
+//
+// Content sets the fields by their content names at load; after that, code changes them
+// through the setters, which mark the collider changed: the world rebuilds it at the next
+// physics step (or ray cast) and leaves every unmarked collider as it is. A change of the
+// object's world scale counts as a change of the shape.
 #pragma once
 
 #include "engine/physics/bounds.h"
@@ -21,6 +26,8 @@
 
 namespace engine {
 
+template <class T>
+class Registration;
 class PhysicsWorld;
 class RigidBody;
 namespace physics_detail {
@@ -43,9 +50,13 @@ struct ColliderShape {
 
 class Collider : public Component {
 public:
-    glm::vec3 m_center{0.0f};
-    bool m_isTrigger = false;
-    std::string m_layer = "Default";
+    const glm::vec3& center() const { return m_center; }
+    bool isTrigger() const { return m_isTrigger; }
+    const std::string& layer() const { return m_layer; }
+    // Each change takes effect at the next physics step or ray cast.
+    void setCenter(const glm::vec3& center) { change(m_center, center); }
+    void setIsTrigger(bool isTrigger) { change(m_isTrigger, isTrigger); }
+    void setLayer(const std::string& layer) { change(m_layer, layer); }
 
     // The shape at a world scale (signs of the scale are ignored).
     virtual ColliderShape shape(const glm::vec3& scale) const = 0;
@@ -60,9 +71,27 @@ public:
     void onEnabled() final;
     void onDisabled() final;
 
+protected:
+    // Sets a field the world builds the collider from; a new value marks the collider changed.
+    template <class T>
+    void change(T& field, const T& value) {
+        if (field != value) {
+            field = value;
+            markChanged();
+        }
+    }
+
 private:
     friend class PhysicsWorld;
     friend class physics_detail::Simulation;
+    // Content sets the fields in place at load, before the collider is in the world.
+    static const Registration<Collider> registration_;
+
+    void markChanged();
+
+    glm::vec3 m_center{0.0f};
+    bool m_isTrigger = false;
+    std::string m_layer = "Default";
     physics_detail::ColliderRecord* record_ = nullptr;
 };
 

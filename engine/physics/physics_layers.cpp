@@ -1,6 +1,6 @@
 #include "engine/physics/physics_layers.h"
 
-#include "engine/log/log.h"
+#include <fmt/format.h>
 
 namespace engine {
 
@@ -8,18 +8,16 @@ PhysicsLayers::PhysicsLayers() : names_{"Default"} {
     matrix_.fill(kAll);
 }
 
-int PhysicsLayers::add(std::string_view name) {
+Result<int> PhysicsLayers::add(std::string_view name) {
     if (const int existing = indexOf(name); existing >= 0) {
         return existing;
     }
     if (name.empty()) {
-        log::error("a physics layer needs a name");
-        return -1;
+        return fail("a physics layer needs a name");
     }
     if (count() >= kMaxLayers) {
-        log::error("the physics layer \"{}\" does not fit: the table holds {} layers", name,
-                   kMaxLayers);
-        return -1;
+        return fail(fmt::format("the physics layer \"{}\" does not fit: the table holds {} layers",
+                                name, kMaxLayers));
     }
     names_.emplace_back(name);
     ++version_;
@@ -35,13 +33,12 @@ int PhysicsLayers::indexOf(std::string_view name) const {
     return -1;
 }
 
-std::uint32_t PhysicsLayers::mask(std::initializer_list<std::string_view> names) const {
+Result<std::uint32_t> PhysicsLayers::mask(std::initializer_list<std::string_view> names) const {
     std::uint32_t bits = 0;
     for (std::string_view name : names) {
         const int layer = indexOf(name);
         if (layer < 0) {
-            log::error("the physics layer \"{}\" is not in the layer table", name);
-            continue;
+            return notInTable(name);
         }
         bits |= 1u << layer;
     }
@@ -61,15 +58,18 @@ void PhysicsLayers::setCollides(int a, int b, bool collides) {
     ++version_;
 }
 
-bool PhysicsLayers::setCollides(std::string_view a, std::string_view b, bool collides) {
+Status PhysicsLayers::setCollides(std::string_view a, std::string_view b, bool collides) {
     const int first = indexOf(a);
     const int second = indexOf(b);
     if (first < 0 || second < 0) {
-        log::error("the physics layer \"{}\" is not in the layer table", first < 0 ? a : b);
-        return false;
+        return notInTable(first < 0 ? a : b);
     }
     setCollides(first, second, collides);
-    return true;
+    return {};
+}
+
+Failure PhysicsLayers::notInTable(std::string_view name) {
+    return fail(fmt::format("the physics layer \"{}\" is not in the layer table", name));
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 // A change takes effect for every collider at the next physics step.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -27,20 +29,20 @@ public:
 
     PhysicsLayers();
 
-    // The index of a new layer, or of the existing one of that name; -1 (with an error in
-    // the log) when the table is full or the name is empty.
-    int add(std::string_view name);
+    // The index of a new layer, or of the existing one of that name; a failure when the
+    // table is full or the name is empty.
+    Result<int> add(std::string_view name);
     // The index of a layer, or -1 when there is none of that name.
     int indexOf(std::string_view name) const;
     const std::string& name(int index) const { return names_.at(static_cast<std::size_t>(index)); }
     int count() const { return static_cast<int>(names_.size()); }
 
-    // The mask of the named layers; a name not in the table is reported in the log and left out.
-    std::uint32_t mask(std::initializer_list<std::string_view> names) const;
+    // The mask of the named layers; a failure naming the first name not in the table.
+    Result<std::uint32_t> mask(std::initializer_list<std::string_view> names) const;
 
     void setCollides(int a, int b, bool collides);
-    // By name; false (with an error in the log) when either name is unknown.
-    bool setCollides(std::string_view a, std::string_view b, bool collides);
+    // By name; a failure, changing nothing, when either name is not in the table.
+    Status setCollides(std::string_view a, std::string_view b, bool collides);
     bool collides(int a, int b) const { return (matrix_[index(a)] >> index(b)) & 1u; }
     // The layers that layer `layer` may collide with.
     std::uint32_t collisionMask(int layer) const { return matrix_[index(layer)]; }
@@ -50,6 +52,7 @@ public:
 
 private:
     static std::size_t index(int layer) { return static_cast<std::size_t>(layer) & 31u; }
+    static Failure notInTable(std::string_view name);
 
     std::vector<std::string> names_;
     std::array<std::uint32_t, kMaxLayers> matrix_;

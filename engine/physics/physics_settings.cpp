@@ -22,12 +22,15 @@ const auto registered = registerComponent<PhysicsSettings>("PhysicsSettings")
 void PhysicsSettings::onCreated() {
     PhysicsWorld& world = runtime().system<PhysicsWorld>();
     for (const std::string& name : m_layers) {
-        world.layers().add(name);
+        if (const Result<int> added = world.layers().add(name); !added) {
+            log::error("the physics settings on \"{}\": {}", object().path(), added.reason());
+        }
     }
     for (const LayerPair& ignored : m_ignoredLayerPairs) {
-        if (!world.layers().setCollides(ignored.m_first, ignored.m_second, false)) {
-            log::error("the physics settings on \"{}\" name a layer pair that is not in the table",
-                       object().path());
+        const Status set = world.layers().setCollides(ignored.m_first, ignored.m_second, false);
+        if (!set) {
+            log::error("the physics settings on \"{}\" name a layer pair that cannot be set: {}",
+                       object().path(), set.reason());
         }
     }
     world.setGravity(m_gravity);

@@ -47,6 +47,10 @@ std::size_t PhysicsWorld::contactCount() const {
     return simulation_->contactCount();
 }
 
+std::uint64_t PhysicsWorld::buildCount() const {
+    return simulation_->buildCount();
+}
+
 void PhysicsWorld::onPhysicsStep() {
     simulation_->step(runtime_.clock().physicsStep());
 }
@@ -85,6 +89,18 @@ void PhysicsWorld::remove(Joint& joint) {
     if (physics_detail::JointRecord* record = joint.record_) {
         joint.record_ = nullptr;
         simulation_->remove(*record);
+    }
+}
+
+void PhysicsWorld::changed(const Collider& collider) {
+    if (physics_detail::ColliderRecord* record = collider.record_) {
+        simulation_->changed(*record);
+    }
+}
+
+void PhysicsWorld::changed(const RigidBody& body, bool rebuild) {
+    if (physics_detail::BodyRecord* record = body.record_) {
+        simulation_->changed(*record, rebuild);
     }
 }
 

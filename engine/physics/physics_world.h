@@ -3,11 +3,16 @@
 // `runtime.system<PhysicsWorld>()`; colliders, bodies and joints join it when enabled.
 //
 // Each physics step (fixed 0.02 s of game time), after the components' onPhysicsStep:
-//   1. colliders, bodies and joints enabled or changed since the last step take effect
-//   2. kinematic bodies, static colliders and triggers take their objects' poses
+//   1. kinematic bodies, static colliders and triggers take their objects' poses, and so does
+//      a dynamic body whose object code moved; an object whose world scale changed the shape
+//      of its colliders has them marked changed
+//   2. colliders, bodies and joints enabled, disabled or changed (through their setters, or
+//      by a change of the layer table) since the last step take effect; nothing else is
+//      rebuilt
 //   3. the simulation advances by one step (in `substeps()` equal parts)
 //   4. dynamic bodies write their poses back to their objects, parents before children
 //   5. trigger contacts begin and end (below)
+// A ray cast does steps 1 and 2 first, so it sees the scene as it is now.
 //
 // Trigger contacts. A trigger reports a contact with every other collider it overlaps whose
 // layer may collide with its own, except colliders on its own object. A contact begins when
@@ -16,13 +21,15 @@
 // it: every enabled component of the trigger's object gets onContactBegin/End(other), then
 // every enabled component of the other object gets it with the trigger. An object that is
 // being deactivated or destroyed hears nothing more; the other side still hears the end.
-// Every reported begin is followed by exactly one end.
+// A contact also ends at the next step when its trigger stops being one, or a layer change
+// leaves the pair on layers that may not collide. Every reported begin is followed by
+// exactly one end.
 //
 // Moving triggers do not tunnel. A trigger is swept along the straight line from where it
-// was at the previous step (or where it was enabled) to where it is now, so a collider that
-// it crossed in between still gets its begin and its end. The sweep keeps the trigger's
-// current rotation, and sees the other collider where it is now (for two triggers, the sweep
-// follows their relative motion).
+// was at the previous step (or where it was enabled, or became a trigger) to where it is now,
+// so a collider that it crossed in between still gets its begin and its end. The sweep keeps
+// the trigger's current rotation, and sees the other collider where it is now (for two
+// triggers, the sweep follows their relative motion).
 //
 // Order of the reports of one step: triggers in ascending id (ids grow in the order
 // colliders are enabled); for one trigger, in the order its path met them: at the same point
@@ -38,6 +45,7 @@
 
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/ray.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/runtime.h"
 
 #include <glm/glm.hpp>
@@ -56,7 +64,7 @@ class Simulation;
 }
 
 struct RayHit {
-    Collider* collider = nullptr;  // valid until the end of the frame at least
+    Handle<Collider> collider;  // none once the collider's destruction is asked
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};  // unit length, facing the ray
     float distance = 0.0f;   // from the ray's origin to `point`
@@ -95,6 +103,9 @@ public:
     bool touching(const Collider& a, const Collider& b) const;
     // Open trigger contacts, for checks.
     std::size_t contactCount() const;
+    // How many colliders, bodies and joints the world has built into the simulation so far
+    // (a rebuild counts again), for checks that an unchanged world rebuilds nothing.
+    std::uint64_t buildCount() const;
 
     void onPhysicsStep() override;
     void onTeardown() override;
@@ -110,6 +121,10 @@ private:
     void remove(RigidBody& body);
     void add(Joint& joint);
     void remove(Joint& joint);
+    // A setter changed a field the world builds from; a body's gravity and damping are
+    // updated in place (`rebuild` false).
+    void changed(const Collider& collider);
+    void changed(const RigidBody& body, bool rebuild);
 
     Runtime& runtime_;
     std::unique_ptr<physics_detail::Simulation> simulation_;

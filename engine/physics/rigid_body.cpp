@@ -10,15 +10,22 @@ namespace {
 using physics_detail::toBt;
 using physics_detail::toGlm;
 
-const auto registered = registerComponent<RigidBody>("RigidBody")
-                            .field("mass", &RigidBody::m_mass)
-                            .field("isKinematic", &RigidBody::m_isKinematic)
-                            .field("useGravity", &RigidBody::m_useGravity)
-                            .field("linearDamping", &RigidBody::m_linearDamping)
-                            .field("angularDamping", &RigidBody::m_angularDamping)
-                            .validate(&RigidBody::validate);
-
 }  // namespace
+
+const Registration<RigidBody> RigidBody::registration_ =
+    registerComponent<RigidBody>("RigidBody")
+        .field("mass", &RigidBody::m_mass)
+        .field("isKinematic", &RigidBody::m_isKinematic)
+        .field("useGravity", &RigidBody::m_useGravity)
+        .field("linearDamping", &RigidBody::m_linearDamping)
+        .field("angularDamping", &RigidBody::m_angularDamping)
+        .validate(&RigidBody::validate);
+
+void RigidBody::markChanged(Effect effect) {
+    if (record_) {
+        runtime().system<PhysicsWorld>().changed(*this, effect == Effect::Rebuild);
+    }
+}
 
 glm::vec3 RigidBody::velocity() const {
     return record_ && record_->rigid ? toGlm(record_->rigid->getLinearVelocity())

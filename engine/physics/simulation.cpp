@@ -1,11 +1,13 @@
-// The physics world's records and their Bullet objects: building, pose syncing, the step,
-// ray casts. Trigger contacts are in trigger_contacts.cpp.
+// The physics world's records and their Bullet objects: the step, poses, building (in the
+// order simulation.h lists), ray casts. Trigger contacts are in trigger_contacts.cpp.
 #include "engine/physics/simulation.h"
 
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,10 +80,6 @@ float smallestExtent(const ColliderShape& s) {
                         kSmallest);
     }
     return std::max(s.radius, kSmallest);
-}
-
-btTransform shapeWorld(const Pose& pose, const ColliderShape& shape) {
-    return toBt(pose.position + pose.rotation * shape.center, pose.rotation);
 }
 
 int depthOf(const SceneObject& object) {
@@ -252,6 +250,19 @@ ColliderRecord* Simulation::findCollider(std::uint32_t id) const {
     return findById(colliders_, id);
 }
 
+void Simulation::changed(const ColliderRecord& record) {
+    markObject(record.collider->object());
+}
+
+void Simulation::changed(BodyRecord& record, bool rebuild) {
+    if (rebuild) {
+        markObject(record.body->object());
+    } else {
+        record.needsUpdate = true;
+        dirty_ = true;
+    }
+}
+
 void Simulation::markObject(const SceneObject& object) {
     for (const auto& collider : colliders_) {
         if (&collider->collider->object() == &object) {
@@ -276,29 +287,171 @@ BodyRecord* Simulation::bodyOn(const SceneObject& object) const {
 }
 
 // ---------------------------------------------------------------------------------------
-// Building
+// The step
 
-int Simulation::resolveLayer(const Collider& collider) {
-    const int layer = layers.indexOf(collider.m_layer);
-    if (layer < 0) {
-        log::error(
-            "the collider on \"{}\" names the layer \"{}\", which is not in the layer table; "
-            "it stays on \"Default\"",
-            collider.object().path(), collider.m_layer);
-        return PhysicsLayers::kDefault;
-    }
-    return layer;
+void Simulation::step(float seconds) {
+    takePoses();
+    applyChanges();
+    advance(seconds);
+    writeBack();
+    updateContacts();
 }
 
+void Simulation::prepareQueries() {
+    takePoses();
+    applyChanges();
+}
+
+// 1. What follows its object takes its pose; marked records wait for their rebuild, which
+// places them.
+void Simulation::takePoses() {
+    for (const auto& record : colliders_) {
+        if (record->built && record->standalone && !record->needsBuild) {
+            takeStandalonePose(*record);
+        }
+    }
+    for (const auto& record : bodies_) {
+        if (record->rigid && !record->needsBuild) {
+            takeBodyPose(*record);
+        }
+    }
+}
+
+// 2. Only when something is marked, or the layer table changed.
+void Simulation::applyChanges() {
+    if (dirty_ || layers.version() != layersVersion_) {
+        build();
+    }
+}
+
+// 3.
+void Simulation::advance(float seconds) {
+    for (int i = 0; i < substeps_; ++i) {
+        world_->stepSimulation(seconds / static_cast<float>(substeps_), 0);
+    }
+}
+
+// 4. Sleeping bodies were not moved, so their objects keep their poses.
+void Simulation::writeBack() {
+    for (BodyRecord* record : writeOrder_) {
+        if (!record->rigid || record->kinematic ||
+            (record->written && !record->rigid->isActive())) {
+            continue;
+        }
+        const btTransform& world = record->rigid->getWorldTransform();
+        for (ColliderRecord* part : record->parts) {
+            part->world = world * part->inBody;
+        }
+        const btTransform pose = world * record->centerOfMass.inverse();
+        Transform& transform = record->body->transform();
+        setWorldPose(transform, toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+        record->written = true;
+        record->writtenPosition = transform.localPosition();
+        record->writtenRotation = transform.localRotation();
+    }
+}
+
+// 5. (trigger_contacts.cpp)
+void Simulation::updateContacts() {
+    syncTriggers();
+    std::vector<TriggerEvent> events;
+    findContacts(events);
+    report(events);
+}
+
+// ---------------------------------------------------------------------------------------
+// Poses
+
+void Simulation::takeStandalonePose(ColliderRecord& record) {
+    const Collider& collider = *record.collider;
+    const Pose pose = worldPose(collider.transform());
+    if (pose.scale != record.scale) {
+        if (collider.shape(pose.scale) != record.shape) {
+            markObject(collider.object());
+            return;
+        }
+        record.scale = pose.scale;
+    }
+    moveStandalone(record, shapeWorld(pose, record.shape));
+}
+
+void Simulation::moveStandalone(ColliderRecord& record, const btTransform& world) {
+    if (!(world == record.world)) {
+        record.world = world;
+        record.standalone->setWorldTransform(world);
+        world_->updateSingleAabb(record.standalone.get());
+    }
+}
+
+void Simulation::takeBodyPose(BodyRecord& record) {
+    Transform& transform = record.body->transform();
+    // A dynamic body needs its object's whole world pose only when code moved it.
+    const bool moved = !record.kinematic && record.written &&
+                       (transform.localPosition() != record.writtenPosition ||
+                        transform.localRotation() != record.writtenRotation);
+    const bool needPose = record.kinematic || moved;
+    const Pose pose = needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
+    if (pose.scale != record.scale) {
+        for (const ColliderRecord* part : record.parts) {
+            if (part->collider->shape(pose.scale) != part->shape) {
+                markObject(record.body->object());
+                return;
+            }
+        }
+        record.scale = pose.scale;
+    }
+    if (!needPose) {
+        return;
+    }
+    btRigidBody& rigid = *record.rigid;
+    const btTransform target = toBt(pose.position, pose.rotation) * record.centerOfMass;
+    if (record.kinematic) {
+        if (!(target == record.motion.pose)) {
+            record.motion.pose = target;
+            rigid.setWorldTransform(target);
+            world_->updateSingleAabb(&rigid);
+        }
+    } else {
+        // Code moved the object of a dynamic body: the body goes there, velocity kept.
+        rigid.setWorldTransform(target);
+        rigid.setInterpolationWorldTransform(target);
+        rigid.activate(true);
+        world_->updateSingleAabb(&rigid);
+        record.writtenPosition = transform.localPosition();
+        record.writtenRotation = transform.localRotation();
+    }
+    for (ColliderRecord* part : record.parts) {
+        part->world = target * part->inBody;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
 void Simulation::build() {
+    takeLayerTable();
+    takeOutMarked();
+    shapeMarked();
+    buildMarkedBodies();
+    placeMarkedStandalones();
+    updateMarkedBodies();
+    buildJoints();
+    sortWriteOrder();
+    // Everything marked is built now; a joint still waiting waits for a body to be enabled,
+    // which marks it again.
     dirty_ = false;
+}
+
+void Simulation::takeLayerTable() {
     if (layers.version() != layersVersion_) {
         layersVersion_ = layers.version();
         for (const auto& collider : colliders_) {
             markObject(collider->collider->object());
         }
-        dirty_ = false;
     }
+}
+
+void Simulation::takeOutMarked() {
     for (const auto& body : bodies_) {
         if (body->needsBuild) {
             unbuildBody(*body);
@@ -307,14 +460,27 @@ void Simulation::build() {
     for (const auto& collider : colliders_) {
         if (collider->needsBuild) {
             unbuildStandalone(*collider);
+        }
+    }
+}
+
+void Simulation::shapeMarked() {
+    for (const auto& collider : colliders_) {
+        if (collider->needsBuild) {
             buildShape(*collider, worldPose(collider->collider->transform()));
         }
     }
+}
+
+void Simulation::buildMarkedBodies() {
     for (const auto& body : bodies_) {
         if (body->needsBuild) {
             buildBody(*body);
         }
     }
+}
+
+void Simulation::placeMarkedStandalones() {
     for (const auto& collider : colliders_) {
         if (collider->needsBuild) {
             if (!collider->body) {
@@ -324,27 +490,58 @@ void Simulation::build() {
             collider->built = true;
         }
     }
-    buildJoints();
-    if (orderDirty_) {
-        orderDirty_ = false;
-        writeOrder_.clear();
-        for (const auto& body : bodies_) {
-            writeOrder_.push_back(body.get());
+}
+
+void Simulation::updateMarkedBodies() {
+    for (const auto& body : bodies_) {
+        if (body->needsUpdate) {
+            updateBody(*body);
         }
-        std::stable_sort(
-            writeOrder_.begin(), writeOrder_.end(),
-            [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
     }
+}
+
+void Simulation::sortWriteOrder() {
+    if (!orderDirty_) {
+        return;
+    }
+    orderDirty_ = false;
+    writeOrder_.clear();
+    for (const auto& body : bodies_) {
+        writeOrder_.push_back(body.get());
+    }
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                     [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+}
+
+// ---- colliders ----
+
+int Simulation::resolveLayer(const Collider& collider) {
+    const int layer = layers.indexOf(collider.layer());
+    if (layer < 0) {
+        log::error(
+            "the collider on \"{}\" names the layer \"{}\", which is not in the layer table; "
+            "it stays on \"Default\"",
+            collider.object().path(), collider.layer());
+        return PhysicsLayers::kDefault;
+    }
+    return layer;
 }
 
 void Simulation::buildShape(ColliderRecord& record, const Pose& pose) {
     const Collider& collider = *record.collider;
+    // A collider that was built before and becomes a trigger sweeps from where it is now,
+    // not from where it was enabled.
+    const bool becomesTrigger = record.bulletShape && !record.trigger && collider.isTrigger();
     record.shape = collider.shape(pose.scale);
-    record.trigger = collider.m_isTrigger;
-    record.layerName = collider.m_layer;
+    record.scale = pose.scale;
+    record.trigger = collider.isTrigger();
     record.layer = resolveLayer(collider);
     record.bulletShape = makeShape(record.shape);
     record.world = shapeWorld(pose, record.shape);
+    if (becomesTrigger) {
+        record.previous = record.world;
+    }
+    ++builds_;
 }
 
 void Simulation::buildStandalone(ColliderRecord& record) {
@@ -374,23 +571,37 @@ void Simulation::unbuildStandalone(ColliderRecord& record) {
     record.built = false;
 }
 
-void Simulation::buildBody(BodyRecord& record) {
-    RigidBody& component = *record.body;
-    SceneObject& object = component.object();
-    const Pose pose = worldPose(object.transform());
+// ---- bodies ----
 
-    record.parts.clear();
+void Simulation::buildBody(BodyRecord& record) {
+    const Pose pose = worldPose(record.body->transform());
+    const LayerBits bits = gatherParts(record);
+    btCollisionShape& shape = makeBodyShape(record);
+    makeRigidBody(record, shape, pose);
+    addBodyToWorld(record, bits);
+    restoreVelocity(record);
+    record.scale = pose.scale;
+    record.written = false;
+    record.depth = depthOf(record.body->object());
+    record.needsBuild = false;
+    record.needsUpdate = false;  // the settings were just read
+    orderDirty_ = true;
+    ++builds_;
+}
+
+Simulation::LayerBits Simulation::gatherParts(BodyRecord& record) {
+    const SceneObject& object = record.body->object();
+    LayerBits bits;
     glm::vec3 center(0.0f);
-    std::uint32_t group = 0;
-    std::uint32_t mask = 0;
+    record.parts.clear();
     record.smallestExtent = 0.0f;
     for (const auto& collider : colliders_) {
         if (&collider->collider->object() == &object && !collider->trigger &&
             collider->bulletShape) {
             record.parts.push_back(collider.get());
             center += collider->shape.center;
-            group |= 1u << collider->layer;
-            mask |= layers.collisionMask(collider->layer);
+            bits.group |= 1u << collider->layer;
+            bits.mask |= layers.collisionMask(collider->layer);
             const float extent = smallestExtent(collider->shape);
             record.smallestExtent =
                 record.parts.size() == 1 ? extent : std::min(record.smallestExtent, extent);
@@ -400,30 +611,35 @@ void Simulation::buildBody(BodyRecord& record) {
         center /= static_cast<float>(record.parts.size());
     }
     record.centerOfMass = btTransform(btQuaternion::getIdentity(), toBt(center));
-
-    btCollisionShape* shape = emptyShape_.get();
-    if (record.parts.size() == 1) {
-        shape = record.parts.front()->bulletShape.get();
-    } else if (record.parts.size() > 1) {
-        record.compound =
-            std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
-        for (ColliderRecord* part : record.parts) {
-            record.compound->addChildShape(
-                btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center)),
-                part->bulletShape.get());
-        }
-        shape = record.compound.get();
-    }
     for (ColliderRecord* part : record.parts) {
         part->body = &record;
         part->inBody = btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center));
     }
+    return bits;
+}
 
-    record.kinematic = component.m_isKinematic;
-    record.mass = std::max(component.m_mass, 1e-4f);
-    record.useGravity = component.m_useGravity;
-    record.linearDamping = glm::clamp(component.m_linearDamping, 0.0f, 1.0f);
-    record.angularDamping = glm::clamp(component.m_angularDamping, 0.0f, 1.0f);
+btCollisionShape& Simulation::makeBodyShape(BodyRecord& record) {
+    if (record.parts.empty()) {
+        return *emptyShape_;
+    }
+    if (record.parts.size() == 1) {
+        return *record.parts.front()->bulletShape;
+    }
+    record.compound =
+        std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
+    for (ColliderRecord* part : record.parts) {
+        record.compound->addChildShape(part->inBody, part->bulletShape.get());
+    }
+    return *record.compound;
+}
+
+void Simulation::makeRigidBody(BodyRecord& record, btCollisionShape& shape, const Pose& pose) {
+    const RigidBody& component = *record.body;
+    record.kinematic = component.isKinematic();
+    record.mass = std::max(component.mass(), 1e-4f);
+    record.useGravity = component.useGravity();
+    record.linearDamping = glm::clamp(component.linearDamping(), 0.0f, 1.0f);
+    record.angularDamping = glm::clamp(component.angularDamping(), 0.0f, 1.0f);
 
     const btTransform start = toBt(pose.position, pose.rotation) * record.centerOfMass;
     const btScalar mass = record.kinematic ? btScalar(0) : btScalar(record.mass);
@@ -432,12 +648,12 @@ void Simulation::buildBody(BodyRecord& record) {
         if (record.parts.empty()) {
             inertia = btVector3(1, 1, 1) * (0.4f * record.mass);  // a unit ball
         } else {
-            shape->calculateLocalInertia(mass, inertia);
+            shape.calculateLocalInertia(mass, inertia);
         }
     }
     record.motion.pose = start;
     btRigidBody::btRigidBodyConstructionInfo info(mass, record.kinematic ? &record.motion : nullptr,
-                                                  shape, inertia);
+                                                  &shape, inertia);
     info.m_startWorldTransform = start;
     info.m_linearDamping = record.linearDamping;
     info.m_angularDamping = record.angularDamping;
@@ -453,16 +669,25 @@ void Simulation::buildBody(BodyRecord& record) {
         rigid.setCcdMotionThreshold(record.smallestExtent);
         rigid.setCcdSweptSphereRadius(0.8f * record.smallestExtent);
     }
+}
+
+void Simulation::addBodyToWorld(BodyRecord& record, LayerBits bits) {
+    btRigidBody& rigid = *record.rigid;
     if (!record.useGravity) {
         rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
-    world_->addRigidBody(&rigid, static_cast<int>(group),
-                         record.parts.empty() ? 0 : static_cast<int>(mask));
+    world_->addRigidBody(&rigid, static_cast<int>(bits.group),
+                         record.parts.empty() ? 0 : static_cast<int>(bits.mask));
     if (!record.useGravity) {
         rigid.setGravity(btVector3(0, 0, 0));
     }
+}
+
+void Simulation::restoreVelocity(BodyRecord& record) {
+    RigidBody& component = *record.body;
     if (!record.kinematic) {
         const bool kept = record.keptVelocity;
+        btRigidBody& rigid = *record.rigid;
         rigid.setLinearVelocity(kept ? record.keptLinear : toBt(component.pendingVelocity_));
         rigid.setAngularVelocity(kept ? record.keptAngular
                                       : toBt(component.pendingAngularVelocity_));
@@ -470,10 +695,29 @@ void Simulation::buildBody(BodyRecord& record) {
     component.pendingVelocity_ = glm::vec3(0.0f);
     component.pendingAngularVelocity_ = glm::vec3(0.0f);
     record.keptVelocity = false;
-    record.written = false;
-    record.depth = depthOf(object);
-    record.needsBuild = false;
-    orderDirty_ = true;
+}
+
+void Simulation::updateBody(BodyRecord& record) {
+    record.needsUpdate = false;
+    if (!record.rigid) {
+        return;  // built with the new settings when it enters the world
+    }
+    const RigidBody& component = *record.body;
+    btRigidBody& rigid = *record.rigid;
+    const float linear = glm::clamp(component.linearDamping(), 0.0f, 1.0f);
+    const float angular = glm::clamp(component.angularDamping(), 0.0f, 1.0f);
+    if (linear != record.linearDamping || angular != record.angularDamping) {
+        record.linearDamping = linear;
+        record.angularDamping = angular;
+        rigid.setDamping(linear, angular);
+    }
+    if (component.useGravity() != record.useGravity) {
+        record.useGravity = component.useGravity();
+        rigid.setFlags(record.useGravity ? rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                         : rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rigid.setGravity(record.useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
+        rigid.activate(true);
+    }
 }
 
 void Simulation::unbuildBody(BodyRecord& record) {
@@ -492,96 +736,92 @@ void Simulation::unbuildBody(BodyRecord& record) {
     }
     record.parts.clear();
     record.needsBuild = true;
-    dirty_ = true;
 }
 
-// ---------------------------------------------------------------------------------------
-// Joints
-
-void Simulation::unbuildJointsOf(const BodyRecord& record) {
-    for (const auto& joint : joints_) {
-        if (!joint->constraint) {
-            continue;
-        }
-        const btRigidBody* a = &joint->constraint->getRigidBodyA();
-        const btRigidBody* b = &joint->constraint->getRigidBodyB();
-        if (a == record.rigid.get() || b == record.rigid.get()) {
-            world_->removeConstraint(joint->constraint.get());
-            joint->constraint.reset();
-            dirty_ = true;
-        }
-    }
-}
+// ---- joints ----
 
 void Simulation::buildJoints() {
     for (const auto& record : joints_) {
         if (record->constraint) {
             continue;
         }
-        Joint& joint = *record->joint;
-        BodyRecord* own = bodyOn(joint.object());
-        if (!own || !own->rigid) {
+        const Result<std::optional<JointEnds>> ends = jointEnds(*record->joint);
+        if (!ends) {
             if (!record->reported) {
                 record->reported = true;
-                log::error("the joint on \"{}\" needs a rigid body on its own object",
-                           joint.object().path());
+                log::error("{}", ends.reason());
             }
             continue;
         }
-        BodyRecord* connected = nullptr;
-        if (joint.m_connectedBody.anchorPtr() && !joint.m_connectedBody) {
-            continue;  // its body is gone: the joint holds nothing (not to the world)
+        if (!ends->has_value()) {
+            continue;
         }
-        if (RigidBody* other = joint.m_connectedBody.get()) {
-            connected = other->record_;
-            if (!connected || !connected->rigid) {
-                continue;  // waits until that body is in the world
-            }
-            if (connected == own) {
-                if (!record->reported) {
-                    record->reported = true;
-                    log::error("the joint on \"{}\" is connected to its own body",
-                               joint.object().path());
-                }
-                continue;
-            }
-        }
-        makeJoint(*record, *own, connected);
+        fixRestFrames(*record->joint, **ends);
+        makeConstraint(*record, **ends);
+        ++builds_;
     }
 }
 
-void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* connected) {
-    Joint& joint = *record.joint;
+Result<std::optional<JointEnds>> Simulation::jointEnds(const Joint& joint) const {
+    BodyRecord* own = bodyOn(joint.object());
+    if (!own || !own->rigid) {
+        return fail(fmt::format("the joint on \"{}\" needs a rigid body on its own object",
+                                joint.object().path()));
+    }
+    if (joint.m_connectedBody.anchorPtr() && !joint.m_connectedBody) {
+        return std::optional<JointEnds>{};  // its body is gone: the joint holds nothing
+    }
+    const RigidBody* other = joint.m_connectedBody.get();
+    if (!other) {
+        return std::optional<JointEnds>{JointEnds{own, nullptr}};  // held to the world
+    }
+    BodyRecord* connected = other->record_;
+    if (!connected || !connected->rigid) {
+        return std::optional<JointEnds>{};  // waits until that body is in the world
+    }
+    if (connected == own) {
+        return fail(
+            fmt::format("the joint on \"{}\" is connected to its own body", joint.object().path()));
+    }
+    return std::optional<JointEnds>{JointEnds{own, connected}};
+}
+
+void Simulation::fixRestFrames(Joint& joint, const JointEnds& ends) {
+    const RigidBody* connectedBody = ends.connected ? ends.connected->body : nullptr;
+    if (joint.framesFixed_ && joint.framesWith_ == connectedBody) {
+        return;
+    }
+    // The joint's frame in each object's frame, from the poses now.
+    const Pose ownPose = worldPose(joint.transform());
+    const glm::mat3 basis = jointBasis(joint.limits());
+    joint.ownOrigin_ = joint.m_anchor * ownPose.scale;
+    joint.ownBasis_ = glm::normalize(glm::quat_cast(basis));
+    const glm::vec3 worldOrigin = ownPose.position + ownPose.rotation * joint.ownOrigin_;
+    const glm::quat worldBasis = ownPose.rotation * joint.ownBasis_;
+    if (connectedBody) {
+        const Pose other = worldPose(connectedBody->transform());
+        const glm::quat inverse = glm::inverse(other.rotation);
+        joint.connectedOrigin_ = inverse * (worldOrigin - other.position);
+        joint.connectedBasis_ = glm::normalize(inverse * worldBasis);
+    } else {
+        joint.connectedOrigin_ = worldOrigin;
+        joint.connectedBasis_ = worldBasis;
+    }
+    joint.framesFixed_ = true;
+    joint.framesWith_ = connectedBody;
+}
+
+void Simulation::makeConstraint(JointRecord& record, const JointEnds& ends) {
+    const Joint& joint = *record.joint;
     const JointLimits limits = joint.limits();
-    const RigidBody* connectedBody = connected ? connected->body : nullptr;
-    if (!joint.framesFixed_ || joint.framesWith_ != connectedBody) {
-        // The rest frames: the joint's frame in each object's frame, from the poses now.
-        const Pose ownPose = worldPose(joint.transform());
-        const glm::mat3 basis = jointBasis(limits);
-        joint.ownOrigin_ = joint.m_anchor * ownPose.scale;
-        joint.ownBasis_ = glm::normalize(glm::quat_cast(basis));
-        const glm::vec3 worldOrigin = ownPose.position + ownPose.rotation * joint.ownOrigin_;
-        const glm::quat worldBasis = ownPose.rotation * joint.ownBasis_;
-        if (connected) {
-            const Pose other = worldPose(connected->body->transform());
-            const glm::quat inverse = glm::inverse(other.rotation);
-            joint.connectedOrigin_ = inverse * (worldOrigin - other.position);
-            joint.connectedBasis_ = glm::normalize(inverse * worldBasis);
-        } else {
-            joint.connectedOrigin_ = worldOrigin;
-            joint.connectedBasis_ = worldBasis;
-        }
-        joint.framesFixed_ = true;
-        joint.framesWith_ = connectedBody;
-    }
     const btTransform frameInOwn =
-        own.centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
+        ends.own->centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
     btTransform frameInConnected = toBt(joint.connectedOrigin_, joint.connectedBasis_);
-    if (connected) {
-        frameInConnected = connected->centerOfMass.inverse() * frameInConnected;
+    if (ends.connected) {
+        frameInConnected = ends.connected->centerOfMass.inverse() * frameInConnected;
     }
-    btRigidBody& a = connected ? *connected->rigid : btTypedConstraint::getFixedBody();
-    btRigidBody& b = *own.rigid;
+    btRigidBody& a = ends.connected ? *ends.connected->rigid : btTypedConstraint::getFixedBody();
+    btRigidBody& b = *ends.own->rigid;
     if (limits.kind == JointLimits::Kind::ConeTwist) {
         auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameInConnected, frameInOwn);
         // Bullet's cone: twist about the frame's X, first swing about its Z, second about its Y.
@@ -596,146 +836,18 @@ void Simulation::makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* con
     world_->addConstraint(record.constraint.get(), true);
 }
 
-// ---------------------------------------------------------------------------------------
-// Poses and the step
-
-void Simulation::syncFromScene() {
-    if (layers.version() != layersVersion_) {
-        dirty_ = true;
-    }
-    for (const auto& record : colliders_) {
-        if (!record->built || record->body) {
-            continue;  // body parts are checked with their body below
-        }
-        const Collider& collider = *record->collider;
-        const Pose pose = worldPose(collider.transform());
-        const ColliderShape shape = collider.shape(pose.scale);
-        if (shape != record->shape || collider.m_isTrigger != record->trigger ||
-            collider.m_layer != record->layerName) {
-            markObject(collider.object());
+void Simulation::unbuildJointsOf(const BodyRecord& record) {
+    for (const auto& joint : joints_) {
+        if (!joint->constraint) {
             continue;
         }
-        const btTransform world = shapeWorld(pose, shape);
-        if (record->standalone && !(world == record->world)) {
-            record->world = world;
-            record->standalone->setWorldTransform(world);
-            world_->updateSingleAabb(record->standalone.get());
+        const btRigidBody* a = &joint->constraint->getRigidBodyA();
+        const btRigidBody* b = &joint->constraint->getRigidBodyB();
+        if (a == record.rigid.get() || b == record.rigid.get()) {
+            world_->removeConstraint(joint->constraint.get());
+            joint->constraint.reset();
         }
     }
-    for (const auto& record : bodies_) {
-        if (!record->rigid) {
-            continue;
-        }
-        RigidBody& component = *record->body;
-        Transform& transform = component.transform();
-        // A dynamic body needs its object's whole world pose only when code moved it.
-        const bool moved = !record->kinematic && record->written &&
-                           (transform.localPosition() != record->writtenPosition ||
-                            transform.localRotation() != record->writtenRotation);
-        const bool needPose = record->kinematic || moved;
-        const Pose pose =
-            needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
-        bool changed = component.m_isKinematic != record->kinematic ||
-                       std::max(component.m_mass, 1e-4f) != record->mass;
-        for (const ColliderRecord* part : record->parts) {
-            const Collider& collider = *part->collider;
-            changed = changed || collider.shape(pose.scale) != part->shape ||
-                      collider.m_isTrigger != part->trigger || collider.m_layer != part->layerName;
-        }
-        if (changed) {
-            markObject(component.object());
-            continue;
-        }
-        btRigidBody& rigid = *record->rigid;
-        const float linear = glm::clamp(component.m_linearDamping, 0.0f, 1.0f);
-        const float angular = glm::clamp(component.m_angularDamping, 0.0f, 1.0f);
-        if (linear != record->linearDamping || angular != record->angularDamping) {
-            record->linearDamping = linear;
-            record->angularDamping = angular;
-            rigid.setDamping(linear, angular);
-        }
-        if (component.m_useGravity != record->useGravity) {
-            record->useGravity = component.m_useGravity;
-            rigid.setFlags(record->useGravity ? rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
-                                              : rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rigid.setGravity(record->useGravity ? toBt(gravity_) : btVector3(0, 0, 0));
-            rigid.activate(true);
-        }
-        if (!needPose) {
-            continue;
-        }
-        const btTransform target = toBt(pose.position, pose.rotation) * record->centerOfMass;
-        if (record->kinematic) {
-            if (!(target == record->motion.pose)) {
-                record->motion.pose = target;
-                rigid.setWorldTransform(target);
-                world_->updateSingleAabb(&rigid);
-            }
-        } else {
-            // Code moved the object of a dynamic body: the body goes there, velocity kept.
-            rigid.setWorldTransform(target);
-            rigid.setInterpolationWorldTransform(target);
-            rigid.activate(true);
-            world_->updateSingleAabb(&rigid);
-            record->writtenPosition = transform.localPosition();
-            record->writtenRotation = transform.localRotation();
-        }
-        for (ColliderRecord* part : record->parts) {
-            part->world = target * part->inBody;
-        }
-    }
-}
-
-void Simulation::writeBack() {
-    for (BodyRecord* record : writeOrder_) {
-        if (!record->rigid || record->kinematic ||
-            (record->written && !record->rigid->isActive())) {
-            continue;
-        }
-        const btTransform& world = record->rigid->getWorldTransform();
-        for (ColliderRecord* part : record->parts) {
-            part->world = world * part->inBody;
-        }
-        const btTransform pose = world * record->centerOfMass.inverse();
-        Transform& transform = record->body->transform();
-        setWorldPose(transform, toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
-        record->written = true;
-        record->writtenPosition = transform.localPosition();
-        record->writtenRotation = transform.localRotation();
-    }
-}
-
-void Simulation::syncTriggers() {
-    for (const auto& record : colliders_) {
-        if (!record->built || !record->trigger || !record->standalone) {
-            continue;
-        }
-        const Pose pose = worldPose(record->collider->transform());
-        const btTransform world = shapeWorld(pose, record->shape);
-        if (!(world == record->world)) {
-            record->world = world;
-            record->standalone->setWorldTransform(world);
-            world_->updateSingleAabb(record->standalone.get());
-        }
-    }
-}
-
-void Simulation::prepareQueries() {
-    syncFromScene();
-    if (dirty_) {
-        build();
-    }
-}
-
-void Simulation::step(float seconds) {
-    prepareQueries();
-    for (int i = 0; i < substeps_; ++i) {
-        world_->stepSimulation(seconds / static_cast<float>(substeps_), 0);
-    }
-    writeBack();
-    std::vector<TriggerEvent> events;
-    findContacts(events);
-    report(events);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,10 +3,39 @@
 //
 // Records. Every enabled collider, body and joint has a record, kept in a list sorted by id.
 // A record's Bullet objects are (re)built lazily, at the start of the next step or ray cast,
-// whenever something about its object changed: a collider or body enabled or disabled on it,
-// a shape, centre, trigger flag, layer, mass or kinematic flag edited, the layer table
-// changed. Building an object's records from scratch keeps no state but what the scene
-// holds, the body's velocity and the triggers' previous poses.
+// when the record is marked: a collider or body enabled or disabled on its object, a setter
+// of a collider or body (shape, centre, trigger flag, layer, mass, kinematic flag), a world
+// scale that reshapes the object's colliders, the layer table changed. A body's gravity and
+// damping setters mark it for an update in place instead. Nothing unmarked is looked at
+// again, but for the poses of what follows its object. Building an object's records from
+// scratch keeps no state but what the scene holds, the body's velocity and the triggers'
+// previous poses.
+//
+// The step, as physics_world.h lists it: 1. `takePoses`, 2. `applyChanges` (`build` when
+// anything is marked), 3. `advance`, 4. `writeBack`, 5. `updateContacts`. A ray cast runs 1
+// and 2 first (`prepareQueries`).
+//
+// Building (`build`), in this order:
+//   1. `takeLayerTable`: a changed layer table marks every collider
+//   2. `takeOutMarked`: marked bodies leave Bullet with their joints (keeping their velocity),
+//      and so do marked static colliders and triggers
+//   3. `shapeMarked`: marked colliders take their shape, trigger flag and layer
+//   4. `buildMarkedBodies`: marked bodies are built (`buildBody`, below)
+//   5. `placeMarkedStandalones`: marked static colliders and triggers enter Bullet
+//   6. `updateMarkedBodies`: bodies marked for an update take their gravity and damping
+//   7. `buildJoints`: joints not in Bullet are made when both their bodies are there
+//   8. `sortWriteOrder`: the write-back order again, when bodies came or went
+// Building a body (`buildBody`):
+//   a. `gatherParts`: the solid colliders of its object, their centre of mass and layers
+//   b. `makeBodyShape`: the one part's shape, a compound of the parts, or an empty shape
+//   c. `makeRigidBody`: the Bullet body from the component's mass, kinematic flag and damping
+//   d. `addBodyToWorld`: into Bullet with its parts' layers, without gravity if so set
+//   e. `restoreVelocity`: the velocity it had before the rebuild, or the one code set
+// Making a joint (`buildJoints`):
+//   a. `jointEnds`: the joint's two bodies, once both are in Bullet (a joint that cannot
+//      take effect as set up is reported once)
+//   b. `fixRestFrames`: the joint's frame in each body, from the poses when it first takes effect
+//   c. `makeConstraint`: the Bullet constraint with the joint's limits
 //
 // Bullet objects. A body is one btRigidBody whose shape is the single solid collider on its
 // object (or a compound of several, or an empty shape when it has none), with its frame at
@@ -15,6 +44,7 @@
 // computed here, exactly, with GJK on convex shapes (trigger_contacts.cpp).
 #pragma once
 
+#include "engine/log/result.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_layers.h"
@@ -28,7 +58,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -66,6 +95,10 @@ struct Pose {
     glm::mat4 matrix{1.0f};  // local to world
 };
 Pose worldPose(const Transform& transform);
+// Where a collider's shape is in the world, its object at `pose`.
+inline btTransform shapeWorld(const Pose& pose, const ColliderShape& shape) {
+    return toBt(pose.position + pose.rotation * shape.center, pose.rotation);
+}
 // Sets an object's world position and rotation, reading its parents once.
 void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation);
 
@@ -83,12 +116,12 @@ struct BodyRecord;
 struct ColliderRecord {
     Collider* collider = nullptr;
     std::uint32_t id = 0;
-    bool needsBuild = true;
+    bool needsBuild = true;  // marked
     bool built = false;
     // As built.
     ColliderShape shape;
+    glm::vec3 scale{1.0f};  // the object's world scale the shape was made at
     bool trigger = false;
-    std::string layerName;
     int layer = 0;
     std::unique_ptr<btConvexShape> bulletShape;
     std::unique_ptr<btCollisionObject> standalone;    // static solids and triggers
@@ -110,7 +143,8 @@ struct KinematicMotion : btMotionState {
 struct BodyRecord {
     RigidBody* body = nullptr;
     std::uint32_t id = 0;
-    bool needsBuild = true;
+    bool needsBuild = true;    // marked for a rebuild
+    bool needsUpdate = false;  // marked for new gravity or damping
     std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<btCompoundShape> compound;
     KinematicMotion motion;
@@ -118,6 +152,7 @@ struct BodyRecord {
     btTransform centerOfMass = btTransform::getIdentity();  // the body's frame in its object's
     float smallestExtent = 0.0f;
     // As built.
+    glm::vec3 scale{1.0f};  // the object's world scale its parts were shaped at
     bool kinematic = false;
     float mass = 1.0f;
     bool useGravity = true;
@@ -154,6 +189,28 @@ struct OpenContact {
     ContactKey key;
     bool triggerHeard = false;
     bool otherHeard = false;
+};
+
+// The bodies a joint ties: its own object's, and the connected one (none: the world).
+struct JointEnds {
+    BodyRecord* own = nullptr;
+    BodyRecord* connected = nullptr;
+};
+
+// Where a trigger went since the last contact pass (relative to another trigger: the same
+// path less that trigger's own motion).
+struct TriggerPath {
+    btTransform start;
+    btTransform end;
+};
+
+// What a contact pass finds between a trigger and one candidate, before its place along the
+// trigger's path is known.
+struct ContactChange {
+    ColliderRecord* other = nullptr;
+    // Gone: the pair may no longer touch at all (a layer or collider changed): it ends first.
+    enum Kind { Gone, End, Begin, Crossed } kind = End;
+    TriggerPath path;
 };
 
 // A contact begin or end found by a contact pass, before it is reported.
@@ -200,34 +257,79 @@ public:
 
     bool touching(std::uint32_t a, std::uint32_t b) const;
     std::size_t contactCount() const { return contacts_.size(); }
+    std::uint64_t buildCount() const { return builds_; }
+
+    // A setter changed what a record is built from (see the top of this file).
+    void changed(const ColliderRecord& record);
+    void changed(BodyRecord& record, bool rebuild);
 
     // Tears everything out of Bullet (records stay, unbuilt).
     void clear();
 
 private:
-    // Building (simulation.cpp).
+    // Marks every record of an object for a rebuild.
     void markObject(const SceneObject& object);
-    void checkForChanges();
-    void build();
-    void buildBody(BodyRecord& record);
-    void buildStandalone(ColliderRecord& record);
-    void buildShape(ColliderRecord& record, const Pose& pose);
-    void unbuildBody(BodyRecord& record);
-    void unbuildStandalone(ColliderRecord& record);
-    void buildJoints();
-    void unbuildJointsOf(const BodyRecord& record);
-    void makeJoint(JointRecord& record, BodyRecord& own, BodyRecord* connected);
-    int resolveLayer(const Collider& collider);
-    BodyRecord* bodyOn(const SceneObject& object) const;
+
+    // The step (simulation.cpp), as physics_world.h lists it.
+    void takePoses();
+    void applyChanges();
+    void advance(float seconds);
+    void writeBack();
+    void updateContacts();
 
     // Poses (simulation.cpp).
-    void syncFromScene();
-    void writeBack();
-    void syncTriggers();
+    void takeStandalonePose(ColliderRecord& record);
+    void takeBodyPose(BodyRecord& record);
+    // Puts a static collider or trigger at `world`, when it is not there already.
+    void moveStandalone(ColliderRecord& record, const btTransform& world);
 
-    // Trigger contacts (trigger_contacts.cpp).
+    // Building (simulation.cpp), as listed at the top of this file.
+    void build();
+    void takeLayerTable();
+    void takeOutMarked();
+    void shapeMarked();
+    void buildMarkedBodies();
+    void placeMarkedStandalones();
+    void updateMarkedBodies();
+    void buildJoints();
+    void sortWriteOrder();
+
+    void buildShape(ColliderRecord& record, const Pose& pose);
+    void buildStandalone(ColliderRecord& record);
+    void unbuildStandalone(ColliderRecord& record);
+    int resolveLayer(const Collider& collider);
+
+    void buildBody(BodyRecord& record);
+    // The collision group and mask of a body's layers.
+    struct LayerBits {
+        std::uint32_t group = 0;
+        std::uint32_t mask = 0;
+    };
+    LayerBits gatherParts(BodyRecord& record);
+    btCollisionShape& makeBodyShape(BodyRecord& record);
+    void makeRigidBody(BodyRecord& record, btCollisionShape& shape, const Pose& pose);
+    void addBodyToWorld(BodyRecord& record, LayerBits bits);
+    void restoreVelocity(BodyRecord& record);
+    void updateBody(BodyRecord& record);
+    void unbuildBody(BodyRecord& record);
+    BodyRecord* bodyOn(const SceneObject& object) const;
+
+    // None while one of the bodies waits to enter Bullet or the connected one is gone.
+    Result<std::optional<JointEnds>> jointEnds(const Joint& joint) const;
+    void fixRestFrames(Joint& joint, const JointEnds& ends);
+    void makeConstraint(JointRecord& record, const JointEnds& ends);
+    void unbuildJointsOf(const BodyRecord& record);
+
+    // Trigger contacts (trigger_contacts.cpp), as listed at the top of that file.
+    void syncTriggers();
     void findContacts(std::vector<TriggerEvent>& events);
-    void findContactsOf(ColliderRecord& trigger, std::vector<TriggerEvent>& events);
+    bool hasContactsAsTrigger(std::uint32_t id) const;
+    std::vector<ColliderRecord*> candidatesOf(const ColliderRecord& trigger,
+                                              const TriggerPath& path);
+    std::vector<ContactChange> changesOf(const ColliderRecord& trigger, const TriggerPath& path,
+                                         const std::vector<ColliderRecord*>& candidates);
+    void placeInOrder(const ColliderRecord& trigger, const std::vector<ContactChange>& changes,
+                      std::vector<TriggerEvent>& events) const;
     void report(const std::vector<TriggerEvent>& events);
     void endContactsOf(std::uint32_t id);
     void beginContact(ContactKey key, ColliderRecord& trigger, ColliderRecord& other);
@@ -251,9 +353,10 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by id
     std::vector<std::unique_ptr<JointRecord>> joints_;        // by id
     std::vector<BodyRecord*> writeOrder_;                     // dynamic write-back order
-    bool dirty_ = false;
+    bool dirty_ = false;                                      // something is marked
     bool orderDirty_ = false;
     std::uint64_t layersVersion_ = 0;
+    std::uint64_t builds_ = 0;           // colliders, bodies and joints built so far
     std::vector<OpenContact> contacts_;  // sorted by key
 };
 

@@ -3,20 +3,18 @@
 #include "engine/content/registration.h"
 
 namespace engine {
-namespace {
 
-const auto registered = registerComponent<SphereCollider>("SphereCollider")
-                            .inherits<Collider>()
-                            .field("radius", &SphereCollider::m_radius, NumberRule::Finite)
-                            .validate(&SphereCollider::validate);
-
-}  // namespace
+const Registration<SphereCollider> SphereCollider::registration_ =
+    registerComponent<SphereCollider>("SphereCollider")
+        .inherits<Collider>()
+        .field("radius", &SphereCollider::m_radius, NumberRule::NotNegative)
+        .validate(&SphereCollider::validate);
 
 ColliderShape SphereCollider::shape(const glm::vec3& scale) const {
     const glm::vec3 s = glm::abs(scale);
     ColliderShape out;
     out.kind = ColliderShape::Kind::Sphere;
-    out.center = m_center * scale;
+    out.center = center() * scale;
     out.radius = glm::abs(m_radius) * glm::max(s.x, glm::max(s.y, s.z));
     return out;
 }

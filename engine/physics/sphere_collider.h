@@ -1,4 +1,4 @@
-// A sphere collider of radius `m_radius`; under a non-uniform scale it takes the largest axis.
+// A sphere collider of radius `radius()`; under a non-uniform scale it takes the largest axis.
 #pragma once
 
 #include "engine/physics/collider.h"
@@ -7,11 +7,16 @@ namespace engine {
 
 class SphereCollider : public Collider {
 public:
-    float m_radius = 0.5f;
+    float radius() const { return m_radius; }
+    void setRadius(float radius) { change(m_radius, radius); }
 
     ColliderShape shape(const glm::vec3& scale) const override;
     // The radius is never negative.
     void validate();
+
+private:
+    static const Registration<SphereCollider> registration_;
+    float m_radius = 0.5f;
 };
 
 }  // namespace engine

@@ -9,22 +9,25 @@
 //
 // Data: the open contacts, one list of (trigger id, other id) sorted by key.
 //
-// Algorithm, each step, for each trigger in id order:
-// 1. Candidates: the solid colliders whose boxes meet the box around the trigger's path
+// Algorithm, each step (`updateContacts`):
+// 0. `syncTriggers`: triggers take their objects' poses again, as written back this step.
+// Then `findContacts`, for each trigger in id order:
+// 1. `candidatesOf`: the solid colliders whose boxes meet the box around the trigger's path
 //    (Bullet's broadphase), every trigger of a higher id, and the trigger's open contacts.
-// 2. For each candidate, exact GJK tests on the convex shapes answer whether the trigger
-//    overlaps it now and, when the trigger moved, whether its sweep touched it: the sweep is
-//    the trigger's shape Minkowski-summed with the segment of its path, itself a convex shape.
-//    With the open list that gives nothing, an end, a begin, or a begin and an end (crossed).
-// 3. When one trigger has several reports, where along its path each happened is found by
-//    bisection on partial sweeps. The path points where the two shapes touch form one
-//    interval (both are convex and the motion is a translation), so "does the sweep from the
-//    start to here touch" only grows along the path, and "does the sweep from here to the end
-//    touch" only shrinks: entry and exit are where those answers change. Reports are sorted
-//    by that point.
-// Then every report of the step is delivered in order. Each one updates the open list just
-// before its calls, so a callback that disables a collider ends exactly the contacts begun
-// so far, and the later reports that involve it are dropped.
+// 2. `changesOf`: for each candidate, exact GJK tests on the convex shapes answer whether the
+//    trigger overlaps it now and, when the trigger moved, whether its sweep touched it: the
+//    sweep is the trigger's shape Minkowski-summed with the segment of its path, itself a
+//    convex shape. With the open list that gives nothing, an end, a begin, or a begin and an
+//    end (crossed).
+// 3. `placeInOrder`: when one trigger has several reports, where along its path each happened
+//    is found by bisection on partial sweeps. The path points where the two shapes touch form
+//    one interval (both are convex and the motion is a translation), so "does the sweep from
+//    the start to here touch" only grows along the path, and "does the sweep from here to the
+//    end touch" only shrinks: entry and exit are where those answers change. Reports are
+//    sorted by that point.
+// 4. `report`: every report of the step is delivered in order. Each one updates the open list
+//    just before its calls, so a callback that disables a collider ends exactly the contacts
+//    begun so far, and the later reports that involve it are dropped.
 #include "engine/physics/simulation.h"
 
 #include "engine/scene/scene_object.h"
@@ -129,14 +132,12 @@ struct Collect : btBroadphaseAabbCallback {
     }
 };
 
-// What one candidate does this step, before its place along the path is known.
-struct Change {
-    ColliderRecord* other = nullptr;
-    // Gone: the pair may no longer touch at all (a layer or collider changed): it ends first.
-    enum Kind { Gone, End, Begin, Crossed } kind = End;
-    btTransform start;  // the trigger's path relative to `other`, start and end
-    btTransform end;
-};
+// The first open contact at `key` or after it in key order.
+template <class List>
+auto firstFrom(List& contacts, ContactKey key) {
+    return std::lower_bound(contacts.begin(), contacts.end(), key,
+                            [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+}
 
 void callObject(SceneObject& object, Collider& other, bool begin) {
     if (!object.isAlive() || !object.isActiveInTree()) {
@@ -157,20 +158,33 @@ void callObject(SceneObject& object, Collider& other, bool begin) {
 
 }  // namespace
 
+// 0. A trigger below a dynamic body moved with it at the write-back.
+void Simulation::syncTriggers() {
+    for (const auto& record : colliders_) {
+        if (!record->built || !record->trigger || !record->standalone) {
+            continue;
+        }
+        moveStandalone(*record,
+                       shapeWorld(worldPose(record->collider->transform()), record->shape));
+    }
+}
+
 void Simulation::findContacts(std::vector<TriggerEvent>& events) {
-    syncTriggers();
     bool anyTrigger = false;
     for (const auto& record : colliders_) {
         anyTrigger = anyTrigger || (record->built && record->trigger);
     }
-    if (!anyTrigger) {
+    if (!anyTrigger && contacts_.empty()) {
         return;
     }
     // Bullet updates the boxes of moving bodies before it moves them: bring them up to date.
     world_->updateAabbs();
     for (const auto& record : colliders_) {
-        if (record->built && record->trigger) {
-            findContactsOf(*record, events);
+        // A collider that stopped being a trigger still ends the contacts it had as one.
+        if (record->built && (record->trigger || hasContactsAsTrigger(record->id))) {
+            const TriggerPath path{along(record->previous, record->world, 0), record->world};
+            const std::vector<ColliderRecord*> candidates = candidatesOf(*record, path);
+            placeInOrder(*record, changesOf(*record, path, candidates), events);
         }
     }
     for (const auto& record : colliders_) {
@@ -180,20 +194,24 @@ void Simulation::findContacts(std::vector<TriggerEvent>& events) {
     }
 }
 
-void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEvent>& events) {
-    const btTransform end = trigger.world;
-    const btTransform start = along(trigger.previous, end, 0);
-    const btConvexShape& shape = *trigger.bulletShape;
+bool Simulation::hasContactsAsTrigger(std::uint32_t id) const {
+    const auto it = firstFrom(contacts_, ContactKey{id, 0});
+    return it != contacts_.end() && it->key.trigger == id;
+}
 
-    // 1. Candidates, in id order.
+// 1. In id order, each once. A former trigger has only its open contacts, all to end.
+std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trigger,
+                                                      const TriggerPath& path) {
     std::vector<ColliderRecord*> candidates;
+    const btConvexShape& shape = *trigger.bulletShape;
     btVector3 low;
     btVector3 high;
-    shape.getAabb(end, low, high);
-    {
+    shape.getAabb(path.end, low, high);
+    if (trigger.trigger) {
+        // Solids, from the broadphase.
         btVector3 low0;
         btVector3 high0;
-        shape.getAabb(start, low0, high0);
+        shape.getAabb(path.start, low0, high0);
         std::vector<const btCollisionObject*> found;
         Collect collect;
         collect.found = &found;
@@ -211,13 +229,13 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
         }
     }
     for (const auto& record : colliders_) {
-        if (record->built && record->trigger && record->id > trigger.id) {
+        if (trigger.trigger && record->built && record->trigger && record->id > trigger.id) {
             // The box around the path relative to that trigger must meet its box.
             btVector3 otherLow;
             btVector3 otherHigh;
             record->bulletShape->getAabb(record->world, otherLow, otherHigh);
-            btTransform from = start;
-            from.setOrigin(start.getOrigin() +
+            btTransform from = path.start;
+            from.setOrigin(path.start.getOrigin() +
                            (record->world.getOrigin() - record->previous.getOrigin()));
             btVector3 low0;
             btVector3 high0;
@@ -228,12 +246,8 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
             }
         }
     }
-    std::vector<std::uint32_t> openWith;
-    for (auto it =
-             std::lower_bound(contacts_.begin(), contacts_.end(), ContactKey{trigger.id, 0},
-                              [](const OpenContact&c, const ContactKey&k) { return c.key < k; });
+    for (auto it = firstFrom(contacts_, ContactKey{trigger.id, 0});
          it != contacts_.end() && it->key.trigger == trigger.id; ++it) {
-        openWith.push_back(it->key.other);
         if (ColliderRecord* other = findCollider(it->key.other)) {
             candidates.push_back(other);
         }
@@ -241,70 +255,76 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
     std::sort(candidates.begin(), candidates.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
 
-    // 2. What changes for each.
-    std::vector<Change> changes;
+// 2. In the candidates' order.
+std::vector<ContactChange> Simulation::changesOf(const ColliderRecord& trigger,
+                                                 const TriggerPath& path,
+                                                 const std::vector<ColliderRecord*>& candidates) {
+    std::vector<ContactChange> changes;
     const SceneObject& own = trigger.collider->object();
     for (ColliderRecord* other : candidates) {
-        const bool was = std::binary_search(openWith.begin(), openWith.end(), other->id);
-        const bool eligible = other != &trigger && other->built && other->bulletShape &&
-                              &other->collider->object() != &own &&
+        const bool was = findContact({trigger.id, other->id}) != nullptr;
+        const bool eligible = trigger.trigger && other != &trigger && other->built &&
+                              other->bulletShape && &other->collider->object() != &own &&
                               layers.collides(trigger.layer, other->layer) &&
                               !(other->trigger && other->id < trigger.id);
         if (!eligible) {
             if (was) {
-                changes.push_back({other, Change::Gone, start, end});
+                changes.push_back({other, ContactChange::Gone, path});
             }
             continue;
         }
         // Against another trigger, the path relative to it.
-        btTransform from = start;
+        TriggerPath relative = path;
         if (other->trigger) {
-            from.setOrigin(start.getOrigin() +
-                           (other->world.getOrigin() - other->previous.getOrigin()));
+            relative.start.setOrigin(path.start.getOrigin() +
+                                     (other->world.getOrigin() - other->previous.getOrigin()));
         }
-        const bool now = overlaps(shape, end, *other->bulletShape, other->world);
+        const bool now =
+            overlaps(*trigger.bulletShape, path.end, *other->bulletShape, other->world);
         if (now && !was) {
-            changes.push_back({other, Change::Begin, from, end});
+            changes.push_back({other, ContactChange::Begin, relative});
         } else if (!now && was) {
-            changes.push_back({other, Change::End, from, end});
+            changes.push_back({other, ContactChange::End, relative});
         } else if (!now && !was &&
-                   (end.getOrigin() - from.getOrigin()).length2() >= btScalar(1e-12) &&
-                   sweepTouches(trigger, from, end, *other)) {
-            changes.push_back({other, Change::Crossed, from, end});
+                   (relative.end.getOrigin() - relative.start.getOrigin()).length2() >=
+                       btScalar(1e-12) &&
+                   sweepTouches(trigger, relative.start, relative.end, *other)) {
+            changes.push_back({other, ContactChange::Crossed, relative});
         }
     }
+    return changes;
+}
 
-    // 3. Where along the path, when it matters, then the order.
+// 3. Where along the path each change happened, when it matters, then in that order.
+void Simulation::placeInOrder(const ColliderRecord& trigger,
+                              const std::vector<ContactChange>& changes,
+                              std::vector<TriggerEvent>& events) const {
     std::vector<TriggerEvent> mine;
-    const bool placeThem = changes.size() > 1 ||
-                           std::any_of(changes.begin(), changes.end(),
-                                       [](const Change& c) { return c.kind == Change::Crossed; });
-    for (const Change& change : changes) {
+    const bool placeThem =
+        changes.size() > 1 || std::any_of(changes.begin(), changes.end(), [](const auto& c) {
+            return c.kind == ContactChange::Crossed;
+        });
+    auto boundary = [&](const ContactChange& change, bool entry) {
+        return boundaryAlong(trigger, change.path.start, change.path.end, *change.other, entry);
+    };
+    for (const ContactChange& change : changes) {
         const ContactKey key{trigger.id, change.other->id};
         switch (change.kind) {
-            case Change::Gone:
+            case ContactChange::Gone:
                 mine.push_back({key, 0.0f, 0});
                 break;
-            case Change::End:
-                mine.push_back({key,
-                                placeThem ? boundaryAlong(trigger, change.start, change.end,
-                                                          *change.other, false)
-                                          : 0.0f,
-                                0});
+            case ContactChange::End:
+                mine.push_back({key, placeThem ? boundary(change, false) : 0.0f, 0});
                 break;
-            case Change::Begin:
-                mine.push_back({key,
-                                placeThem ? boundaryAlong(trigger, change.start, change.end,
-                                                          *change.other, true)
-                                          : 0.0f,
-                                1});
+            case ContactChange::Begin:
+                mine.push_back({key, placeThem ? boundary(change, true) : 0.0f, 1});
                 break;
-            case Change::Crossed: {
-                const float entry =
-                    boundaryAlong(trigger, change.start, change.end, *change.other, true);
-                const float exit =
-                    boundaryAlong(trigger, change.start, change.end, *change.other, false);
+            case ContactChange::Crossed: {
+                const float entry = boundary(change, true);
+                const float exit = boundary(change, false);
                 mine.push_back({key, entry, 1});
                 mine.push_back({key, std::max(entry, exit), 2});
                 break;
@@ -324,12 +344,10 @@ void Simulation::findContactsOf(ColliderRecord& trigger, std::vector<TriggerEven
 }
 
 // ---------------------------------------------------------------------------------------
-// Delivery
+// 4. Delivery
 
 OpenContact* Simulation::findContact(ContactKey key) {
-    const auto it =
-        std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                         [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
+    const auto it = firstFrom(contacts_, key);
     return it != contacts_.end() && it->key == key ? &*it : nullptr;
 }
 
@@ -360,10 +378,7 @@ void Simulation::report(const std::vector<TriggerEvent>& events) {
 }
 
 void Simulation::beginContact(ContactKey key, ColliderRecord& trigger, ColliderRecord& other) {
-    const auto it =
-        std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                         [](const OpenContact& c, const ContactKey& k) { return c.key < k; });
-    contacts_.insert(it, OpenContact{key, true, false});
+    contacts_.insert(firstFrom(contacts_, key), OpenContact{key, true, false});
     Collider& triggerCollider = *trigger.collider;
     Collider& otherCollider = *other.collider;
     callObject(triggerCollider.object(), otherCollider, true);

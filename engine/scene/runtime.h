@@ -5,7 +5,8 @@
 //   1. the clock advances by the real duration of the frame; game time by that times the scale
 //   2. first-active calls of components that became active since the last frame
 //   3. systems' input stage: the sound clock, the screen's size to the camera, pointer events
-//      (presses on colliders, the interface's events)
+//      (presses on colliders, the interface's events), the web service's poll and the
+//      completions it runs
 //   4. each physics step (fixed 0.02 s of game time, accumulated, at most 8 per frame):
 //      first-active calls, components' onPhysicsStep, systems' physics step (simulation and
 //      trigger events)
@@ -24,6 +25,7 @@
 // takes part in:
 //   Content      the asset cache                          (no stage)
 //   Preferences  the key-value store                      teardown: written out
+//   Device       the device's identifier, language, date  (no stage)
 //   Fonts        the font faces                           (no stage)
 //   Physics      the simulation                           physics step
 //   Tweens       the tweens                               late work
@@ -33,7 +35,10 @@
 //   Screen       the size the frame is seen at            input: the main camera takes it
 //                before presses become rays
 //   Render       the window's renderer                    drawing
-//   Input        pointer events and touch scripts         input: dispatch
+//   Input        pointer events and touch scripts         input: dispatch, against what the
+//                last frame showed
+//   Web          the web service                          input: transfers advance and their
+//                completions run, after the frame's touches; teardown: every transfer cancelled
 //   Events       the interface's pointer routing          teardown
 //   Interface    the canvases                             (drawn as the renderer's overlay)
 //   Game         systems of the game and the framework (state kept for the runtime's life),
@@ -48,6 +53,7 @@
 // registration: content would otherwise be read through the wrong type.
 #pragma once
 
+#include "engine/platform/system_language.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -64,12 +70,14 @@
 
 namespace engine {
 
+class Calendar;
 class Runtime;
 
 // The place of each engine system in every stage (see the top of this file).
 enum class SystemRank {
     Content,
     Preferences,
+    Device,
     Fonts,
     Physics,
     Tweens,
@@ -77,6 +85,7 @@ enum class SystemRank {
     Screen,
     Render,
     Input,
+    Web,
     Events,
     Interface,
     Game,
@@ -91,6 +100,7 @@ struct SystemOrder {
 
 class AssetCache;
 class AudioSystem;
+class DeviceFacts;
 class EventSystem;
 class FontLibrary;
 class InputSystem;
@@ -99,6 +109,7 @@ class Preferences;
 class RenderSystem;
 class Screen;
 class UiSystem;
+class WebService;
 namespace tween {
 class TweenSystem;
 }
@@ -106,6 +117,7 @@ class TweenSystem;
 // clang-format off
 template <> struct SystemOrder<AssetCache> { static constexpr SystemRank rank = SystemRank::Content; };
 template <> struct SystemOrder<Preferences> { static constexpr SystemRank rank = SystemRank::Preferences; };
+template <> struct SystemOrder<DeviceFacts> { static constexpr SystemRank rank = SystemRank::Device; };
 template <> struct SystemOrder<FontLibrary> { static constexpr SystemRank rank = SystemRank::Fonts; };
 template <> struct SystemOrder<PhysicsWorld> { static constexpr SystemRank rank = SystemRank::Physics; };
 template <> struct SystemOrder<tween::TweenSystem> { static constexpr SystemRank rank = SystemRank::Tweens; };
@@ -113,6 +125,7 @@ template <> struct SystemOrder<AudioSystem> { static constexpr SystemRank rank =
 template <> struct SystemOrder<Screen> { static constexpr SystemRank rank = SystemRank::Screen; };
 template <> struct SystemOrder<RenderSystem> { static constexpr SystemRank rank = SystemRank::Render; };
 template <> struct SystemOrder<InputSystem> { static constexpr SystemRank rank = SystemRank::Input; };
+template <> struct SystemOrder<WebService> { static constexpr SystemRank rank = SystemRank::Web; };
 template <> struct SystemOrder<EventSystem> { static constexpr SystemRank rank = SystemRank::Events; };
 template <> struct SystemOrder<UiSystem> { static constexpr SystemRank rank = SystemRank::Interface; };
 // clang-format on
@@ -143,6 +156,11 @@ struct RuntimeOptions {
     // engine/content/font_file.h). The desktop app lists Debian's font folders.
     std::vector<std::filesystem::path> fontSearchPaths;
     bool headless = true;
+    // The device's language when set (--language), in place of what the locale says: players
+    // choose the interface's language this way, and screenshots look the same on any machine.
+    std::optional<SystemLanguage> systemLanguage;
+    // Where today's date comes from; the system clock in the local time zone when none is given.
+    std::shared_ptr<Calendar> calendar;
     // The sound device a run with a window opens, by its OpenAL name; "" is the system's
     // default device.
     std::string audioDevice;

@@ -166,7 +166,7 @@ const std::vector<Case> kCases = {
       "s.json: $.objects[0].scale[1]: expected a number other than zero (a scale of 0 flattens the "
       "object, and nothing can be placed inside it) (on \"A\")",
       "s.json: $.objects[1].rotation: a quaternion needs a finite length above zero (on \"B\")"}},
-    {"InfiniteColliderSizes",
+    {"InfiniteOrNegativeColliderSizes",
      {{"s.json", scene(R"({"name": "A", "components": [
                             {"type": "BoxCollider", "fields": {"size": [1, "Infinity", -2],
                                                               "center": ["-Infinity", 0, 0]}},
@@ -175,10 +175,14 @@ const std::vector<Case> kCases = {
                                                                   "height": "-Infinity"}}]})")}},
      {"s.json: $.objects[0].components[0].fields.size[1]: expected a finite number, found "
       "Infinity (BoxCollider on \"A\")",
+      "s.json: $.objects[0].components[0].fields.size[2]: expected a number of 0 or more (a "
+      "size), found -2.0 (BoxCollider on \"A\")",
       "s.json: $.objects[0].components[0].fields.center[0]: expected a finite number, found "
       "-Infinity (BoxCollider on \"A\")",
       "s.json: $.objects[0].components[1].fields.radius: expected a finite number, found "
       "Infinity (SphereCollider on \"A\")",
+      "s.json: $.objects[0].components[2].fields.radius: expected a number of 0 or more (a "
+      "size), found -0.5 (CapsuleCollider on \"A\")",
       "s.json: $.objects[0].components[2].fields.height: expected a finite number, found "
       "-Infinity (CapsuleCollider on \"A\")"}},
     {"MissingAsset",

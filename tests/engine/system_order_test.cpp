@@ -3,7 +3,9 @@
 #include "engine/content/asset_cache.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/device_facts.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/web_service.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
@@ -102,19 +104,22 @@ TEST_F(SystemOrderTest, ASystemMadeDuringAStageJoinsItOnlyWhenItsTurnIsStillToCo
 TEST_F(SystemOrderTest, EngineSystemsTakeTheirDocumentedPlaces) {
     runtime->system<engine::UiSystem>();  // makes the screen too
     runtime->system<engine::EventSystem>();
+    runtime->system<engine::WebService>();
     runtime->system<engine::InputSystem>();
     runtime->system<engine::RenderSystem>();  // never attached to a window: draws nothing
     runtime->system<engine::AudioSystem>();
     runtime->system<engine::tween::TweenSystem>();
     runtime->system<engine::PhysicsWorld>();
     runtime->system<engine::FontLibrary>();
+    runtime->system<engine::DeviceFacts>();
     runtime->system<engine::Preferences>();
     runtime->system<engine::AssetCache>();
-    EXPECT_THAT(runtime->systemOrder(),
-                ElementsAre(SystemRank::Content, SystemRank::Preferences, SystemRank::Fonts,
-                            SystemRank::Physics, SystemRank::Tweens, SystemRank::Audio,
-                            SystemRank::Screen, SystemRank::Render, SystemRank::Input,
-                            SystemRank::Events, SystemRank::Interface));
+    EXPECT_THAT(
+        runtime->systemOrder(),
+        ElementsAre(SystemRank::Content, SystemRank::Preferences, SystemRank::Device,
+                    SystemRank::Fonts, SystemRank::Physics, SystemRank::Tweens, SystemRank::Audio,
+                    SystemRank::Screen, SystemRank::Render, SystemRank::Input, SystemRank::Web,
+                    SystemRank::Events, SystemRank::Interface));
 }
 
 }  // namespace

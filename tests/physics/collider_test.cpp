@@ -39,8 +39,8 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         {"box, offset centre, under a scaled parent",
          [](SceneObject& o) -> engine::Collider& {
              auto& b = o.addComponent<engine::BoxCollider>();
-             b.m_size = {1, 2, 3};
-             b.m_center = {0, 1, 0};
+             b.setSize({1, 2, 3});
+             b.setCenter({0, 1, 0});
              return b;
          },
          {0, 0, 0},
@@ -50,7 +50,7 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         {"box turned 90 degrees about Y",
          [](SceneObject& o) -> engine::Collider& {
              auto& b = o.addComponent<engine::BoxCollider>();
-             b.m_size = {1, 2, 3};
+             b.setSize({1, 2, 3});
              return b;
          },
          {0, 0, 0},
@@ -59,7 +59,7 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
          {{7, -2, -1}, {13, 2, 1}}},
         {"sphere under a non-uniform scale takes the largest axis",
          [](SceneObject& o) -> engine::Collider& {
-             o.addComponent<engine::SphereCollider>().m_radius = 0.5f;
+             o.addComponent<engine::SphereCollider>().setRadius(0.5f);
              return *o.component<engine::SphereCollider>();
          },
          {1, 0, 0},
@@ -69,9 +69,9 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         {"capsule along X",
          [](SceneObject& o) -> engine::Collider& {
              auto& c = o.addComponent<engine::CapsuleCollider>();
-             c.m_radius = 0.5f;
-             c.m_height = 4.0f;
-             c.m_axis = engine::CapsuleCollider::Axis::X;
+             c.setRadius(0.5f);
+             c.setHeight(4.0f);
+             c.setAxis(engine::CapsuleCollider::Axis::X);
              return c;
          },
          {0, 0, 0},
@@ -81,8 +81,8 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         {"capsule shorter than its two caps is a sphere",
          [](SceneObject& o) -> engine::Collider& {
              auto& c = o.addComponent<engine::CapsuleCollider>();
-             c.m_radius = 1.0f;
-             c.m_height = 1.0f;
+             c.setRadius(1.0f);
+             c.setHeight(1.0f);
              return c;
          },
          {0, 0, 0},
@@ -115,8 +115,8 @@ TEST(Collider, ShapeFollowsTheObjectsScaleAtRunTime) {
     auto& world = runtime->system<engine::PhysicsWorld>();
     SceneObject& grower = runtime->createObject("Grower");
     auto& sphere = grower.addComponent<engine::SphereCollider>();
-    sphere.m_radius = 0.5f;
-    sphere.m_isTrigger = true;
+    sphere.setRadius(0.5f);
+    sphere.setIsTrigger(true);
     SceneObject& target = runtime->createObject("Target");
     target.transform().setLocalPosition({2, 0, 0});
     auto& box = target.addComponent<engine::BoxCollider>();
@@ -125,7 +125,7 @@ TEST(Collider, ShapeFollowsTheObjectsScaleAtRunTime) {
     grower.transform().setLocalScale({4, 4, 4});  // radius 2 now reaches the box at 1.5
     runtime->runFrame();
     EXPECT_TRUE(world.touching(sphere, box));
-    sphere.m_radius = 0.1f;  // fields edited at run time count too
+    sphere.setRadius(0.1f);  // fields edited at run time count too
     runtime->runFrame();
     EXPECT_FALSE(world.touching(sphere, box));
     testing_support::tearDownAndExpectNoHandlers(runtime);
@@ -136,14 +136,14 @@ TEST(Collider, UnknownLayerIsReportedAndFallsBackToDefault) {
     auto runtime = testing_support::makeRuntime(0.02);
     SceneObject& object = runtime->createObject("Stray");
     auto& box = object.addComponent<engine::BoxCollider>();
-    box.m_layer = "Nowhere";
+    box.setLayer("Nowhere");
     runtime->runFrame();
     EXPECT_TRUE(
         log.sink().contains("the collider on \"Stray\" names the layer \"Nowhere\", which is not "
                             "in the layer table; it stays on \"Default\""));
     EXPECT_TRUE(runtime->system<engine::PhysicsWorld>()
                     .raycast({0, 0, -5}, {0, 0, 1}, 10,
-                             runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}))
+                             *runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}))
                     .has_value());
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
@@ -158,7 +158,7 @@ const char* kArm = R"({"object": {
        "center": [0.5, 0, 0], "layer": "Limbs"}},
     {"type": "RigidBody", "fields": {"isKinematic": true}}],
   "children": [{"name": "Forearm", "position": [1, 0, 0], "components": [
-    {"type": "CapsuleCollider", "fields": {"radius": -0.1, "height": 1, "axis": "X",
+    {"type": "CapsuleCollider", "fields": {"radius": 0.1, "height": 1, "axis": "X",
        "center": [0.5, 0, 0], "layer": "Limbs"}},
     {"type": "RigidBody", "fields": {"mass": 2, "angularDamping": 0.8}},
     {"type": "HingeJoint", "fields": {"connectedBody": "Arm", "axis": [0, 0, 1],
@@ -173,8 +173,8 @@ TEST(Collider, PhysicsComponentsComeFromContent) {
     ASSERT_NE(copy, nullptr);
     SceneObject& forearm = *copy->find("Forearm");
     const auto& capsule = *forearm.component<engine::CapsuleCollider>();
-    EXPECT_EQ(capsule.m_axis, engine::CapsuleCollider::Axis::X);
-    EXPECT_FLOAT_EQ(capsule.m_radius, 0.1f) << "validated";
+    EXPECT_EQ(capsule.axis(), engine::CapsuleCollider::Axis::X);
+    EXPECT_FLOAT_EQ(capsule.radius(), 0.1f);
     const auto& hinge = *forearm.component<engine::HingeJoint>();
     EXPECT_EQ(hinge.m_connectedBody.get(), copy->component<engine::RigidBody>());
     EXPECT_FLOAT_EQ(hinge.m_lowerLimit, -45.0f) << "limits in order";

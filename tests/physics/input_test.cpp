@@ -87,16 +87,16 @@ struct InputScene {
         SceneObject& camera = runtime->createObject("Camera");
         camera.transform().setLocalPosition({0, 0, -10});
         camera.addComponent<engine::Camera>().setViewportSize(540, 960);
-        runtime->system<engine::PhysicsWorld>().layers().add("Hero");
+        EXPECT_TRUE(runtime->system<engine::PhysicsWorld>().layers().add("Hero"));
         // The hero's press collider is a trigger, straight ahead of the camera.
         hero = &runtime->createObject("Hero");
         auto& sphere = hero->addComponent<engine::SphereCollider>();
-        sphere.m_isTrigger = true;
-        sphere.m_layer = "Hero";
+        sphere.setIsTrigger(true);
+        sphere.setLayer("Hero");
         hero->addComponent<Pressable>(journal);
         backdrop = &runtime->createObject("Backdrop");
         backdrop->transform().setLocalPosition({0, 0, 20});
-        backdrop->addComponent<engine::BoxCollider>().m_size = {200, 200, 1};
+        backdrop->addComponent<engine::BoxCollider>().setSize({200, 200, 1});
         backdrop->addComponent<Pressable>(journal);
         input.setRouter(&interface);
     }
@@ -137,7 +137,7 @@ TEST(Input, PressesGoToTheColliderUnderThemAndThenToTheInterface) {
         {"a press mask without the hero's layer sees through it",
          [&](InputScene& s) {
              s.input.setPressLayerMask(
-                 s.runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}));
+                 *s.runtime->system<engine::PhysicsWorld>().layers().mask({"Default"}));
              s.input.press(0, centre);
          },
          {"Backdrop pressed by 0", "interface press 0"}},

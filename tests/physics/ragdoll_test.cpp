@@ -1,5 +1,6 @@
 // Rigid bodies and joints: limits hold, ragdolls settle on the ground, kinematic switches
 // do not jump, dynamic bodies write their poses back.
+#include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
@@ -23,7 +24,7 @@ engine::BoxCollider& addGround(engine::Runtime& runtime, float thickness = 0.2f)
     SceneObject& ground = runtime.createObject("Ground");
     ground.transform().setLocalPosition({0, -thickness / 2, 0});
     auto& box = ground.addComponent<engine::BoxCollider>();
-    box.m_size = {60, thickness, 60};
+    box.setSize({60, thickness, 60});
     return box;
 }
 
@@ -59,11 +60,11 @@ Pendulum makePendulum(engine::Runtime& runtime, const glm::vec3& spin) {
     SceneObject& bar = runtime.createObject("Bar");
     bar.transform().setLocalPosition({0, 3, 0});
     auto& capsule = bar.addComponent<engine::CapsuleCollider>();
-    capsule.m_center = {0, -0.5f, 0};
-    capsule.m_radius = 0.1f;
-    capsule.m_height = 1.0f;
+    capsule.setCenter({0, -0.5f, 0});
+    capsule.setRadius(0.1f);
+    capsule.setHeight(1.0f);
     auto& body = bar.addComponent<engine::RigidBody>();
-    body.m_angularDamping = 0.0f;
+    body.setAngularDamping(0.0f);
     body.setAngularVelocity(spin);
     return {&bar, &body};
 }
@@ -125,9 +126,9 @@ TEST(Joints, AJointWhoseConnectedBodyIsDestroyedLetsGo) {
     auto runtime = testing_support::makeRuntime(kStep);
     SceneObject& anchor = runtime->createObject("Anchor");
     anchor.transform().setLocalPosition({0, 4, 0});
-    anchor.addComponent<engine::SphereCollider>().m_radius = 0.1f;
+    anchor.addComponent<engine::SphereCollider>().setRadius(0.1f);
     auto& fixed = anchor.addComponent<engine::RigidBody>();
-    fixed.m_isKinematic = true;
+    fixed.setIsKinematic(true);
     Pendulum pendulum = makePendulum(*runtime, {0, 0, 0});
     auto& hinge = pendulum.bar->addComponent<engine::HingeJoint>();
     hinge.m_connectedBody = &fixed;
@@ -139,6 +140,39 @@ TEST(Joints, AJointWhoseConnectedBodyIsDestroyedLetsGo) {
     EXPECT_LT(pendulum.bar->transform().position().y, 2.0f)
         << "falls: not held to the world instead";
     testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(Joints, AJointThatCannotHoldIsReportedOnceWithItsObject) {
+    const struct {
+        const char* name;
+        bool body;     // the joint's object has a body
+        bool ownBody;  // the joint is connected to that same body
+        const char* error;
+    } cases[] = {
+        {"no body on its own object", false, false,
+         "the joint on \"Bar\" needs a rigid body on its own object"},
+        {"connected to its own body", true, true,
+         "the joint on \"Bar\" is connected to its own body"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ScopedLogCapture log;
+        auto runtime = testing_support::makeRuntime(kStep);
+        SceneObject& bar = runtime->createObject("Bar");
+        bar.addComponent<engine::SphereCollider>();
+        engine::RigidBody* body = c.body ? &bar.addComponent<engine::RigidBody>() : nullptr;
+        auto& hinge = bar.addComponent<engine::HingeJoint>();
+        if (c.ownBody) {
+            hinge.m_connectedBody = body;
+        }
+        runtime->runFrame();
+        const std::uint64_t built = runtime->system<engine::PhysicsWorld>().buildCount();
+        runtime->runFrames(5);
+        EXPECT_EQ(log.errors(c.error), 1);
+        EXPECT_EQ(runtime->system<engine::PhysicsWorld>().buildCount(), built)
+            << "a joint that waits in vain rebuilds nothing";
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
 }
 
 // What a ragdoll did: the worst over the whole drop, and the state it ended in.

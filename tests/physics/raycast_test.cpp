@@ -1,4 +1,5 @@
-// Ray casts: the first hit on the layers of the mask, triggers in or out, and what a hit says.
+// Ray casts: the first hit on the layers of the mask, triggers in or out, and what a hit says
+// (also once its collider is gone).
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -21,9 +22,9 @@ struct RayScene {
     SceneObject* cover = nullptr;
 
     RayScene() {
-        world.layers().add("Cover");
+        EXPECT_TRUE(world.layers().add("Cover"));
         // Along +Z from the origin: a trigger at 3, cover at 5, a wall at 10.
-        box("Zone", {0, 0, 3}, {1, 1, 1}, "Default").m_isTrigger = true;
+        box("Zone", {0, 0, 3}, {1, 1, 1}, "Default").setIsTrigger(true);
         cover = &box("Cover", {0, 0, 5}, {1, 1, 1}, "Cover").object();
         box("Wall", {0, 0, 10}, {4, 4, 1}, "Default");
     }
@@ -32,12 +33,12 @@ struct RayScene {
         SceneObject& object = runtime->createObject(name);
         object.transform().setLocalPosition(at);
         auto& collider = object.addComponent<engine::BoxCollider>();
-        collider.m_size = size;
-        collider.m_layer = layer;
+        collider.setSize(size);
+        collider.setLayer(layer);
         return collider;
     }
     std::uint32_t mask(std::initializer_list<std::string_view> names) const {
-        return world.layers().mask(names);
+        return *world.layers().mask(names);
     }
 };
 
@@ -109,17 +110,17 @@ TEST(Raycast, SeesCollidersAsTheyAreNowWithoutWaitingForAStep) {
 TEST(Raycast, HitsTheRightShapeOfABodyWithSeveralColliders) {
     auto runtime = testing_support::makeRuntime(0.02);
     auto& world = runtime->system<engine::PhysicsWorld>();
-    world.layers().add("Head");
+    ASSERT_TRUE(world.layers().add("Head"));
     SceneObject& body = runtime->createObject("Body");
     body.transform().setLocalPosition({0, 0, 10});
     auto& torso = body.addComponent<engine::CapsuleCollider>();
-    torso.m_radius = 0.5f;
-    torso.m_height = 2.0f;
+    torso.setRadius(0.5f);
+    torso.setHeight(2.0f);
     auto& head = body.addComponent<engine::SphereCollider>();
-    head.m_center = {0, 1.5f, 0};
-    head.m_radius = 0.4f;
-    head.m_layer = "Head";
-    body.addComponent<engine::RigidBody>().m_isKinematic = true;
+    head.setCenter({0, 1.5f, 0});
+    head.setRadius(0.4f);
+    head.setLayer("Head");
+    body.addComponent<engine::RigidBody>().setIsKinematic(true);
     const struct {
         glm::vec3 origin;
         std::uint32_t mask;
@@ -128,18 +129,35 @@ TEST(Raycast, HitsTheRightShapeOfABodyWithSeveralColliders) {
     } cases[] = {
         {{0, 0, 0}, engine::PhysicsLayers::kAll, &torso, 9.5f},
         {{0, 1.5f, 0}, engine::PhysicsLayers::kAll, &head, 9.6f},
-        {{0, 1.5f, 0}, world.layers().mask({"Default"}), nullptr, 0},
-        {{0, 0, 0}, world.layers().mask({"Head"}), nullptr, 0},
+        {{0, 1.5f, 0}, *world.layers().mask({"Default"}), nullptr, 0},
+        {{0, 0, 0}, *world.layers().mask({"Head"}), nullptr, 0},
     };
     for (const auto& c : cases) {
         const auto hit = world.raycast(c.origin, {0, 0, 1}, 100, c.mask);
         ASSERT_EQ(hit.has_value(), c.expected != nullptr);
         if (hit) {
-            EXPECT_EQ(hit->collider, c.expected);
+            EXPECT_EQ(hit->collider.get(), c.expected);
             EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
         }
     }
     testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(Raycast, AHitKeptPastItsCollidersDestructionReadsAsNone) {
+    RayScene scene;
+    const auto cover = scene.world.raycast({0, 0, 0}, {0, 0, 1}, 100, scene.mask({"Cover"}));
+    const auto wall = scene.world.raycast({0, 0, 0}, {0, 0, 1}, 100, scene.mask({"Default"}),
+                                          engine::TriggerHits::Ignore);
+    ASSERT_TRUE(cover.has_value() && wall.has_value());
+    scene.runtime->runFrame();
+    EXPECT_EQ(cover->collider->object().name(), "Cover") << "kept across a frame";
+    scene.runtime->destroy(*scene.cover);
+    EXPECT_FALSE(cover->collider) << "none from the moment the destruction is asked";
+    scene.runtime->runFrames(2);
+    EXPECT_EQ(cover->collider.get(), nullptr) << "and once the collider is gone";
+    EXPECT_EQ(wall->collider->object().name(), "Wall") << "other hits are untouched";
+    testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+    EXPECT_FALSE(wall->collider) << "nor does a hit outlive its runtime";
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ namespace {
 constexpr double kStep = 0.02;
 
 engine::RigidBody& addBall(SceneObject& object, float radius = 0.5f, bool kinematic = false) {
-    object.addComponent<engine::SphereCollider>().m_radius = radius;
+    object.addComponent<engine::SphereCollider>().setRadius(radius);
     auto& body = object.addComponent<engine::RigidBody>();
-    body.m_isKinematic = kinematic;
-    body.m_angularDamping = 0.0f;
+    body.setIsKinematic(kinematic);
+    body.setAngularDamping(0.0f);
     return body;
 }
 
 void addGround(engine::Runtime& runtime) {
     SceneObject& ground = runtime.createObject("Ground");
     ground.transform().setLocalPosition({0, -0.5f, 0});
-    ground.addComponent<engine::BoxCollider>().m_size = {100, 1, 100};
+    ground.addComponent<engine::BoxCollider>().setSize({100, 1, 100});
 }
 
 TEST(RigidBody, NestedDynamicBodiesWriteTheirWorldPosesBackParentsFirst) {
@@ -65,9 +65,9 @@ TEST(RigidBody, KinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
     addGround(*runtime);
     SceneObject& pusher = runtime->createObject("Pusher");
     pusher.transform().setLocalPosition({-3, 0.5f, 0});
-    pusher.addComponent<engine::BoxCollider>().m_size = {1, 1, 3};
+    pusher.addComponent<engine::BoxCollider>().setSize({1, 1, 3});
     auto& kinematic = pusher.addComponent<engine::RigidBody>();
-    kinematic.m_isKinematic = true;
+    kinematic.setIsKinematic(true);
     SceneObject& ball = runtime->createObject("Ball");
     ball.transform().setLocalPosition({0, 0.5f, 0});
     addBall(ball);
@@ -88,7 +88,7 @@ TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
     runtime->system<engine::PhysicsWorld>().setGravity({0, 0, 0});
     SceneObject& limb = runtime->createObject("Limb");
     engine::RigidBody& body = addBall(limb, 0.2f, /*kinematic=*/true);
-    body.m_linearDamping = 0.0f;
+    body.setLinearDamping(0.0f);
     // Animated at 3 units/s along X, then let go in the middle of a frame's motion.
     float x = 0.0f;
     for (int frame = 0; frame < 10; ++frame) {
@@ -98,7 +98,7 @@ TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
     }
     x += 0.06f;
     limb.transform().setPosition({x, 0, 0});  // the animation's last pose
-    body.setKinematic(false);
+    body.setIsKinematic(false);
     float previous = x;
     for (int frame = 0; frame < 5; ++frame) {
         runtime->runFrame();
@@ -108,7 +108,7 @@ TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
         previous = now;
     }
     const glm::vec3 heldAt = limb.transform().position();
-    body.setKinematic(true);
+    body.setIsKinematic(true);
     runtime->runFrames(3);
     EXPECT_NEAR(glm::length(limb.transform().position() - heldAt), 0.0f, 1e-5f)
         << "stops where it is";
@@ -124,7 +124,7 @@ TEST(RigidBody, CodeMovingADynamicBodyTeleportsItKeepingItsVelocity) {
     runtime->system<engine::PhysicsWorld>().setGravity({0, 0, 0});
     SceneObject& ball = runtime->createObject("Ball");
     engine::RigidBody& body = addBall(ball);
-    body.m_linearDamping = 0.0f;
+    body.setLinearDamping(0.0f);
     body.setVelocity({1, 0, 0});
     runtime->runFrames(5);
     EXPECT_NEAR(ball.transform().position().x, 0.1f, 1e-4f);
@@ -152,8 +152,8 @@ TEST(RigidBody, GravityAndDampingSettingsTakeEffect) {
         auto runtime = testing_support::makeRuntime(kStep);
         SceneObject& ball = runtime->createObject("Ball");
         engine::RigidBody& body = addBall(ball);
-        body.m_useGravity = c.useGravity;
-        body.m_linearDamping = c.linearDamping;
+        body.setUseGravity(c.useGravity);
+        body.setLinearDamping(c.linearDamping);
         body.setVelocity(c.start);
         runtime->runFrames(50);
         EXPECT_NEAR(ball.transform().position().y, c.expectY, 0.15f);
@@ -169,11 +169,11 @@ TEST(RigidBody, CollidersAddedOrRemovedAtRunTimeReshapeTheBody) {
     crate.transform().setLocalPosition({0, 3, 0});
     crate.addComponent<engine::RigidBody>();
     auto& lower = crate.addComponent<engine::BoxCollider>();
-    lower.m_center = {0, -1, 0};
+    lower.setCenter({0, -1, 0});
     runtime->runFor(2.0);
     EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.02f) << "rests on the box under its origin";
     auto& lowest = crate.addComponent<engine::BoxCollider>();
-    lowest.m_center = {0, -2, 0};
+    lowest.setCenter({0, -2, 0});
     crate.transform().setPosition({0, 4, 0});  // lifted clear of the ground as it grows
     runtime->runFor(2.0);
     EXPECT_NEAR(crate.transform().position().y, 2.5f, 0.05f)

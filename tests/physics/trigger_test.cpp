@@ -55,9 +55,9 @@ SceneObject& makeBullet(engine::Runtime& runtime, Journal& journal, const glm::v
     SceneObject& bullet = runtime.createObject(name);
     bullet.transform().setLocalPosition(at);
     auto& sphere = bullet.addComponent<engine::SphereCollider>();
-    sphere.m_radius = radius;
-    sphere.m_isTrigger = true;
-    bullet.addComponent<engine::RigidBody>().m_isKinematic = true;
+    sphere.setRadius(radius);
+    sphere.setIsTrigger(true);
+    bullet.addComponent<engine::RigidBody>().setIsKinematic(true);
     bullet.addComponent<ContactLog>(journal);
     return bullet;
 }
@@ -66,9 +66,9 @@ SceneObject& makeBox(engine::Runtime& runtime, Journal* journal, const std::stri
                      const glm::vec3& at, const glm::vec3& size, bool onKinematicBody = false) {
     SceneObject& box = runtime.createObject(name);
     box.transform().setLocalPosition(at);
-    box.addComponent<engine::BoxCollider>().m_size = size;
+    box.addComponent<engine::BoxCollider>().setSize(size);
     if (onKinematicBody) {
-        box.addComponent<engine::RigidBody>().m_isKinematic = true;
+        box.addComponent<engine::RigidBody>().setIsKinematic(true);
     }
     if (journal) {
         box.addComponent<ContactLog>(*journal);
@@ -158,9 +158,9 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
         {"layers that may not collide",
          [](TriggerScene& s) {
              auto& layers = s.runtime->system<engine::PhysicsWorld>().layers();
-             layers.add("Bullets");
-             layers.setCollides("Bullets", "Default", false);
-             s.bullet->component<engine::Collider>()->m_layer = "Bullets";
+             ASSERT_TRUE(layers.add("Bullets"));
+             ASSERT_TRUE(layers.setCollides("Bullets", "Default", false));
+             s.bullet->component<engine::Collider>()->setLayer("Bullets");
              s.moveBulletTo(0);
          },
          {}},
@@ -172,9 +172,25 @@ TEST(TriggerContacts, BeginAndEndReachBothObjectsInEveryCase) {
              s.runtime->runFrame();
          },
          {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet"}},
+        {"trigger that stops being one while inside ends the contact",
+         [](TriggerScene& s) {
+             s.moveBulletTo(0);
+             s.bulletCollider().setIsTrigger(false);
+             s.runtime->runFrame();
+             s.moveBulletTo(3);
+         },
+         {"Bullet: begin Wall", "Wall: begin Bullet", "Bullet: end Wall", "Wall: end Bullet"}},
+        {"a collider moved by code that becomes a trigger sweeps only from there",
+         [](TriggerScene& s) {
+             s.wall->transform().setPosition({-6, 0, 0});  // across the bullet, as a solid
+             s.runtime->runFrame();
+             s.wallCollider().setIsTrigger(true);
+             s.runtime->runFrame();
+         },
+         {}},
         {"colliders on the trigger's own object are not contacts",
          [](TriggerScene& s) {
-             s.bullet->addComponent<engine::BoxCollider>().m_size = {2, 2, 2};
+             s.bullet->addComponent<engine::BoxCollider>().setSize({2, 2, 2});
              s.moveBulletTo(-2.9f);
              s.moveBulletTo(0);
          },
@@ -344,9 +360,9 @@ TEST(TriggerContacts, ABulletThroughABodyTouchesItsLimbsInOrderAndDealsOneHit) {
         SceneObject& bullet = runtime->createObject("Bullet");
         bullet.transform().setLocalPosition({-5, 1.5f, 0});
         auto& sphere = bullet.addComponent<engine::SphereCollider>();
-        sphere.m_radius = 0.05f;
-        sphere.m_isTrigger = true;
-        bullet.addComponent<engine::RigidBody>().m_isKinematic = true;
+        sphere.setRadius(0.05f);
+        sphere.setIsTrigger(true);
+        bullet.addComponent<engine::RigidBody>().setIsKinematic(true);
         bullet.addComponent<Mover>(glm::vec3(200, 0, 0));
         auto& counter = bullet.addComponent<HitCounter>();
         runtime->runFor(0.1);

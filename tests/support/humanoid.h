@@ -70,9 +70,9 @@ struct Humanoid {
     std::array<engine::RigidBody*, kHumanoidLimbs> bodies{};
     std::array<engine::Joint*, kHumanoidLimbs> joints{};  // none for the pelvis
 
-    void setKinematic(bool kinematic) const {
+    void setIsKinematic(bool kinematic) const {
         for (engine::RigidBody* body : bodies) {
-            body->setKinematic(kinematic);
+            body->setIsKinematic(kinematic);
         }
     }
 };
@@ -95,16 +95,16 @@ inline Humanoid buildHumanoid(engine::Runtime& runtime, const glm::vec3& positio
         engine::SceneObject& limb = runtime.createObject(s.name, parent);
         limb.transform().setLocalPosition(s.pivot - parentPivot);
         auto& capsule = limb.addComponent<engine::CapsuleCollider>();
-        capsule.m_center = s.center;
-        capsule.m_radius = s.radius;
-        capsule.m_height = s.height;
-        capsule.m_axis = s.axis;
-        capsule.m_layer = layer;
+        capsule.setCenter(s.center);
+        capsule.setRadius(s.radius);
+        capsule.setHeight(s.height);
+        capsule.setAxis(s.axis);
+        capsule.setLayer(layer);
         auto& body = limb.addComponent<engine::RigidBody>();
-        body.m_mass = s.mass;
-        body.m_isKinematic = kinematic;
-        body.m_linearDamping = kHumanoidLinearDamping;
-        body.m_angularDamping = kHumanoidAngularDamping;
+        body.setMass(s.mass);
+        body.setIsKinematic(kinematic);
+        body.setLinearDamping(kHumanoidLinearDamping);
+        body.setAngularDamping(kHumanoidAngularDamping);
         h.limbs[static_cast<std::size_t>(i)] = &limb;
         h.bodies[static_cast<std::size_t>(i)] = &body;
         if (s.joint == LimbSpec::Joint::ConeTwist) {

@@ -1,0 +1,174 @@
+// Changes at run time: a setter's change takes effect at the next physics step, and a world
+// in which nothing changed rebuilds nothing, however much its objects move.
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/support/humanoid.h"
+#include "tests/support/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using engine::SceneObject;
+
+namespace {
+
+constexpr double kStep = 0.02;  // one physics step per frame
+
+// A trigger probe at the origin, a static box just out of its reach, and a ball held up by
+// being kinematic.
+struct ChangeScene {
+    std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime(kStep);
+    engine::PhysicsWorld& world = runtime->system<engine::PhysicsWorld>();
+    engine::SphereCollider* probe = nullptr;
+    engine::BoxCollider* target = nullptr;
+    engine::RigidBody* ball = nullptr;
+
+    ChangeScene() {
+        EXPECT_TRUE(world.layers().add("Apart"));
+        world.layers().setCollides(world.layers().indexOf("Apart"), engine::PhysicsLayers::kDefault,
+                                   false);
+        SceneObject& probeObject = runtime->createObject("Probe");
+        probe = &probeObject.addComponent<engine::SphereCollider>();
+        probe->setIsTrigger(true);
+        SceneObject& targetObject = runtime->createObject("Target");
+        targetObject.transform().setLocalPosition({1.2f, 0, 0});  // spans 0.7 to 1.7 along X
+        target = &targetObject.addComponent<engine::BoxCollider>();
+        SceneObject& ballObject = runtime->createObject("Ball");
+        ballObject.transform().setLocalPosition({10, 5, 0});
+        ballObject.addComponent<engine::SphereCollider>();
+        ball = &ballObject.addComponent<engine::RigidBody>();
+        ball->setIsKinematic(true);
+        runtime->runFrame();
+    }
+    bool touching() const { return world.touching(*probe, *target); }
+    float ballHeight() const { return ball->transform().position().y; }
+};
+
+TEST(PhysicsChanges, ASetterTakesEffectAtTheNextStep) {
+    const struct {
+        const char* name;
+        std::function<void(ChangeScene&)> prepare;  // then a step, before the change
+        std::function<void(ChangeScene&)> change;
+        std::function<bool(const ChangeScene&)> holds;  // false before the change's step
+    } cases[] = {
+        {"a box grows into the probe", nullptr,
+         [](ChangeScene& s) {
+             s.target->setSize({2, 1, 1});
+         },
+         [](const ChangeScene& s) { return s.touching(); }},
+        {"a box's centre moves into the probe", nullptr,
+         [](ChangeScene& s) {
+             s.target->setCenter({-0.6f, 0, 0});
+         },
+         [](const ChangeScene& s) { return s.touching(); }},
+        {"the probe's radius reaches the box", nullptr,
+         [](ChangeScene& s) { s.probe->setRadius(1.0f); },
+         [](const ChangeScene& s) { return s.touching(); }},
+        {"a layer that may not collide with the probe's ends the contact",
+         [](ChangeScene& s) {
+             s.target->setSize({2, 1, 1});
+         },
+         [](ChangeScene& s) { s.target->setLayer("Apart"); },
+         [](const ChangeScene& s) { return !s.touching(); }},
+        {"a probe that stops being a trigger reports no more",
+         [](ChangeScene& s) {
+             s.target->setSize({2, 1, 1});
+         },
+         [](ChangeScene& s) { s.probe->setIsTrigger(false); },
+         [](const ChangeScene& s) { return !s.touching(); }},
+        {"a box that becomes a trigger reports the probe", nullptr,
+         [](ChangeScene& s) {
+             s.probe->setIsTrigger(false);
+             s.probe->setRadius(1.0f);
+             s.target->setIsTrigger(true);
+         },
+         [](const ChangeScene& s) { return s.touching(); }},
+        {"a kinematic body let go falls", nullptr,
+         [](ChangeScene& s) { s.ball->setIsKinematic(false); },
+         [](const ChangeScene& s) { return s.ballHeight() < 5.0f; }},
+        {"a floating body given gravity falls",
+         [](ChangeScene& s) {
+             s.ball->setUseGravity(false);
+             s.ball->setIsKinematic(false);
+         },
+         [](ChangeScene& s) { s.ball->setUseGravity(true); },
+         [](const ChangeScene& s) { return s.ballHeight() < 5.0f; }},
+        {"a drifting body given full damping slows down",
+         [](ChangeScene& s) {
+             s.ball->setUseGravity(false);
+             s.ball->setIsKinematic(false);
+             s.runtime->runFrame();
+             s.ball->setVelocity({1, 0, 0});
+         },
+         [](ChangeScene& s) { s.ball->setLinearDamping(1.0f); },
+         [](const ChangeScene& s) { return glm::length(s.ball->velocity()) < 0.99f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangeScene scene;
+        if (c.prepare) {
+            c.prepare(scene);
+            scene.runtime->runFrame();
+        }
+        ASSERT_FALSE(c.holds(scene)) << "the scene before the change";
+        c.change(scene);
+        EXPECT_FALSE(c.holds(scene)) << "not before the next step";
+        scene.runtime->runFrame();
+        EXPECT_TRUE(c.holds(scene)) << "at the next step";
+        testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+    }
+}
+
+TEST(PhysicsChanges, AnUnchangedWorldRebuildsNothing) {
+    ChangeScene scene;
+    engine::Runtime& runtime = *scene.runtime;
+    testing_support::Humanoid alive =
+        testing_support::buildHumanoid(runtime, {-5, 0, 0}, glm::quat(1, 0, 0, 0), true);
+    testing_support::buildHumanoid(runtime, {5, 0.5f, 0});  // falls as a ragdoll
+    runtime.runFrame();
+    const std::uint64_t built = scene.world.buildCount();
+    ASSERT_GT(built, 0u);
+
+    // Moving things by code, ragdolls falling, contacts and ray casts build nothing.
+    for (int frame = 0; frame < 30; ++frame) {
+        const float t = static_cast<float>(frame) * 0.05f;
+        scene.probe->transform().setPosition({t, 0, 0});
+        alive.root->transform().setPosition({-5, 0, t});
+        scene.ball->transform().setPosition({10, 5, t});
+        EXPECT_TRUE(scene.world.raycast({1.2f, 5, 0}, {0, -1, 0}, 10).has_value());
+        runtime.runFrame();
+    }
+    EXPECT_EQ(scene.world.buildCount(), built) << "poses alone rebuild nothing";
+
+    // Setting a field to the value it has is no change.
+    scene.target->setSize(scene.target->size());
+    scene.ball->setIsKinematic(true);
+    alive.bodies[0]->setMass(alive.bodies[0]->mass());
+    runtime.runFrame();
+    EXPECT_EQ(scene.world.buildCount(), built) << "setters that change nothing";
+
+    // A change rebuilds what it touches, once.
+    scene.target->setSize({3, 1, 1});
+    runtime.runFrame();
+    const std::uint64_t rebuilt = scene.world.buildCount();
+    EXPECT_GT(rebuilt, built);
+    runtime.runFrames(5);
+    EXPECT_EQ(scene.world.buildCount(), rebuilt) << "and nothing after it";
+
+    // A body's gravity and damping are changed in place.
+    scene.ball->setUseGravity(false);
+    scene.ball->setAngularDamping(0.5f);
+    runtime.runFrame();
+    EXPECT_EQ(scene.world.buildCount(), rebuilt) << "updated in place, not rebuilt";
+
+    // A new world scale that reshapes a collider rebuilds it.
+    scene.target->transform().setLocalScale({1, 2, 1});
+    runtime.runFrame();
+    EXPECT_GT(scene.world.buildCount(), rebuilt);
+    testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+}  // namespace
