@@ -65,16 +65,15 @@ int runContentCheck(const std::filesystem::path& directory) {
     return 1;
 }
 
-bool writeDump(engine::Runtime& runtime, const std::string& file) {
+engine::Status writeDump(engine::Runtime& runtime, const std::string& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (out) {
         out << engine::dumpScenes(runtime).dump(2) << '\n';
     }
     if (!out) {
-        std::fprintf(stderr, "stravo: cannot write the dump to \"%s\"\n", file.c_str());
-        return false;
+        return engine::fail("cannot write the dump to \"" + file + "\"");
     }
-    return true;
+    return {};
 }
 
 }  // namespace app

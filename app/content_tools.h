@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "engine/log/result.h"
 
 #include <filesystem>
 #include <string>
@@ -21,8 +22,8 @@ std::filesystem::path contentDirectory(const Options& options);
 // any fault).
 int runContentCheck(const std::filesystem::path& directory);
 
-// Writes the loaded objects of the runtime, with every registered field, to `file`; false
-// (with the reason on standard error) when the file cannot be written.
-bool writeDump(engine::Runtime& runtime, const std::string& file);
+// Writes the loaded objects of the runtime, with every registered field, to `file`; the
+// reason when the file cannot be written.
+engine::Status writeDump(engine::Runtime& runtime, const std::string& file);
 
 }  // namespace app

@@ -3,11 +3,13 @@
 #include "app/options.h"
 #include "app/script_run.h"
 #include "app/window_mode.h"
+#include "engine/content/font_file.h"
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
 #include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/type_registry.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,6 +40,7 @@ engine::RuntimeOptions runtimeOptionsOf(const app::Options& options) {
     runtimeOptions.seed = options.seed;
     runtimeOptions.dataDirectory = dataDirectoryOf(options);
     runtimeOptions.contentDirectory = app::contentDirectory(options);
+    runtimeOptions.fontSearchPaths = engine::desktopFontFolders();
     runtimeOptions.systemLanguage = options.language;
     return runtimeOptions;
 }
@@ -67,8 +70,9 @@ int runHeadless(const app::Options& options) {
     std::size_t frames = static_cast<std::size_t>(options.frames.value_or(1));
     std::optional<app::ScriptOutcome> outcome;
     if (!options.script.empty()) {
-        const std::optional<std::size_t> scripted = app::playScript(runtime, options);
+        const engine::Result<std::size_t> scripted = app::playScript(runtime, options);
         if (!scripted) {
+            std::fprintf(stderr, "stravo: %s\n", scripted.reason().c_str());
             return 2;
         }
         frames = std::max(frames, *scripted);
@@ -86,8 +90,11 @@ int runHeadless(const app::Options& options) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
     }
-    if (!options.dumpFile.empty() && !app::writeDump(runtime, options.dumpFile)) {
-        status = 1;
+    if (!options.dumpFile.empty()) {
+        if (const engine::Status dumped = app::writeDump(runtime, options.dumpFile); !dumped) {
+            std::fprintf(stderr, "stravo: %s\n", dumped.reason().c_str());
+            status = 1;
+        }
     }
     return status;
 }
@@ -96,25 +103,30 @@ int runHeadless(const app::Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const app::ParseResult parsed = app::parseOptions(arguments);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "stravo: %s\n", parsed.error.c_str());
+    const engine::Result<app::Options> parsed = app::parseOptions(arguments);
+    if (!parsed) {
+        std::fprintf(stderr, "stravo: %s\n", parsed.reason().c_str());
         return 2;
     }
-    const app::Options& options = parsed.options;
+    const app::Options& options = *parsed;
     if (options.help) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    // A type refused at start-up would read content through the wrong type's fields.
+    if (const engine::Status types = engine::TypeRegistry::instance().status(); !types) {
+        std::fprintf(stderr, "stravo: the type registry refused registrations:\n%s\n",
+                     types.reason().c_str());
+        return 2;
+    }
     engine::log::addSink(std::make_shared<engine::ConsoleSink>());
     if (!options.logFile.empty()) {
-        auto file = std::make_shared<engine::FileSink>(options.logFile);
-        if (!file->isOpen()) {
-            std::fprintf(stderr, "stravo: cannot open the log file \"%s\"\n",
-                         options.logFile.c_str());
+        auto file = engine::FileSink::open(options.logFile);
+        if (!file) {
+            std::fprintf(stderr, "stravo: %s\n", file.reason().c_str());
             return 2;
         }
-        engine::log::addSink(file);
+        engine::log::addSink(std::move(*file));
     }
     if (options.checkContent) {
         return app::runContentCheck(options.checkDir.empty()

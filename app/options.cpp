@@ -32,7 +32,7 @@ std::string usage() {
            "  --screenshot FILE    open the window, run the frames (default 60) at a fixed\n"
            "                       1/60 s step, write what it shows to FILE (PNG) and exit\n"
            "  --seed S             seed of the random source (default 5489)\n"
-           "  --log FILE           also write the log to FILE\n"
+           "  --log FILE           also write the log to FILE (a new file each run)\n"
            "  --scene NAME         start in the scene NAME instead of the first one\n"
            "  --size WxH           screen size in pixels (default 540x960, portrait): the\n"
            "                       window's, or headless the one the interface and the\n"
@@ -50,14 +50,14 @@ std::string usage() {
            "                       Chinese) instead of the one the locale variables give\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& arguments) {
-    ParseResult result;
-    Options& o = result.options;
+engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) {
+    Options o;
+    std::string error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= arguments.size()) {
-                result.error = a + " needs a value";
+                error = a + " needs a value";
                 return false;
             }
             out = arguments[++i];
@@ -74,7 +74,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseNumber(text, frames) || frames < 0) {
-                result.error = "--frames takes a whole number of frames, not \"" + text + "\"";
+                error = "--frames takes a whole number of frames, not \"" + text + "\"";
                 break;
             }
             o.frames = frames;
@@ -83,7 +83,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseNumber(text, o.seed)) {
-                result.error = "--seed takes a whole number, not \"" + text + "\"";
+                error = "--seed takes a whole number, not \"" + text + "\"";
                 break;
             }
         } else if (a == "--log") {
@@ -128,7 +128,7 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
             } else if (text == "zh") {
                 o.language = engine::SystemLanguage::ChineseSimplified;
             } else {
-                result.error = "--language takes en or zh, not \"" + text + "\"";
+                error = "--language takes en or zh, not \"" + text + "\"";
                 break;
             }
         } else if (a == "--size") {
@@ -136,18 +136,21 @@ ParseResult parseOptions(const std::vector<std::string>& arguments) {
                 break;
             }
             if (!parseSize(text, o.width, o.height)) {
-                result.error = "--size takes WIDTHxHEIGHT in pixels, not \"" + text + "\"";
+                error = "--size takes WIDTHxHEIGHT in pixels, not \"" + text + "\"";
                 break;
             }
         } else {
-            result.error = "unknown option \"" + a + "\" (see --help)";
+            error = "unknown option \"" + a + "\" (see --help)";
             break;
         }
     }
-    if (result.error.empty() && o.headless && !o.screenshot.empty()) {
-        result.error = "--screenshot draws in a window: it cannot run with --headless";
+    if (error.empty() && o.headless && !o.screenshot.empty()) {
+        error = "--screenshot draws in a window: it cannot run with --headless";
     }
-    return result;
+    if (!error.empty()) {
+        return engine::fail(std::move(error));
+    }
+    return o;
 }
 
 }  // namespace app

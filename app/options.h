@@ -1,6 +1,7 @@
 // The command line of the `stravo` executable.
 #pragma once
 
+#include "engine/log/result.h"
 #include "engine/platform/system_language.h"
 
 #include <cstdint>
@@ -32,12 +33,8 @@ struct Options {
     int height = 960;
 };
 
-struct ParseResult {
-    Options options;
-    std::string error;  // empty when the command line is fine
-};
-
-ParseResult parseOptions(const std::vector<std::string>& arguments);
+// The options of a command line, or what is wrong with it.
+engine::Result<Options> parseOptions(const std::vector<std::string>& arguments);
 std::string usage();
 
 }  // namespace app

@@ -5,18 +5,16 @@
 #include "engine/log/log.h"
 #include "framework/manager/game_event.h"
 
-#include <cstdio>
 #include <string>
 
 using torvin::manager::GameEvent;
 
 namespace app {
 
-std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& options) {
+engine::Result<std::size_t> playScript(engine::Runtime& runtime, const Options& options) {
     const engine::Result<engine::TouchScript> script = engine::TouchScript::load(options.script);
     if (!script) {
-        std::fprintf(stderr, "stravo: %s\n", script.reason().c_str());
-        return std::nullopt;
+        return script.failure();
     }
     engine::TouchScript delayed;
     delayed.merge(*script, 1);  // the first frame loads the scene
@@ -29,13 +27,14 @@ std::optional<std::size_t> playScript(engine::Runtime& runtime, const Options& o
 }
 
 ScriptOutcome::ScriptOutcome() {
-    GameEvent::LevelComplete.subscribe(this, this, [this] { decide(State::Won); });
-    GameEvent::LevelFail.subscribe(this, this, [this](const std::string&) { decide(State::Lost); });
+    GameEvent::LevelComplete.subscribe(*this, this, [this] { decide(State::Won); });
+    GameEvent::LevelFail.subscribe(*this, this,
+                                   [this](const std::string&) { decide(State::Lost); });
 }
 
 ScriptOutcome::~ScriptOutcome() {
-    GameEvent::LevelComplete.unsubscribe(this, this);
-    GameEvent::LevelFail.unsubscribe(this, this);
+    GameEvent::LevelComplete.unsubscribe(*this, this);
+    GameEvent::LevelFail.unsubscribe(*this, this);
 }
 
 void ScriptOutcome::decide(State state) {

@@ -58,9 +58,10 @@ engine::Status startDrawing(engine::Runtime& runtime, engine::Window& window) {
     return {};
 }
 
-// 3. The mouse and the fingers, through the input system (made after the renderer, whose
-// screen gives the camera the window's size first) to the scene and the interface. The
-// interface's event system joins as the router when a canvas comes up.
+// 3. The mouse and the fingers, through the input system to the scene and the interface (the
+// renderer's input stage gives the camera the window's size first, by the systems' order,
+// whichever was made first). The interface's event system joins as the router when a canvas
+// comes up.
 void routePointers(engine::Window& window, engine::InputSystem& input) {
     window.setPointerHandler([&input](const engine::PointerEvent& event) {
         switch (event.phase) {
@@ -105,8 +106,10 @@ engine::Result<std::string> loadStartScene(const Options& options, engine::Runti
         return engine::fail("no scene named \"" + scene + "\" (scenes: " + known + ")");
     }
     runtime.loadScene(scene);
-    if (!options.script.empty() && !playScript(runtime, options)) {
-        return engine::fail("the touch script \"" + options.script + "\" does not play");
+    if (!options.script.empty()) {
+        if (const engine::Result<std::size_t> scripted = playScript(runtime, options); !scripted) {
+            return scripted.failure();
+        }
     }
     return scene;
 }

@@ -1,5 +1,6 @@
 // Cost of the interface per frame: laying out and building the triangles of a screen, the
 // hit test of a press, and laying out a paragraph anew.
+#include "engine/content/font_file.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -20,6 +21,7 @@ namespace {
 std::unique_ptr<engine::Runtime> makeRuntime() {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
+    options.fontSearchPaths = engine::desktopFontFolders();
     return std::make_unique<engine::Runtime>(std::move(options));
 }
 
@@ -87,8 +89,11 @@ void BM_PressAndReleaseOnTheList(benchmark::State& state) {
 BENCHMARK(BM_PressAndReleaseOnTheList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutOfAParagraph(benchmark::State& state) {
+    auto runtime = makeRuntime();
+    engine::FontLibrary& fonts = runtime->system<engine::FontLibrary>();
     engine::TextStyle style;
-    style.font = engine::FontLibrary::instance().face("DejaVu Sans");
+    style.font = fonts.face("DejaVu Sans");
+    style.fallbacks = fonts.fallbacks();
     style.size = 40;
     const std::string text =
         "Watch a video to earn 250 coins \u89C2\u770B\u89C6\u9891\u83B7\u5F97\u91D1\u5E01, then "

@@ -4,6 +4,8 @@
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +48,11 @@ float decibelsToGain(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-Result<std::shared_ptr<const AudioMixer>> AudioMixer::fromJson(const json& file) {
+struct AudioMixer::Reader {
+    static Result<std::shared_ptr<const AudioMixer>> read(const json& file);
+};
+
+Result<std::shared_ptr<const AudioMixer>> AudioMixer::Reader::read(const json& file) {
     if (!file.is_object()) {
         return fail("a mixer is a JSON object with \"groups\" and \"exposedParameters\"");
     }
@@ -159,11 +165,15 @@ Result<std::shared_ptr<const AudioMixer>> AudioMixer::load(const std::filesystem
     if (!text) {
         return text.failure();
     }
-    const json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    return fromText(*text);
+}
+
+Result<std::shared_ptr<const AudioMixer>> AudioMixer::fromText(std::string_view text) {
+    const json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return fail("it is not valid JSON");
     }
-    return fromJson(parsed);
+    return Reader::read(parsed);
 }
 
 std::optional<std::size_t> AudioMixer::findGroup(std::string_view name) const {

@@ -17,8 +17,6 @@
 
 #include "engine/log/result.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,8 +42,8 @@ public:
         float volume = 0.0f;
     };
 
-    // A mixer from its JSON form; a fault's reason names its JSON path.
-    static Result<std::shared_ptr<const AudioMixer>> fromJson(const nlohmann::json& json);
+    // A mixer from the text of its JSON form; a fault's reason names its JSON path.
+    static Result<std::shared_ptr<const AudioMixer>> fromText(std::string_view text);
     // Reads a mixer file: the loader registered for the asset type "audio mixer".
     static Result<std::shared_ptr<const AudioMixer>> load(const std::filesystem::path& file);
 
@@ -66,6 +64,7 @@ public:
     float groupGain(std::size_t group) const;
 
 private:
+    struct Reader;  // builds a mixer from its parsed JSON, in the source file
     struct Parameter {
         std::string name;
         std::size_t group;

@@ -134,7 +134,7 @@ AssetCache::Entry AssetCache::loadEntry(const std::string& path, const AssetType
     const std::string named = "the " + kind.name + " " + inQuotes(path);
     std::optional<std::filesystem::path> file;
     if (kind.systemFile) {
-        file = kind.systemFile(path);
+        file = kind.systemFile(path, runtime_->options());
     }
     if (!file) {
         engine::Result<std::filesystem::path> resolved = resolve(path);

@@ -18,6 +18,7 @@ namespace engine {
 
 class AssetCache;
 class ContentFaults;
+struct RuntimeOptions;
 
 // Loads one file; on failure answers none and sets `error` (without the path: the caller
 // names the file).
@@ -42,9 +43,12 @@ struct AssetType {
     AssetLoader load;
     // Used instead of `load` when set.
     ContentLoader loadContent;
-    // Names that stand for a file of the system rather than of content/ (font families):
-    // the file, or none when the name is not one of them.
-    std::function<std::optional<std::filesystem::path>(std::string_view name)> systemFile;
+    // Names that stand for a file found elsewhere than at that path of content/ (font
+    // families, looked for where the runtime's options say): the file, or none when the name
+    // is not one of them or its file is nowhere.
+    std::function<std::optional<std::filesystem::path>(std::string_view name,
+                                                       const RuntimeOptions& options)>
+        systemFile;
 };
 
 void registerAssetType(AssetType type);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -441,11 +443,40 @@ std::string describeType(std::type_index type) {
     return type.name();
 }
 
-std::string EnumCodecBase::typeName() const {
-    return describeType(type_);
-}
+}  // namespace detail
 
-bool EnumCodecBase::readInt(const json& value, int& out, FieldReadContext& context) const {
+// ---------------------------------------------------------------------------------------
+// Composite types: each codec reaches into its values through the plain functions that
+// codec_for.h makes for the type.
+
+namespace {
+
+// Enumerations: by name or by number, written by name.
+class EnumCodec : public FieldCodec {
+public:
+    EnumCodec(std::type_index type, detail::EnumAccess access) : type_(type), access_(access) {}
+    std::string typeName() const override { return detail::describeType(type_); }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        int raw = 0;
+        if (!readInt(value, raw, context)) {
+            return false;
+        }
+        access_.set(target, raw);
+        return true;
+    }
+    json write(const void* source, FieldWriteContext&) const override {
+        return writeInt(access_.get(source));
+    }
+
+private:
+    bool readInt(const json& value, int& out, FieldReadContext& context) const;
+    json writeInt(int value) const;
+
+    std::type_index type_;
+    detail::EnumAccess access_;
+};
+
+bool EnumCodec::readInt(const json& value, int& out, FieldReadContext& context) const {
     const auto it = enumTable().find(type_);
     if (it == enumTable().end()) {
         context.error("the enumeration " + typeName() + " has no registered names");
@@ -483,7 +514,7 @@ bool EnumCodecBase::readInt(const json& value, int& out, FieldReadContext& conte
     return false;
 }
 
-json EnumCodecBase::writeInt(int value) const {
+json EnumCodec::writeInt(int value) const {
     const auto it = enumTable().find(type_);
     if (it != enumTable().end()) {
         for (const auto& [name, number] : it->second.names) {
@@ -495,79 +526,189 @@ json EnumCodecBase::writeInt(int value) const {
     return value;
 }
 
-bool ArrayCodecBase::isArray(const json& value, FieldReadContext& context) const {
-    if (!value.is_array()) {
-        wrongType(value, typeName(), context);
-        return false;
+// Arrays of any readable type: how many, and where each element is.
+class ArrayCodec : public FieldCodec {
+public:
+    ArrayCodec(const FieldCodec& element, detail::ArrayAccess access)
+        : element_(element), access_(access) {}
+    std::string typeName() const override { return "array of " + element_.typeName(); }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        if (!value.is_array()) {
+            wrongType(value, typeName(), context);
+            return false;
+        }
+        access_.clearTo(target, value.size());
+        bool ok = true;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            context.push(i);
+            ok = element_.read(value[i], access_.at(target, i), context) && ok;
+            context.pop();
+        }
+        return ok;
     }
-    return true;
-}
-
-std::string ReferenceCodecBase::expected() const {
-    return describeType(target_);
-}
-
-bool ReferenceCodecBase::readReference(const json& value, std::function<bool(SceneObject&)> assign,
-                                       FieldReadContext& context) const {
-    if (value.is_null()) {
-        return true;  // no reference
+    json write(const void* source, FieldWriteContext& context) const override {
+        json out = json::array();
+        for (std::size_t i = 0; i < access_.size(source); ++i) {
+            out.push_back(element_.write(access_.atConst(source, i), context));
+        }
+        return out;
     }
-    if (!value.is_string()) {
-        wrongType(value, "a reference (an object path or \"#id\")", context);
-        return false;
+
+private:
+    const FieldCodec& element_;
+    detail::ArrayAccess access_;
+};
+
+// References to an object, or to a component of a type on an object, of the same file.
+class ReferenceCodec : public FieldCodec {
+public:
+    // The target's name is looked up when asked, never while the program's static
+    // registrations run (a lookup then would resolve types before all have registered).
+    ReferenceCodec(std::type_index target, detail::ReferenceAccess access)
+        : target_(target), access_(access) {}
+    std::string typeName() const override { return "reference to " + expected(); }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        access_.clear(target);
+        if (value.is_null()) {
+            return true;  // no reference
+        }
+        if (!value.is_string()) {
+            wrongType(value, "a reference (an object path or \"#id\")", context);
+            return false;
+        }
+        const detail::ReferenceAccess access = access_;
+        context.resolveLater(
+            value, [access, target](SceneObject& object) { return access.bind(object, target); },
+            expected());
+        return true;
     }
-    context.resolveLater(value, std::move(assign), expected());
-    return true;
-}
-
-json ReferenceCodecBase::writeReference(const SceneObject* object,
-                                        FieldWriteContext& context) const {
-    return object ? json(context.referenceTo(*object)) : json(nullptr);
-}
-
-std::shared_ptr<const void> AssetCodecBase::readAsset(const json& value, bool& ok,
-                                                      FieldReadContext& context) const {
-    ok = true;
-    if (value.is_null()) {
-        return nullptr;
+    json write(const void* source, FieldWriteContext& context) const override {
+        const SceneObject* object = access_.objectOf(source);
+        return object ? json(context.referenceTo(*object)) : json(nullptr);
     }
-    if (!value.is_string()) {
-        wrongType(value, "an asset path relative to content/", context);
-        ok = false;
-        return nullptr;
+
+private:
+    std::string expected() const { return detail::describeType(target_); }
+
+    std::type_index target_;
+    detail::ReferenceAccess access_;
+};
+
+// Assets held as shared pointers to const: a path relative to content/, or null.
+class AssetCodec : public FieldCodec {
+public:
+    AssetCodec(std::type_index type, detail::AssetAccess access) : type_(type), access_(access) {}
+    std::string typeName() const override { return "asset (" + detail::describeType(type_) + ")"; }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        access_.set(target, nullptr);
+        if (value.is_null()) {
+            return true;
+        }
+        if (!value.is_string()) {
+            wrongType(value, "an asset path relative to content/", context);
+            return false;
+        }
+        auto asset = context.loadAsset(value.get_ref<const std::string&>(), type_);
+        const bool ok = asset != nullptr;
+        access_.set(target, std::move(asset));
+        return ok;
     }
-    auto asset = context.loadAsset(value.get_ref<const std::string&>(), type_);
-    ok = asset != nullptr;
-    return asset;
-}
-
-json AssetCodecBase::writeAsset(const void* asset, FieldWriteContext& context) const {
-    if (!asset) {
-        return nullptr;
+    json write(const void* source, FieldWriteContext& context) const override {
+        const void* asset = access_.get(source);
+        if (!asset) {
+            return nullptr;
+        }
+        const std::string path = context.assetPath(asset);
+        return path.empty() ? json(nullptr) : json(path);
     }
-    const std::string path = context.assetPath(asset);
-    return path.empty() ? json(nullptr) : json(path);
-}
 
-std::string RecordCodecBase::typeName() const {
-    return describeType(type_);
-}
+private:
+    std::type_index type_;
+    detail::AssetAccess access_;
+};
 
-bool RecordCodecBase::read(const json& value, void* target, FieldReadContext& context) const {
-    const TypeInfo* info = TypeRegistry::instance().find(type_);
-    if (!info) {
-        context.error("the record type " + typeName() + " is not registered");
-        return false;
+// Plain records registered with registerRecord<T>: a JSON object of their fields.
+class RecordCodec : public FieldCodec {
+public:
+    explicit RecordCodec(std::type_index type) : type_(type) {}
+    std::string typeName() const override { return detail::describeType(type_); }
+    bool read(const json& value, void* target, FieldReadContext& context) const override {
+        const TypeInfo* info = TypeRegistry::instance().find(type_);
+        if (!info) {
+            context.error("the record type " + typeName() + " is not registered");
+            return false;
+        }
+        return readFields(*info, target, value, context);
     }
-    return readFields(*info, target, value, context);
+    json write(const void* source, FieldWriteContext& context) const override {
+        const TypeInfo* info = TypeRegistry::instance().find(type_);
+        return info ? writeFields(*info, const_cast<void*>(source), context) : json(nullptr);
+    }
+
+private:
+    std::type_index type_;
+};
+
+// The composite codecs, made once per type for the whole program (like the basic ones).
+template <class Codec, class... Args>
+const FieldCodec& keep(Args&&... args) {
+    static std::vector<std::unique_ptr<Codec>> made;
+    made.push_back(std::make_unique<Codec>(std::forward<Args>(args)...));
+    return *made.back();
 }
 
-json RecordCodecBase::write(const void* source, FieldWriteContext& context) const {
-    const TypeInfo* info = TypeRegistry::instance().find(type_);
-    return info ? writeFields(*info, const_cast<void*>(source), context) : json(nullptr);
+}  // namespace
+
+const FieldCodec& detail::arrayCodec(const FieldCodec& element, ArrayAccess access) {
+    return keep<ArrayCodec>(element, access);
 }
 
-}  // namespace detail
+const FieldCodec& detail::enumCodec(std::type_index type, EnumAccess access) {
+    return keep<EnumCodec>(type, access);
+}
+
+const FieldCodec& detail::referenceCodec(std::type_index target, ReferenceAccess access) {
+    return keep<ReferenceCodec>(target, access);
+}
+
+const FieldCodec& detail::assetCodec(std::type_index asset, AssetAccess access) {
+    return keep<AssetCodec>(asset, access);
+}
+
+const FieldCodec& detail::recordCodec(std::type_index record) {
+    return keep<RecordCodec>(record);
+}
+
+template <>
+const FieldCodec& codecFor<std::vector<bool>>() {
+    // The flags are read and written one by one through a bool of their own.
+    static const FieldCodec& codec = makeCodec<std::vector<bool>>(
+        "array of bool",
+        [](const json& value, std::vector<bool>& out, FieldReadContext& context) {
+            if (!value.is_array()) {
+                wrongType(value, "array of bool", context);
+                return false;
+            }
+            out.assign(value.size(), false);
+            bool ok = true;
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                context.push(i);
+                bool element = false;
+                ok = codecFor<bool>().read(value[i], &element, context) && ok;
+                out[i] = element;
+                context.pop();
+            }
+            return ok;
+        },
+        [](const std::vector<bool>& in) {
+            json out = json::array();
+            for (const bool each : in) {
+                out.push_back(each);
+            }
+            return out;
+        });
+    return codec;
+}
 
 bool readFields(const TypeInfo& type, void* instance, const json& object,
                 FieldReadContext& context) {

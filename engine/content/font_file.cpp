@@ -2,24 +2,63 @@
 
 #include "engine/content/asset_types.h"
 #include "engine/platform/files.h"
+#include "engine/scene/runtime.h"
 
 #include <cstring>
 #include <memory>
 
 namespace engine {
 
-std::optional<std::filesystem::path> fontFamilyFile(std::string_view family) {
-    static const std::pair<std::string_view, std::string_view> families[] = {
-        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-        {"DejaVu Sans Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-        {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
-    };
-    for (const auto& [name, file] : families) {
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kFamilies[] = {
+    {"DejaVu Sans", "DejaVuSans.ttf"},
+    {"DejaVu Sans Bold", "DejaVuSans-Bold.ttf"},
+    {"WenQuanYi Micro Hei", "wqy-microhei.ttc"},
+    {"FontAwesome", "fontawesome-webfont.ttf"},
+};
+
+bool isFile(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+
+}  // namespace
+
+std::optional<std::string_view> fontFamilyFileName(std::string_view family) {
+    for (const auto& [name, file] : kFamilies) {
         if (name == family) {
-            return std::filesystem::path(file);
+            return file;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> fontFamilyFile(std::string_view family,
+                                                    const RuntimeOptions& options) {
+    const auto fileName = fontFamilyFileName(family);
+    if (!fileName) {
+        return std::nullopt;
+    }
+    if (const auto shipped = options.contentDirectory / "fonts" / *fileName; isFile(shipped)) {
+        return shipped;
+    }
+    for (const std::filesystem::path& place : options.fontSearchPaths) {
+        std::error_code error;
+        if (std::filesystem::is_directory(place, error)) {
+            if (const auto inside = place / *fileName; isFile(inside)) {
+                return inside;
+            }
+        } else if (place.filename() == *fileName && isFile(place)) {
+            return place;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::filesystem::path> desktopFontFolders() {
+    return {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/wqy",
+            "/usr/share/fonts/truetype/font-awesome"};
 }
 
 namespace {

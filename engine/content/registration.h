@@ -1,22 +1,31 @@
 // How a component or record type registers itself, once, in its own source file (in an
-// unnamed namespace; the variable only exists to run the registration at start-up):
+// unnamed namespace; the variable only exists to run the registration at start-up). The
+// game's magazine and shooting enemy register so:
 //
 // clang-format off
-//   const auto registered = engine::registerComponent<Gun>("Gun")
-//       .field("m_shootingAcceleration", &Gun::m_shootingAcceleration)
-//       .field("m_shootSound", &Gun::m_shootSound)
-//       .operation("Shoot", &Gun::Shoot)
-//       .validate(&Gun::OnValidate);
+//   const auto registered = engine::registerComponent<GunMagazine>("GunMagazine")
+//       .field("m_size", &GunMagazine::m_size)
+//       .field("m_countOfBullets", &GunMagazine::m_countOfBullets)
+//       .operation("RemoveBullet", &GunMagazine::RemoveBullet)
+//       .operation("Reload", &GunMagazine::Reload);
+//
+//   const auto registered = engine::registerComponent<ShootingEnemy>("ShootingEnemy")
+//       .inherits<Enemy>()
+//       .field("m_shootingInterval", &ShootingEnemy::m_shootingInterval)
+//       .validate(&ShootingEnemy::OnValidate);
 // clang-format on
 //
 // Fields are named as the content files name them; a float or vector field may also name
 // a rule its numbers keep (`.field("radius", &Ball::m_radius, NumberRule::Finite)`).
-// Operations are what messages, delayed calls and buttons bound in layouts can call by name
-// (no argument, or one int, float, string or object argument). `inherits<Base>()` takes the
-// base type's fields, operations and validation rule first.
+// Operations are what messages, delayed calls and buttons bound in layouts can call by name:
+// a member function that returns nothing and takes no argument, or one int, float, string or
+// object argument. `inherits<Base>()` takes the base type's fields, operations and
+// validation rule first; `validate` names the rule run after the fields are loaded. A name
+// is one type's and a type has one name: a registration that breaks this is refused and
+// stops the program at start-up (see type_registry.h).
 #pragma once
 
-#include "engine/content/field_codec.h"
+#include "engine/content/codec_for.h"
 #include "engine/content/record_asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/type_registry.h"
@@ -31,13 +40,14 @@ class Registration {
 public:
     static constexpr bool kIsComponent = std::is_base_of_v<Component, T>;
 
-    explicit Registration(std::string name)
-        : info_(&TypeRegistry::instance().add(std::move(name), typeid(T), kIsComponent)) {
+    // Registers T in `registry` (the program's unless a test gives its own).
+    explicit Registration(std::string name, TypeRegistry& registry = TypeRegistry::instance())
+        : info_(&registry.add(std::move(name), typeid(T), kIsComponent)) {
         if constexpr (kIsComponent) {
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
                 info_->factory = [] { return std::unique_ptr<Component>(new T()); };
             }
-        } else {
+        } else if (&registry == &TypeRegistry::instance() && registry.holds(*info_)) {
             registerRecordAsset<T>(info_->name);  // a record can also be a file of its own
         }
     }

@@ -3,6 +3,8 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/content_reader.h"
 #include "engine/content/placed_template.h"
+#include "engine/content/template_entries.h"
+#include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
@@ -239,9 +241,12 @@ private:
     int depth_ = 0;  // the deepest object so far
 };
 
+Template::Template() = default;
+Template::~Template() = default;
+
 std::shared_ptr<Template> Template::parseFile(std::string_view text, std::string path,
                                               ContentFaults& faults) {
-    auto result = std::make_shared<Template>();
+    std::shared_ptr<Template> result(new Template());
     result->path_ = std::move(path);
     std::optional<Json> document = parseContentJson(text, result->path_, faults);
     if (!document) {
@@ -510,6 +515,12 @@ void Template::discard(Runtime& runtime, SceneObject& root) const {
     runtime.destroy(root);
 }
 
+void Template::refuseRoot(SceneObject& root, std::type_index wanted) const {
+    log::error("{}: $.object: the template has no {} on its root object \"{}\"", path_,
+               detail::describeType(wanted), root.name());
+    discard(root.runtime(), root);
+}
+
 SceneObject* Template::copy(Runtime& runtime, SceneObject* parent, const glm::vec3* position,
                             const glm::quat* rotation) const {
     if (parent && !parent->isAlive()) {
@@ -549,6 +560,56 @@ SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent) const {
 SceneObject* Template::makeCopy(Runtime& runtime, SceneObject* parent, const glm::vec3& position,
                                 const glm::quat& rotation) const {
     return copy(runtime, parent, &position, &rotation);
+}
+
+// ---------------------------------------------------------------------------------------
+// Fields that hold a template of a kind (TemplateOf<T>)
+
+namespace {
+
+class TemplateOfCodec : public FieldCodec {
+public:
+    TemplateOfCodec(std::type_index root, bool (*isA)(const Component&),
+                    detail::TemplateFileOf file)
+        : root_(root), isA_(isA), file_(file) {}
+
+    std::string typeName() const override { return "template of " + detail::describeType(root_); }
+    bool read(const Json& value, void* target, FieldReadContext& context) const override {
+        std::shared_ptr<const Template>& out = file_(target);
+        out = nullptr;
+        std::shared_ptr<const Template> loaded;
+        if (!files().read(value, &loaded, context)) {
+            return false;
+        }
+        if (loaded && !loaded->rootCarries(root_, isA_)) {
+            context.error("the template \"" + loaded->path() + "\" has no " +
+                          detail::describeType(root_) + " on its root object");
+            return false;
+        }
+        out = std::move(loaded);
+        return true;
+    }
+    Json write(const void* source, FieldWriteContext& context) const override {
+        // Only read: the accessor is the one for both directions.
+        return files().write(&file_(const_cast<void*>(source)), context);
+    }
+
+private:
+    static const FieldCodec& files() { return codecFor<std::shared_ptr<const Template>>(); }
+
+    std::type_index root_;
+    bool (*isA_)(const Component&);
+    detail::TemplateFileOf file_;
+};
+
+}  // namespace
+
+const FieldCodec& detail::templateOfCodec(std::type_index root, bool (*isA)(const Component&),
+                                          TemplateFileOf file) {
+    // One per kind of template, made once for the program (like every other codec).
+    static std::vector<std::unique_ptr<TemplateOfCodec>> codecs;
+    codecs.push_back(std::make_unique<TemplateOfCodec>(root, isA, file));
+    return *codecs.back();
 }
 
 // ---------------------------------------------------------------------------------------

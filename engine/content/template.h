@@ -23,8 +23,6 @@
 #pragma once
 
 #include "engine/content/content_fault.h"
-#include "engine/content/field_codec.h"
-#include "engine/log/log.h"
 #include "engine/log/result.h"
 #include "engine/scene/scene_object.h"
 
@@ -44,27 +42,15 @@ namespace engine {
 
 class Runtime;
 class Scene;
-struct TypeInfo;
+class FieldCodec;
 class ContentReader;
 
 class Template {
 public:
-    struct ComponentEntry {
-        const TypeInfo* type = nullptr;
-        bool enabled = true;
-        Json fields = Json::object();
-    };
-    struct ObjectEntry {
-        std::string name;
-        std::string id;
-        bool active = true;
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-        std::vector<ComponentEntry> components;
-        std::vector<ObjectEntry> children;
-        std::size_t index = 0;  // position in the file, depth first
-    };
+    // The parsed objects of the file, with their components' fields as JSON (defined in
+    // template_entries.h, which the content layer includes; users of templates need not).
+    struct ComponentEntry;
+    struct ObjectEntry;
 
     // One load of a file (a scene, or one copy of a template) makes at most this many
     // objects, counting those of the templates placed in it.
@@ -84,6 +70,9 @@ public:
     // when its structure is wrong.
     static std::shared_ptr<const Template> parse(std::string_view text, std::string path,
                                                  ContentFaults& faults);
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
     // Parses a file as the asset cache loads it: a template file is also checked (built
     // once) and measured. None, with the faults, when it has any.
     static std::shared_ptr<const Template> load(std::string_view text, std::string path,
@@ -134,6 +123,7 @@ public:
     std::optional<Extent> check(Runtime& runtime, ContentFaults& faults) const;
 
 private:
+    Template();
     // A template placed by a component of the file being built.
     struct Placement {
         std::shared_ptr<const Template> file;
@@ -184,11 +174,11 @@ private:
         if (T* found = root->component<T>()) {
             return found;
         }
-        log::error("{}: $.object: the template has no {} on its root object \"{}\"", path_,
-                   detail::describeType(typeid(T)), root->name());
-        discard(root->runtime(), *root);
+        refuseRoot(*root, typeid(T));
         return nullptr;
     }
+    // Logs that the copy's root has no `wanted` and throws the copy away.
+    void refuseRoot(SceneObject& root, std::type_index wanted) const;
 
     friend class TemplateParser;
     std::string path_;
@@ -203,6 +193,15 @@ private:
     std::string objectsChain_;
     std::string depthChain_;
 };
+
+namespace detail {
+// The codec of a TemplateOf<T> field (template.cpp): a template path whose file's root must
+// carry a `root` (`isA` tells for a component the registry cannot place), read into and
+// written from the shared pointer that `file` finds in the field.
+using TemplateFileOf = std::shared_ptr<const Template>& (*)(void* field);
+const FieldCodec& templateOfCodec(std::type_index root, bool (*isA)(const Component&),
+                                  TemplateFileOf file);
+}  // namespace detail
 
 // A template whose copies are of a known kind, "a template of a PlayerBullet": the root of
 // the file must carry a T, which is checked when the file that names it loads.
@@ -223,35 +222,15 @@ public:
         return file_ ? file_->template makeCopy<T>(runtime, parent, position, rotation) : nullptr;
     }
 
-    class ContentCodec : public FieldCodec {
-    public:
-        std::string typeName() const override {
-            return "template of " + detail::describeType(typeid(T));
-        }
-        bool read(const Json& value, void* target, FieldReadContext& context) const override {
-            auto& out = static_cast<TemplateOf*>(target)->file_;
-            out = nullptr;
-            std::shared_ptr<const Template> loaded;
-            if (!files().read(value, &loaded, context)) {
-                return false;
-            }
-            if (loaded && !loaded->rootCarries(typeid(T), [](const Component& c) {
-                    return dynamic_cast<const T*>(&c) != nullptr;
-                })) {
-                context.error("the template \"" + loaded->path() + "\" has no " +
-                              detail::describeType(typeid(T)) + " on its root object");
-                return false;
-            }
-            out = std::move(loaded);
-            return true;
-        }
-        Json write(const void* source, FieldWriteContext& context) const override {
-            return files().write(&static_cast<const TemplateOf*>(source)->file_, context);
-        }
-
-    private:
-        static const FieldCodec& files() { return codecFor<std::shared_ptr<const Template>>(); }
-    };
+    // How content reads and writes a field of this type (see codecFor).
+    static const FieldCodec& contentCodec() {
+        static const FieldCodec& codec = detail::templateOfCodec(
+            typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+            [](void* field) -> std::shared_ptr<const Template>& {
+                return static_cast<TemplateOf*>(field)->file_;
+            });
+        return codec;
+    }
 
 private:
     std::shared_ptr<const Template> file_;

@@ -1,7 +1,9 @@
 #include "engine/log/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -55,7 +57,16 @@ void ConsoleSink::write(LogLevel level, std::string_view text) {
     std::fflush(stream);
 }
 
-FileSink::FileSink(const std::string& path) : out_(path, std::ios::app) {}
+Result<std::shared_ptr<FileSink>> FileSink::open(const std::filesystem::path& file) {
+    errno = 0;
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    if (!out) {
+        const int cause = errno;
+        return fail("cannot write the log file \"" + file.string() + "\"" +
+                    (cause ? std::string(": ") + std::strerror(cause) : std::string()));
+    }
+    return std::shared_ptr<FileSink>(new FileSink(std::move(out)));
+}
 
 void FileSink::write(LogLevel level, std::string_view text) {
     if (!out_) {

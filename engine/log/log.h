@@ -5,8 +5,11 @@
 // file sinks; the capturing sink keeps the bare text with its level.
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -50,14 +53,16 @@ public:
     void write(LogLevel level, std::string_view text) override;
 };
 
-// Appends every line to a file, flushed per line so a crash loses nothing.
+// Writes every line to a file, flushed per line so a crash loses nothing. The file starts
+// empty: a run's log holds that run only.
 class FileSink : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
-    bool isOpen() const { return out_.is_open(); }
+    // The sink of a new (or emptied) file; the reason when it cannot be written.
+    static Result<std::shared_ptr<FileSink>> open(const std::filesystem::path& file);
     void write(LogLevel level, std::string_view text) override;
 
 private:
+    explicit FileSink(std::ofstream out) : out_(std::move(out)) {}
     std::ofstream out_;
 };
 

@@ -20,7 +20,8 @@
 
 namespace engine {
 
-// The failure side of a result, made with `fail("...")`; converts to any `Result<T>`.
+// The failure side of a result, made with `fail("...")`; converts to any `Result<T>`. A
+// failure made without a reason still gets one, so a failed result never reads as "".
 struct Failure {
     std::string reason;
 };
@@ -36,7 +37,7 @@ template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, fail(std::move(failure.reason))) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -79,7 +80,7 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : reason_(std::move(failure.reason)), failed_(true) {}
+    Result(Failure failure) : reason_(fail(std::move(failure.reason)).reason), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }

@@ -390,8 +390,7 @@ struct RenderSystem::Frame {
 };
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {
-    // Made before the input system, which the window mode makes after the renderer.
-    runtime_.system<Screen>();
+    runtime_.system<Screen>();  // what the frame is drawn at
 }
 
 RenderSystem::~RenderSystem() {

@@ -7,9 +7,8 @@
 // run sees the screen a window of that size would show.
 //
 // Its input stage gives the size to the main camera as its viewport. That must happen
-// before pointer events become camera rays: the screen is made before the input system
-// (the renderer makes it when it is made, the headless app first thing), and systems run
-// their stages in the order they were made.
+// before pointer events become camera rays: the screen's rank comes before the input
+// system's, whichever was made first (see the order at the top of engine/scene/runtime.h).
 #pragma once
 
 #include "engine/scene/runtime.h"

@@ -19,7 +19,9 @@ struct Anchor {
 class Trackable {
 public:
     Trackable() = default;
-    virtual ~Trackable() = default;
+    // Gone reads as dead too: a handle or a notification handler that outlives what it
+    // pointed at never reaches the freed memory.
+    virtual ~Trackable() { anchor_->alive = false; }
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
 

@@ -7,9 +7,11 @@
 // - The list is replaced, never changed in place, so a raise under way calls exactly the
 //   handlers that were subscribed when it began, whatever they subscribe or unsubscribe.
 // - Raising an empty list does nothing.
-// - A handler bound to a component (or anything trackable) whose destruction was asked is
-//   skipped; it still counts as subscribed until it is removed, so a component that
-//   forgets to unsubscribe shows up in `liveNotificationHandlers()` after teardown.
+// - Every handler is anchored to its subscriber, a component or anything else trackable:
+//   once the subscriber's destruction is asked (or, for a plain Trackable, once it is gone)
+//   the handler is skipped, so a raise never calls into a destroyed subscriber. It still
+//   counts as subscribed until it is removed, so a component that forgets to unsubscribe
+//   shows up in `liveNotificationHandlers()` after teardown.
 #pragma once
 
 #include "engine/scene/handle.h"
@@ -62,8 +64,12 @@ public:
 
     // Subscribes target->Method, e.g. `OnShoot.subscribe<&PathPainter::StopFollowing>(this)`.
     template <auto Method, class T>
+    requires std::is_base_of_v<Trackable, T>
     void subscribe(T* target) {
-        add(Handler{target, &detail::OperationKey<Method>::id, anchorOf(target),
+        if (!target) {
+            return;
+        }
+        add(Handler{target, &detail::OperationKey<Method>::id, target->anchor(),
                     [target](Args... args) { (target->*Method)(std::forward<Args>(args)...); }});
     }
     template <auto Method, class T>
@@ -71,12 +77,12 @@ public:
         remove(target, &detail::OperationKey<Method>::id);
     }
 
-    // A handler that is not a member function: `owner` and `key` together identify it.
-    void subscribe(const void* owner, const void* key, Callback callback,
-                   std::shared_ptr<Anchor> anchor = nullptr) {
-        add(Handler{owner, key, std::move(anchor), std::move(callback)});
+    // A handler that is not a member function, anchored to `subscriber`: the subscriber and
+    // `key` together identify it.
+    void subscribe(const Trackable& subscriber, const void* key, Callback callback) {
+        add(Handler{&subscriber, key, subscriber.anchor(), std::move(callback)});
     }
-    void unsubscribe(const void* owner, const void* key) { remove(owner, key); }
+    void unsubscribe(const Trackable& subscriber, const void* key) { remove(&subscriber, key); }
 
     // Calls every handler subscribed at this moment, in subscription order.
     void raise(Args... args) const {
@@ -85,7 +91,7 @@ public:
             return;
         }
         for (const Handler& handler : *snapshot) {
-            if (handler.anchor && !handler.anchor->alive) {
+            if (!handler.anchor->alive) {
                 continue;
             }
             handler.callback(args...);
@@ -99,18 +105,9 @@ private:
     struct Handler {
         const void* owner;
         const void* key;
-        std::shared_ptr<Anchor> anchor;
+        std::shared_ptr<Anchor> anchor;  // never null
         Callback callback;
     };
-
-    template <class T>
-    static std::shared_ptr<Anchor> anchorOf(T* target) {
-        if constexpr (std::is_base_of_v<Trackable, T>) {
-            return target ? target->anchor() : nullptr;
-        } else {
-            return nullptr;
-        }
-    }
 
     void add(Handler handler) {
         auto next = list_ ? std::make_shared<std::vector<Handler>>(*list_)

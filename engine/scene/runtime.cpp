@@ -18,9 +18,25 @@
 #include "engine/scene/type_registry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace engine {
+namespace {
+
+// A registration refused at start-up means some content would be read through the wrong
+// type: no runtime may run on such a registry.
+void refuseToStartOnARefusedRegistration() {
+    const Status registry = TypeRegistry::instance().status();
+    if (!registry) {
+        std::fprintf(stderr, "the type registry refused registrations:\n%s\n",
+                     registry.reason().c_str());
+        std::abort();
+    }
+}
+
+}  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)),
@@ -29,7 +45,9 @@ Runtime::Runtime(RuntimeOptions options)
       random_(options_.seed),
       routines_(clock_),
       current_(std::make_unique<Scene>(*this, "", -1)),
-      survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {}
+      survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
+    refuseToStartOnARefusedRegistration();
+}
 
 Runtime::~Runtime() {
     teardown();
@@ -43,12 +61,54 @@ void Runtime::teardown() {
         }
     }
     processDestruction();
-    for (const auto& each : systems_) {
-        each->onTeardown();
-    }
+    eachSystem(&System::onTeardown);
+    // The reverse of the rank order (a later one may use an earlier one), each taken out of
+    // the list before it goes, so that what its destructor looks up is whole.
     while (!systems_.empty()) {
-        systems_.pop_back();  // the last created goes first: it may use earlier ones
+        const SystemSlot leaving = std::move(systems_.back());
+        systems_.pop_back();
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Systems
+
+void Runtime::addSystem(SystemRank rank, std::unique_ptr<System> system) {
+    SystemSlot slot{rank, nextSystemSequence_++, std::move(system)};
+    const auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), rank,
+        [](SystemRank wanted, const SystemSlot& each) { return wanted < each.rank; });
+    systems_.insert(at, std::move(slot));
+}
+
+void Runtime::eachSystem(void (System::*stage)()) {
+    // Walked by key rather than by position: a stage may create a system (an audio source
+    // enabled by a press), which lands in its place in the list. It is called here when its
+    // key comes after the last one called.
+    std::optional<std::pair<SystemRank, std::uint64_t>> last;
+    for (;;) {
+        System* next = nullptr;
+        for (const SystemSlot& slot : systems_) {
+            const std::pair key{slot.rank, slot.sequence};
+            if (!last || key > *last) {
+                next = slot.system.get();
+                last = key;
+                break;
+            }
+        }
+        if (!next) {
+            return;
+        }
+        (next->*stage)();
+    }
+}
+
+std::vector<SystemRank> Runtime::systemOrder() const {
+    std::vector<SystemRank> ranks;
+    for (const SystemSlot& slot : systems_) {
+        ranks.push_back(slot.rank);
+    }
+    return ranks;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -58,10 +118,7 @@ void Runtime::runFrame() {
     inFrame_ = true;
     const int steps = clock_.beginFrame(timeSource_->nextFrameSeconds());
     runStarts();
-    // By index: a system may be created during the stage (an audio source enabled by a press).
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->onInput();
-    }
+    eachSystem(&System::onInput);
     for (int step = 0; step < steps; ++step) {
         runStarts();
         clock_.beginPhysicsStep();
@@ -72,9 +129,7 @@ void Runtime::runFrame() {
                 component->onPhysicsStep();
             }
         }
-        for (std::size_t i = 0; i < systems_.size(); ++i) {
-            systems_[i]->onPhysicsStep();
-        }
+        eachSystem(&System::onPhysicsStep);
         clock_.endPhysicsStep();
         compactFrameList();
     }
@@ -100,15 +155,11 @@ void Runtime::runFrame() {
         }
     }
     compactFrameList();
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->onLateWork();
-    }
+    eachSystem(&System::onLateWork);
     routines_.runEndOfFramePass();
     processDestruction();
     runPendingLoad();
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        systems_[i]->onDraw();
-    }
+    eachSystem(&System::onDraw);
     inFrame_ = false;
 }
 
@@ -430,7 +481,7 @@ bool Runtime::loadScene(std::string_view name) {
         log::error("scene \"{}\" is not in the build", name);
         return false;
     }
-    pendingLoad_ = entry;
+    pendingLoad_ = PendingLoad{entry->buildNumber, entry->name};
     return true;
 }
 
@@ -440,7 +491,7 @@ bool Runtime::loadScene(int buildNumber) {
         log::error("scene number {} is not in the build", buildNumber);
         return false;
     }
-    pendingLoad_ = entry;
+    pendingLoad_ = PendingLoad{entry->buildNumber, entry->name};
     return true;
 }
 
@@ -448,15 +499,23 @@ void Runtime::runPendingLoad() {
     if (!pendingLoad_) {
         return;
     }
-    const SceneCatalog::Entry* entry = *pendingLoad_;
+    const PendingLoad asked = std::move(*pendingLoad_);
     pendingLoad_.reset();
+    const SceneCatalog::Entry* entry = catalog_.find(asked.buildNumber);
+    if (!entry || entry->name != asked.name) {
+        log::error("scene \"{}\" left the build before it could load; the current scene stays",
+                   asked.name);
+        return;
+    }
 
-    // Build the new scene beside the current one, so that a failure leaves it untouched.
-    auto next = std::make_unique<Scene>(*this, entry->name, entry->buildNumber);
+    // Build the new scene beside the current one, so that a failure leaves it untouched. The
+    // builder is a copy: building may add scenes to the catalog.
+    const SceneBuilder build = entry->build;
+    auto next = std::make_unique<Scene>(*this, asked.name, asked.buildNumber);
     next->loading_ = true;
-    const bool built = entry->build ? entry->build(*next) : true;
+    const bool built = build ? build(*next) : true;
     if (!built) {
-        log::error("scene \"{}\" could not be loaded; the current scene stays", entry->name);
+        log::error("scene \"{}\" could not be loaded; the current scene stays", asked.name);
         return;  // its objects never woke: they are freed without any call
     }
     for (const auto& root : current_->roots()) {

@@ -4,23 +4,53 @@
 // One frame, in this order (`runFrame`):
 //   1. the clock advances by the real duration of the frame; game time by that times the scale
 //   2. first-active calls of components that became active since the last frame
-//   3. systems: input (pointer events, presses on colliders, the interface's events; the web
-//      service's poll and the completions it runs)
+//   3. systems' input stage: the sound clock, the screen's size to the camera, pointer events
+//      (presses on colliders, the interface's events), the web service's poll and the
+//      completions it runs
 //   4. each physics step (fixed 0.02 s of game time, accumulated, at most 8 per frame):
 //      first-active calls, components' onPhysicsStep, systems' physics step (simulation and
 //      trigger events)
 //   5. first-active calls, then every component's onFrame
 //   6. routines and delayed calls that are due
-//   7. every component's onLateFrame, then systems' late work (tweens)
+//   7. every component's onLateFrame, then systems' late work (tweens, then the sound sources)
 //   8. routines waiting for the end of the frame
 //   9. deferred destruction
 //  10. a pending scene load (and the destruction it causes)
-//  11. systems: drawing
+//  11. systems' drawing stage
 // Components are called in the order they first became active; a component that becomes
 // active during a stage joins from the next frame.
 //
+// Systems are called in one fixed order in every stage, whatever order they were created in
+// (each is made on first use, `system<S>()`). The order, by `SystemRank`, and the stages each
+// takes part in:
+//   Content      the asset cache                          (no stage)
+//   Preferences  the key-value store                      teardown: written out
+//   Device       the device's identifier, language, date  (no stage)
+//   Fonts        the font faces                           (no stage)
+//   Physics      the simulation                           physics step
+//   Tweens       the tweens                               late work
+//   Audio        the sound backend and sources            input: the sound clock moves on by
+//                the frame's time before anything of this frame starts a sound; late work:
+//                sources pass on what the frame (its tweens too) changed
+//   Screen       the size the frame is seen at            input: the main camera takes it
+//                before presses become rays
+//   Render       the window's renderer                    drawing
+//   Input        pointer events and touch scripts         input: dispatch, against what the
+//                last frame showed
+//   Web          the web service                          input: transfers advance and their
+//                completions run, after the frame's touches; teardown: every transfer cancelled
+//   Events       the interface's pointer routing          teardown
+//   Interface    the canvases                             (drawn as the renderer's overlay)
+//   Game         systems of the game and the framework (state kept for the runtime's life),
+//                in the order they were made
+// A system created during a stage is called in it when its rank comes after the system
+// being called; otherwise it joins from the next stage. Teardown calls every system's
+// onTeardown in this order, then frees them in the reverse order.
+//
 // Tearing the runtime down destroys every object, with their disable and destroy steps, so
-// every notification list a component joined must be empty afterwards.
+// every notification list a component joined must be empty afterwards. The runtime refuses
+// to start (the program stops with the reason) while the type registry holds a refused
+// registration: content would otherwise be read through the wrong type.
 #pragma once
 
 #include "engine/platform/system_language.h"
@@ -43,6 +73,63 @@ namespace engine {
 class Calendar;
 class Runtime;
 
+// The place of each engine system in every stage (see the top of this file).
+enum class SystemRank {
+    Content,
+    Preferences,
+    Device,
+    Fonts,
+    Physics,
+    Tweens,
+    Audio,
+    Screen,
+    Render,
+    Input,
+    Web,
+    Events,
+    Interface,
+    Game,
+};
+
+// The rank of a system type: `SystemOrder<S>::rank`. Each engine system has its own (below);
+// a system of the game or the framework goes after them, unless it names a place.
+template <class S>
+struct SystemOrder {
+    static constexpr SystemRank rank = SystemRank::Game;
+};
+
+class AssetCache;
+class AudioSystem;
+class DeviceFacts;
+class EventSystem;
+class FontLibrary;
+class InputSystem;
+class PhysicsWorld;
+class Preferences;
+class RenderSystem;
+class Screen;
+class UiSystem;
+class WebService;
+namespace tween {
+class TweenSystem;
+}
+
+// clang-format off
+template <> struct SystemOrder<AssetCache> { static constexpr SystemRank rank = SystemRank::Content; };
+template <> struct SystemOrder<Preferences> { static constexpr SystemRank rank = SystemRank::Preferences; };
+template <> struct SystemOrder<DeviceFacts> { static constexpr SystemRank rank = SystemRank::Device; };
+template <> struct SystemOrder<FontLibrary> { static constexpr SystemRank rank = SystemRank::Fonts; };
+template <> struct SystemOrder<PhysicsWorld> { static constexpr SystemRank rank = SystemRank::Physics; };
+template <> struct SystemOrder<tween::TweenSystem> { static constexpr SystemRank rank = SystemRank::Tweens; };
+template <> struct SystemOrder<AudioSystem> { static constexpr SystemRank rank = SystemRank::Audio; };
+template <> struct SystemOrder<Screen> { static constexpr SystemRank rank = SystemRank::Screen; };
+template <> struct SystemOrder<RenderSystem> { static constexpr SystemRank rank = SystemRank::Render; };
+template <> struct SystemOrder<InputSystem> { static constexpr SystemRank rank = SystemRank::Input; };
+template <> struct SystemOrder<WebService> { static constexpr SystemRank rank = SystemRank::Web; };
+template <> struct SystemOrder<EventSystem> { static constexpr SystemRank rank = SystemRank::Events; };
+template <> struct SystemOrder<UiSystem> { static constexpr SystemRank rank = SystemRank::Interface; };
+// clang-format on
+
 // An engine part that takes part in the frame (physics, input, audio, drawing, tweens).
 // Systems are created on first use through Runtime::system<T>() and live until teardown,
 // after every object is gone.
@@ -64,6 +151,10 @@ struct RuntimeOptions {
     // The packaged read-only data (content/) and the persistent data folder.
     std::filesystem::path contentDirectory = "content";
     std::filesystem::path dataDirectory;
+    // Where font files are looked for after the content folder: folders, searched for the
+    // file a family names, and files, taken when their name is the one looked for (see
+    // engine/content/font_file.h). The desktop app lists Debian's font folders.
+    std::vector<std::filesystem::path> fontSearchPaths;
     bool headless = true;
     // The device's language when set (--language), in place of what the locale says: players
     // choose the interface's language this way, and screenshots look the same on any machine.
@@ -122,8 +213,9 @@ public:
     Scene& survivorScene() { return *survivors_; }
     // Keeps the root of `object` across scene loads, components undisturbed.
     void keepAcrossLoads(SceneObject& object);
-    // Replaces the current scene at the end of this frame. A scene that fails to build is
-    // logged and the current scene stays.
+    // Replaces the current scene at the end of this frame. False, with the reason logged, when
+    // the build has no such scene. A scene that fails to build is logged and the current
+    // scene stays; so does a scene that left the build before its load came.
     bool loadScene(std::string_view name);
     bool loadScene(int buildNumber);
     bool loadPending() const { return pendingLoad_.has_value(); }
@@ -155,27 +247,28 @@ public:
     }
 
     // ---- systems ----
+    // The system S, made on first use; it takes its place in the order by its rank.
     template <class S>
     S& system() {
-        for (const auto& existing : systems_) {
-            if (auto* typed = dynamic_cast<S*>(existing.get())) {
-                return *typed;
-            }
+        if (S* existing = findSystem<S>()) {
+            return *existing;
         }
         auto created = std::make_unique<S>(*this);
         S& added = *created;
-        systems_.push_back(std::move(created));
+        addSystem(SystemOrder<S>::rank, std::move(created));
         return added;
     }
     template <class S>
     S* findSystem() const {
-        for (const auto& existing : systems_) {
-            if (auto* typed = dynamic_cast<S*>(existing.get())) {
+        for (const SystemSlot& slot : systems_) {
+            if (auto* typed = dynamic_cast<S*>(slot.system.get())) {
                 return typed;
             }
         }
         return nullptr;
     }
+    // The ranks of the systems made so far, in the order the stages call them (checks).
+    std::vector<SystemRank> systemOrder() const;
 
     // Number of components that get frame callbacks (for checks and benchmarks).
     std::size_t frameComponentCount() const;
@@ -198,6 +291,9 @@ private:
     void runDestroySteps(SceneObject& object);
     void runPendingLoad();
     void teardown();
+    void addSystem(SystemRank rank, std::unique_ptr<System> system);
+    // Calls `stage` on every system in rank order (see the top of this file).
+    void eachSystem(void (System::*stage)());
 
     RuntimeOptions options_;
     std::unique_ptr<TimeSource> timeSource_;
@@ -207,14 +303,26 @@ private:
     SceneCatalog catalog_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> survivors_;
-    std::vector<std::unique_ptr<System>> systems_;
+    struct SystemSlot {
+        SystemRank rank;
+        std::uint64_t sequence;  // creation order, between systems of one rank
+        std::unique_ptr<System> system;
+    };
+    std::vector<SystemSlot> systems_;  // by rank, then sequence
+    std::uint64_t nextSystemSequence_ = 0;
 
     std::vector<Component*> frameList_;
     bool frameListHoles_ = false;
     std::vector<Handle<Component>> startQueue_;
     std::vector<SceneObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
-    std::optional<const SceneCatalog::Entry*> pendingLoad_;
+    // The scene asked for, by build number and name: the catalog may change before the end
+    // of the frame, so nothing points into it.
+    struct PendingLoad {
+        int buildNumber;
+        std::string name;
+    };
+    std::optional<PendingLoad> pendingLoad_;
     bool inFrame_ = false;
     bool tearingDown_ = false;
 };

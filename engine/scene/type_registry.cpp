@@ -2,7 +2,10 @@
 
 #include "engine/log/log.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -23,26 +26,65 @@ void TypeInfo::validate(void* instance) const {
     }
 }
 
+std::string readableTypeName(std::type_index type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;
 }
 
 TypeInfo& TypeRegistry::add(std::string name, std::type_index type, bool isComponent) {
-    if (const auto it = byName_.find(name); it != byName_.end()) {
-        log::error("type \"{}\" is registered twice", name);
-        return *it->second;
-    }
     auto info = std::make_unique<TypeInfo>();
-    info->name = std::move(name);
+    info->name = name;
     info->type = type;
     info->isComponent = isComponent;
     TypeInfo& added = *info;
+
+    std::string conflict;
+    const auto byName = byName_.find(name);
+    const auto byType = byType_.find(type);
+    if (byName != byName_.end() && byName->second->type == type) {
+        conflict = "type name \"" + name + "\" is registered twice for " + readableTypeName(type);
+    } else if (byName != byName_.end()) {
+        conflict = "type name \"" + name + "\" is taken by " +
+                   readableTypeName(byName->second->type) + "; refused for " +
+                   readableTypeName(type);
+    } else if (byType != byType_.end()) {
+        conflict = "type " + readableTypeName(type) + " is registered as \"" +
+                   byType->second->name + "\"; refused the second name \"" + name + "\"";
+    }
+    if (!conflict.empty()) {
+        conflicts_.push_back(std::move(conflict));
+        refused_.push_back(std::move(info));
+        return added;
+    }
     byName_[added.name] = &added;
     byType_[type] = &added;
     types_.push_back(std::move(info));
     resolved_ = false;
     return added;
+}
+
+bool TypeRegistry::holds(const TypeInfo& entry) const {
+    const auto it = byType_.find(entry.type);
+    return it != byType_.end() && it->second == &entry;
+}
+
+Status TypeRegistry::status() const {
+    if (conflicts_.empty()) {
+        return {};
+    }
+    std::string reasons;
+    for (const std::string& conflict : conflicts_) {
+        reasons += (reasons.empty() ? "" : "\n") + conflict;
+    }
+    return fail(std::move(reasons));
 }
 
 void TypeRegistry::resolveBases() {

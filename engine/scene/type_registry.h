@@ -4,8 +4,17 @@
 // engine/content/registration.h). The scene layer uses the operations: messages sent
 // upwards by name, delayed calls by name, buttons bound in layouts. The content layer uses
 // the fields and the validation rule.
+//
+// A name stands for one C++ type and a type has one name. A registration that breaks this
+// (a second type under a taken name, a second name for a type, the same pair twice) is
+// refused: the entry already there stays as it was, the refused registration fills an entry
+// of its own that no lookup finds, and `status()` names both types from then on. The
+// registrations run while the program's statics are made, before anything could report a
+// failure, so the refusal is kept for the runtime: it will not start while `status()` is a
+// failure (runtime.cpp), and the app says why before it makes one.
 #pragma once
 
+#include "engine/log/result.h"
 #include "engine/scene/handle.h"
 
 #include <functional>
@@ -73,12 +82,25 @@ struct TypeInfo {
     void validate(void* instance) const;
 };
 
+// The C++ name of a type as a person reads it ("stravo::core::Gun"), for messages.
+std::string readableTypeName(std::type_index type);
+
 class TypeRegistry {
 public:
+    // The program's registry, which the registrations in the program's files fill.
     static TypeRegistry& instance();
+    // A registry of its own (tests).
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    // Registers a type (once; a second registration of the name is an error in the log).
+    // Registers a type and answers its entry to fill. A refused registration (see the top of
+    // this file) answers an entry that belongs to no lookup, so what it fills goes nowhere.
     TypeInfo& add(std::string name, std::type_index type, bool isComponent);
+    // Every refusal so far, one line each; ok when there was none.
+    Status status() const;
+    // Whether `entry` is one that lookups find (false for a refused registration's).
+    bool holds(const TypeInfo& entry) const;
     // Lookups resolve inheritance on first use, so registration order does not matter.
     const TypeInfo* find(std::string_view name);
     const TypeInfo* find(std::type_index type);
@@ -88,6 +110,8 @@ private:
     void resolveBases();
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::unique_ptr<TypeInfo>> refused_;  // filled by refused registrations
+    std::vector<std::string> conflicts_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::set<const TypeInfo*> merged_;  // types whose bases are already copied in

@@ -35,7 +35,8 @@
 
 namespace engine::tween {
 
-// What a tween is tied to: the object or component whose destruction ends it.
+// What a tween is tied to: the object or component whose destruction ends it, and the
+// object it belongs to (named in the log), both held by handle.
 class TweenTarget {
 public:
     TweenTarget(SceneObject& object) : owner_(&object), object_(&object) {}
@@ -43,11 +44,13 @@ public:
     TweenTarget(Transform& transform) : TweenTarget(transform.object()) {}
 
     const Handle<Trackable>& owner() const { return owner_; }
-    SceneObject& object() const { return *object_; }
+    const Handle<SceneObject>& object() const { return object_; }
+    // Both still alive: the owner's destruction was not asked, nor its object's.
+    bool alive() const { return owner_ && object_; }
 
 private:
     Handle<Trackable> owner_;
-    SceneObject* object_;
+    Handle<SceneObject> object_;
 };
 
 // A value a tween can move: start + change * progress.
@@ -127,14 +130,14 @@ auto to(TweenTarget target, Getter getter, Setter setter,
         float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(Tweenable<V>, "a tween moves floats and vectors");
-    if (!target.owner()) {
+    if (!target.alive()) {
         return TweenBuilder<V>();  // the target is being destroyed: nothing to animate
     }
     auto tween = std::make_unique<ValueTween<V>>(std::move(getter), std::move(setter), end);
     tween->owner = target.owner();
-    tween->object = &target.object();
+    tween->object = target.object();
     tween->duration = duration > 0.0f ? duration : 0.0f;  // NaN counts as 0 too
-    TweenSystem& system = target.object().runtime().template system<TweenSystem>();
+    TweenSystem& system = target.object()->runtime().template system<TweenSystem>();
     return TweenBuilder<V>(system.add(std::move(tween)));
 }
 

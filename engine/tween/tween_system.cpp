@@ -46,13 +46,14 @@ float progressAfter(const Tween& tween, int loopsPlayed) {
 }  // namespace
 
 std::string describeTarget(const Tween& tween) {
-    return tween.owner && tween.object ? tween.object->path() : std::string("a destroyed object");
+    const SceneObject* object = tween.object.get();
+    return tween.owner && object ? object->path() : std::string("a destroyed object");
 }
 
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {}
 
 TweenSystem::~TweenSystem() {
-    markDead();
+    markDead();  // before its tweens go: what their callbacks held may ask for them
 }
 
 TweenHandle TweenSystem::add(std::unique_ptr<Tween> tween) {

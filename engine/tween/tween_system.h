@@ -64,8 +64,8 @@ struct Tween {
 
     TweenId id = 0;
     Handle<Trackable> owner;
-    // The owner's object, named in log lines; only read while the owner is alive.
-    SceneObject* object = nullptr;
+    // The owner's object, named in log lines.
+    Handle<SceneObject> object;
 
     float duration = 0.0f;
     float delay = 0.0f;

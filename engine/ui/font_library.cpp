@@ -2,14 +2,15 @@
 // and the fallback chain.
 #include "engine/ui/font_library.h"
 
+#include "engine/content/asset_cache.h"
+#include "engine/content/font_file.h"
 #include "engine/log/log.h"
-#include "engine/platform/files.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include <iterator>
+#include <algorithm>
 
 namespace engine {
 
@@ -26,30 +27,27 @@ std::uint32_t nextFaceId() {
 
 }  // namespace
 
-std::shared_ptr<const FontFace> FontFace::fromBytes(std::string family,
-                                                    std::vector<unsigned char> bytes,
-                                                    std::string& error) {
+Result<std::shared_ptr<const FontFace>> FontFace::fromFile(std::string family,
+                                                           std::shared_ptr<const FontFile> file) {
+    const std::vector<std::uint8_t>& bytes = file->bytes;
     if (bytes.size() < 12 || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        error = "is not a TrueType font";
-        return nullptr;
+        return fail("is not a TrueType font");
     }
     // stb_truetype trusts the file's tables; the sizes it reads are checked only loosely, so
     // only our own fonts and Debian's are given to it (never files from the network).
     const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) {
-        error = "is not a TrueType font";
-        return nullptr;
+        return fail("is not a TrueType font");
     }
     std::shared_ptr<FontFace> face(new FontFace());
     face->family_ = std::move(family);
-    face->bytes_ = std::move(bytes);
+    face->file_ = std::move(file);
     face->parsed_ = std::make_unique<Parsed>();
-    if (!stbtt_InitFont(&face->parsed_->info, face->bytes_.data(), offset)) {
-        error = "is not a TrueType font";
-        return nullptr;
+    if (!stbtt_InitFont(&face->parsed_->info, face->file_->bytes.data(), offset)) {
+        return fail("is not a TrueType font");
     }
     face->id_ = nextFaceId();
-    return face;
+    return std::shared_ptr<const FontFace>(std::move(face));
 }
 
 FontFace::~FontFace() = default;
@@ -96,27 +94,7 @@ void FontFace::rasterize(int glyph, float pixelSize, std::uint8_t* out, int stri
     stbtt_MakeGlyphBitmap(&parsed_->info, out, box.width(), box.height(), stride, s, s, glyph);
 }
 
-FontLibrary& FontLibrary::instance() {
-    static FontLibrary library;
-    return library;
-}
-
-FontLibrary::FontLibrary() {
-    files_["DejaVu Sans"] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    files_["DejaVu Sans Bold"] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    files_["WenQuanYi Micro Hei"] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    files_["FontAwesome"] = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
-}
-
-void FontLibrary::registerFile(std::string family, std::filesystem::path file) {
-    faces_.erase(family);
-    failed_.erase(family);
-    files_[std::move(family)] = std::move(file);
-}
-
-bool FontLibrary::knows(std::string_view family) const {
-    return files_.find(family) != files_.end();
-}
+FontLibrary::FontLibrary(Runtime& runtime) : runtime_(runtime) {}
 
 std::shared_ptr<const FontFace> FontLibrary::load(const std::string& family) {
     if (const auto it = faces_.find(family); it != faces_.end()) {
@@ -125,20 +103,30 @@ std::shared_ptr<const FontFace> FontLibrary::load(const std::string& family) {
     if (failed_.count(family)) {
         return nullptr;
     }
-    const auto file = files_.find(family);
     std::string error;
     std::shared_ptr<const FontFace> face;
-    if (file == files_.end()) {
+    const std::string extension = std::filesystem::path(family).extension().string();
+    const bool looksLikeFile = extension == ".ttf" || extension == ".ttc" || extension == ".otf";
+    const auto familyFile = fontFamilyFileName(family);
+    if (!familyFile && !looksLikeFile) {
         error = "is not a known font family";
+    } else if (familyFile && !fontFamilyFile(family, runtime_.options())) {
+        error = "has no file " + std::string(*familyFile) +
+                " in content/fonts/ or the font search paths";
     } else {
-        const Result<std::string> read = readWholeFile(file->second, kFontLimit);
-        if (!read) {
-            error = "cannot be read: " + read.reason();
+        ContentFaults faults;
+        const AssetCache::Result file =
+            runtime_.system<AssetCache>().load(family, typeid(FontFile), faults);
+        if (!file.asset) {
+            error = "cannot be loaded: " + (faults.empty() ? file.reason : faults.list()[0].text());
         } else {
-            std::vector<unsigned char> bytes(read->begin(), read->end());
-            face = FontFace::fromBytes(family, std::move(bytes), error);
-            if (!face) {
-                error = "\"" + file->second.string() + "\" " + error;
+            auto parsed =
+                FontFace::fromFile(family, std::static_pointer_cast<const FontFile>(file.asset));
+            if (parsed) {
+                face = std::move(*parsed);
+            } else {
+                error = "\"" + std::static_pointer_cast<const FontFile>(file.asset)->path + "\" " +
+                        parsed.reason();
             }
         }
     }
@@ -158,10 +146,7 @@ std::shared_ptr<const FontFace> FontLibrary::face(std::string_view family) {
     return family == kDefaultFamily ? nullptr : load(kDefaultFamily);
 }
 
-const FontFace& FontLibrary::faceFor(const FontFace& primary, char32_t codepoint) {
-    if (primary.glyphIndex(codepoint) != 0) {
-        return primary;
-    }
+const FontFaces& FontLibrary::fallbacks() {
     if (!fallbacksLoaded_) {
         fallbacksLoaded_ = true;
         for (const char* family : {"DejaVu Sans", "WenQuanYi Micro Hei"}) {
@@ -170,12 +155,17 @@ const FontFace& FontLibrary::faceFor(const FontFace& primary, char32_t codepoint
             }
         }
     }
-    for (const auto& fallback : fallbacks_) {
-        if (fallback.get() != &primary && fallback->glyphIndex(codepoint) != 0) {
-            return *fallback;
-        }
+    return fallbacks_;
+}
+
+const FontFace& faceFor(const FontFace& primary, const FontFaces& fallbacks, char32_t codepoint) {
+    if (primary.glyphIndex(codepoint) != 0) {
+        return primary;
     }
-    return primary;
+    const auto found = std::find_if(fallbacks.begin(), fallbacks.end(), [&](const auto& fallback) {
+        return fallback.get() != &primary && fallback->glyphIndex(codepoint) != 0;
+    });
+    return found != fallbacks.end() ? **found : primary;
 }
 
 }  // namespace engine

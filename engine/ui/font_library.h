@@ -1,17 +1,23 @@
 // Fonts: TrueType faces read with stb_truetype, by family name, with a fallback chain.
 //
-// Families name font files: the built-in ones are Debian's "DejaVu Sans" (Latin, the
-// default), "DejaVu Sans Bold", "WenQuanYi Micro Hei" (Chinese) and "FontAwesome" (icons);
-// `registerFile` adds others. Each file is read once and kept for the whole program (faces
-// never change). A character the chosen face lacks is drawn with the first fallback face
-// that has it (DejaVu Sans, then WenQuanYi Micro Hei), so mixed Chinese and Latin text needs
-// no care from its author.
+// A text names its font by a family ("DejaVu Sans", the default; "DejaVu Sans Bold";
+// "WenQuanYi Micro Hei", Chinese; "FontAwesome", icons) or by the path of a font file under
+// content/ ("fonts/Title.ttf"). Both are found through the runtime's asset cache: a family's
+// file in content/fonts/ first, then in the runtime's font search paths (see
+// engine/content/font_file.h). Each file is read once per runtime and kept until its teardown
+// (faces never change). A character the chosen face lacks is drawn with the first fallback
+// face that has it (DejaVu Sans, then WenQuanYi Micro Hei), so mixed Chinese and Latin text
+// needs no care from its author.
+//
+// One library per runtime: `runtime.system<FontLibrary>()`.
 //
 // Sizes are em sizes: a size of 36 makes the em square 36 units tall.
 #pragma once
 
+#include "engine/log/result.h"
+#include "engine/scene/runtime.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +25,8 @@
 #include <vector>
 
 namespace engine {
+
+struct FontFile;
 
 struct VerticalMetrics {
     float ascent = 0.0f;   // above the baseline, positive
@@ -35,10 +43,9 @@ struct GlyphBox {
 
 class FontFace {
 public:
-    // Parses a .ttf, or the first face of a .ttc; none with `error` set when it is not a font.
-    static std::shared_ptr<const FontFace> fromBytes(std::string family,
-                                                     std::vector<unsigned char> bytes,
-                                                     std::string& error);
+    // Parses a .ttf, or the first face of a .ttc; the reason when it is not a font.
+    static Result<std::shared_ptr<const FontFace>> fromFile(std::string family,
+                                                            std::shared_ptr<const FontFile> file);
     ~FontFace();
 
     const std::string& family() const { return family_; }
@@ -62,36 +69,36 @@ private:
 
     std::string family_;
     std::uint32_t id_ = 0;
-    std::vector<unsigned char> bytes_;
+    std::shared_ptr<const FontFile> file_;  // the bytes the parsed tables point into
     std::unique_ptr<Parsed> parsed_;
 };
 
-class FontLibrary {
+using FontFaces = std::vector<std::shared_ptr<const FontFace>>;
+
+class FontLibrary : public System {
 public:
     static constexpr const char* kDefaultFamily = "DejaVu Sans";
 
-    static FontLibrary& instance();
+    explicit FontLibrary(Runtime& runtime);
 
-    // The face of a family; an unknown or unreadable family is reported once in the log and
-    // answers the default face (none only when no font can be read at all).
+    // The face of a family or font file; an unknown or unreadable one is reported once in
+    // the log and answers the default face (none only when no font can be read at all).
     std::shared_ptr<const FontFace> face(std::string_view family);
-    // Names a font file for a family (replacing a built-in one of the same name).
-    void registerFile(std::string family, std::filesystem::path file);
-    bool knows(std::string_view family) const;
-
-    // The face to draw a character with: `primary` when it has the glyph, else the first
-    // fallback face that has it, else `primary` (which draws its missing-glyph box).
-    const FontFace& faceFor(const FontFace& primary, char32_t codepoint);
+    // The faces that draw what a face lacks, in order (those that can be read).
+    const FontFaces& fallbacks();
 
 private:
-    FontLibrary();
     std::shared_ptr<const FontFace> load(const std::string& family);
 
-    std::map<std::string, std::filesystem::path, std::less<>> files_;
+    Runtime& runtime_;
     std::map<std::string, std::shared_ptr<const FontFace>, std::less<>> faces_;
     std::map<std::string, bool, std::less<>> failed_;
-    std::vector<std::shared_ptr<const FontFace>> fallbacks_;
+    FontFaces fallbacks_;
     bool fallbacksLoaded_ = false;
 };
+
+// The face to draw a character with: `primary` when it has the glyph, else the first of
+// `fallbacks` that has it, else `primary` (which draws its missing-glyph box).
+const FontFace& faceFor(const FontFace& primary, const FontFaces& fallbacks, char32_t codepoint);
 
 }  // namespace engine

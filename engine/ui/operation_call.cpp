@@ -1,6 +1,7 @@
 // Operations called by name from content: the argument's codec and the call itself.
 #include "engine/ui/operation_call.h"
 
+#include "engine/content/field_codec.h"
 #include "engine/content/registration.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"

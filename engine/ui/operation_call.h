@@ -7,7 +7,7 @@
 // with that kind of argument; when none does, or the target is gone, the fault is logged.
 #pragma once
 
-#include "engine/content/field_codec.h"
+#include "engine/content/codec_for.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/type_registry.h"
 

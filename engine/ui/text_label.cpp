@@ -58,7 +58,9 @@ const TextLayout& TextLabel::layoutFor(const glm::vec2& box) {
     if (!same) {
         CacheKey key{m_text, m_font, m_fontSize, m_alignment, m_wrap, m_lineSpacing, box};
         TextStyle style;
-        style.font = FontLibrary::instance().face(m_font);
+        FontLibrary& fonts = runtime().system<FontLibrary>();
+        style.font = fonts.face(m_font);
+        style.fallbacks = fonts.fallbacks();
         style.size = m_fontSize;
         style.alignment = m_alignment;
         style.wrap = m_wrap;

@@ -104,7 +104,6 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::
     if (!style.font || !(style.size > 0.0f) || !std::isfinite(style.size)) {
         return out;
     }
-    FontLibrary& library = FontLibrary::instance();
     const FontFace& primary = *style.font;
     const float size = style.size;
     const float width = std::max(box.x, 0.0f);
@@ -126,7 +125,7 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, const glm::
         }
         const bool space = isSpace(raw);
         const char32_t codepoint = raw == U'\t' ? U' ' : raw;
-        const FontFace& face = library.faceFor(primary, codepoint);
+        const FontFace& face = faceFor(primary, style.fallbacks, codepoint);
         const int glyph = face.glyphIndex(codepoint);
         const float advance = face.advance(glyph, size);
         const bool wide = isWide(codepoint);

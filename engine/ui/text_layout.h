@@ -24,6 +24,8 @@ namespace engine {
 
 struct TextStyle {
     std::shared_ptr<const FontFace> font;
+    // What draws the characters `font` lacks, in order (FontLibrary::fallbacks()).
+    FontFaces fallbacks;
     float size = 36.0f;
     Alignment alignment = Alignment::UpperLeft;
     bool wrap = true;

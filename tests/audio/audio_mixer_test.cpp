@@ -13,8 +13,6 @@
 
 namespace {
 
-using nlohmann::json;
-
 using testing_support::gameMixer;
 
 TEST(Decibels, GainIsTenToTheDecibelsOverTwentyAndSilentFromMinus80) {
@@ -122,7 +120,7 @@ TEST(AudioMixer, BrokenMixerFilesAreRefusedNamingThePlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto mixer = engine::AudioMixer::fromJson(json::parse(c.text));
+        const auto mixer = engine::AudioMixer::fromText(c.text);
         ASSERT_FALSE(mixer);
         EXPECT_NE(mixer.reason().find(c.message), std::string::npos) << mixer.reason();
     }

@@ -122,6 +122,7 @@ std::unique_ptr<engine::Runtime> TempContent::runtime() const {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     options.contentDirectory = root_;
+    options.fontSearchPaths = engine::desktopFontFolders();
     return std::make_unique<engine::Runtime>(std::move(options));
 }
 

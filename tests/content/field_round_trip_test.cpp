@@ -2,6 +2,7 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/manifest.h"
 #include "engine/content/scene_dump.h"
+#include "engine/content/template_entries.h"
 #include "engine/scene/type_registry.h"
 #include "tests/content/content_fixture.h"
 

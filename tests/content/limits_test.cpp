@@ -5,6 +5,7 @@
 // sanitizers, with their larger stack frames).
 #include "engine/content/asset_cache.h"
 #include "engine/content/content_check.h"
+#include "engine/content/content_json.h"
 #include "engine/content/manifest.h"
 #include "tests/content/content_fixture.h"
 

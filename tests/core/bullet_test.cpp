@@ -83,8 +83,9 @@ TEST_F(BulletTest, TheFadeChangesOnlyThisBulletsAlphaAndRaisesOnFadeOnceBeforeRe
     fading->m_timeOfFadingAfterFlightByRoute = 0.4f;
     fading->StartFlightToPoint(fading->transform().position(), 10.0f);  // at its end: fades
     engine::Handle<Bullet> handle(fading);
+    engine::Trackable listener;
     int fades = 0;
-    fading->OnFade.subscribe(&fades, &fades, [&] { ++fades; });
+    fading->OnFade.subscribe(listener, &fades, [&] { ++fades; });
     std::vector<float> alphas;
     while (handle) {
         runtime->runFrame();

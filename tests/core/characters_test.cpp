@@ -86,8 +86,9 @@ TEST_F(Characters, ContactsCountOverAllBodiesSoASecondBodyEnteredInsideTheFirstT
 TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
     load("Rescue");
     Enemy& enemy = placed<Enemy>("Enemy Far");
+    engine::Trackable listener;
     int deaths = 0;
-    enemy.OnDeath.subscribe(&deaths, &deaths, [&deaths] { ++deaths; });
+    enemy.OnDeath.subscribe(listener, &deaths, [&deaths] { ++deaths; });
     for (engine::RigidBody* body : enemy.object().componentsInChildren<engine::RigidBody>()) {
         EXPECT_TRUE(body->isKinematic()) << "alive: the animation moves the limbs";
     }
@@ -108,7 +109,7 @@ TEST_F(Characters, ADeadCharacterFallsAsARagdollStaysDownAndIgnoresLaterHits) {
         EXPECT_LT(glm::length(body->velocity()), 0.3f)
             << body->object().name() << " has come to rest";
     }
-    enemy.OnDeath.unsubscribe(&deaths, &deaths);
+    enemy.OnDeath.unsubscribe(listener, &deaths);
 }
 
 TEST_F(Characters, TheHostagesHaloFollowsTheBodyAsItFalls) {

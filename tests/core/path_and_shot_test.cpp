@@ -27,12 +27,14 @@ protected:
         std::vector<float> speeds;
     };
     void record(Shots& shots) {
-        hero().OnShoot.subscribe(&shots, &shots, [&shots](float speed, Bullet* bullet) {
+        hero().OnShoot.subscribe(listener, &shots, [&shots](float speed, Bullet* bullet) {
             shots.speeds.push_back(speed);
             shots.routes.push_back(*static_cast<PlayerBullet*>(bullet)->m_path);
         });
     }
-    void stopRecording(Shots& shots) { hero().OnShoot.unsubscribe(&shots, &shots); }
+    void stopRecording(Shots& shots) { hero().OnShoot.unsubscribe(listener, &shots); }
+
+    engine::Trackable listener;  // the test's handlers are anchored to it
 };
 
 TEST_F(PathAndShot, TheDrawnPathLiesAtMuzzleHeightThinnedAndStartsAtTheMuzzle) {
@@ -151,7 +153,7 @@ TEST_F(PathAndShot, OnlyTheTouchThatPressedTheHeroDrawsAndFiresThePath) {
 
 TEST_F(PathAndShot, APressOnTheHeroWhileAimingStartsAimingAgainAndAppendsTheStart) {
     int aimings = 0;
-    hero().OnAimingStarted.subscribe(&aimings, &aimings, [&aimings] { ++aimings; });
+    hero().OnAimingStarted.subscribe(listener, &aimings, [&aimings] { ++aimings; });
     Shots shots;
     record(shots);
     const glm::vec3 muzzle = hero().StartOfBulletPath();
@@ -166,7 +168,7 @@ TEST_F(PathAndShot, APressOnTheHeroWhileAimingStartsAimingAgainAndAppendsTheStar
     moveTo(onMuzzlePlane(0.0f, 3.0f));
     moveTo(onMuzzlePlane(0.5f, 5.0f));
     release(onMuzzlePlane(0.5f, 5.0f));
-    hero().OnAimingStarted.unsubscribe(&aimings, &aimings);
+    hero().OnAimingStarted.unsubscribe(listener, &aimings);
     stopRecording(shots);
     ASSERT_EQ(shots.routes.size(), 1u);
     const Path& route = shots.routes[0];
@@ -191,14 +193,14 @@ TEST_F(PathAndShot, AMagazineOfThreeFiresExactlyThreePaths) {
     magazine().m_size = 3;
     magazine().Reload();
     int aimings = 0;
-    hero().OnAimingStarted.subscribe(&aimings, &aimings, [&aimings] { ++aimings; });
+    hero().OnAimingStarted.subscribe(listener, &aimings, [&aimings] { ++aimings; });
     Shots shots;
     record(shots);
     for (int i = 0; i < 4; ++i) {
         drawPath({{0.5f * static_cast<float>(i), 3.0f}, {1.0f, 6.0f}});
     }
     stopRecording(shots);
-    hero().OnAimingStarted.unsubscribe(&aimings, &aimings);
+    hero().OnAimingStarted.unsubscribe(listener, &aimings);
     EXPECT_EQ(shots.routes.size(), 3u);
     EXPECT_EQ(aimings, 3) << "a press with an empty magazine does nothing";
     EXPECT_TRUE(magazine().IsEmpty());
@@ -222,14 +224,14 @@ TEST_F(PathAndShot, TheHeroTurnsAboutTheVerticalWhileAimingAndIsResetAtTheShot) 
 
 TEST_F(PathAndShot, TheFiredBulletFliesItsRouteFadesAndIsRemoved) {
     Bullet* fired = nullptr;
-    hero().OnShoot.subscribe(&fired, &fired, [&fired](float, Bullet* bullet) { fired = bullet; });
+    hero().OnShoot.subscribe(listener, &fired, [&fired](float, Bullet* bullet) { fired = bullet; });
     drawPath({{0.0f, 3.0f}, {0.5f, 5.0f}});
-    hero().OnShoot.unsubscribe(&fired, &fired);
+    hero().OnShoot.unsubscribe(listener, &fired);
     ASSERT_NE(fired, nullptr);
     engine::Handle<Bullet> bullet(fired);
     int fades = 0;
     bool aliveAtFade = false;
-    fired->OnFade.subscribe(&fades, &fades, [&] {
+    fired->OnFade.subscribe(listener, &fades, [&] {
         ++fades;
         aliveAtFade = static_cast<bool>(bullet);
     });

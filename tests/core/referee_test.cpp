@@ -33,16 +33,16 @@ class Referee : public testing_support::LevelTest {
 protected:
     void SetUp() override {
         load("Rescue");
-        GameEvent::LevelComplete.subscribe(this, &kWin,
+        GameEvent::LevelComplete.subscribe(listener, &kWin,
                                            [this] { wins.push_back(runtime->clock().time()); });
-        GameEvent::LevelFail.subscribe(this, &kLoss, [this](const std::string& reason) {
+        GameEvent::LevelFail.subscribe(listener, &kLoss, [this](const std::string& reason) {
             losses.push_back(runtime->clock().time());
             reasons.push_back(reason);
         });
     }
     void TearDown() override {
-        GameEvent::LevelComplete.unsubscribe(this, &kWin);
-        GameEvent::LevelFail.unsubscribe(this, &kLoss);
+        GameEvent::LevelComplete.unsubscribe(listener, &kWin);
+        GameEvent::LevelFail.unsubscribe(listener, &kLoss);
     }
     NPC& character(const std::string& name) {
         return *runtime->currentScene().find("Level/" + name)->componentInChildren<NPC>();
@@ -54,6 +54,7 @@ protected:
 
     static constexpr char kWin = 0;
     static constexpr char kLoss = 0;
+    engine::Trackable listener;  // the test's handlers are anchored to it
     std::vector<double> wins;
     std::vector<double> losses;
     std::vector<std::string> reasons;

@@ -215,6 +215,32 @@ TEST_F(LifecycleTest, AFailedSceneLoadKeepsTheCurrentScene) {
     EXPECT_FALSE(runtime->loadScene("Missing"));
 }
 
+TEST_F(LifecycleTest, APendingLoadSurvivesChangesToTheSceneList) {
+    runtime->scenes().add("First", [](engine::Scene&) { return true; });
+    runtime->scenes().add("Wanted", [this](engine::Scene& scene) {
+        record(scene.createObject("Here"), "wanted");
+        return true;
+    });
+    ASSERT_TRUE(runtime->loadScene("Wanted"));
+    for (int i = 0; i < 64; ++i) {  // the list grows (and moves) before the load comes
+        runtime->scenes().add("Extra" + std::to_string(i), [](engine::Scene&) { return true; });
+    }
+    runtime->runFrame();
+    EXPECT_EQ(runtime->currentScene().name(), "Wanted");
+    EXPECT_THAT(journal, ElementsAre("wanted:created", "wanted:enabled"));
+
+    // A list rebuilt without the scene asked for keeps the current one.
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(runtime->loadScene("First"));
+    runtime->scenes().clear();
+    runtime->scenes().add("Other", [](engine::Scene&) { return true; });
+    runtime->runFrame();
+    EXPECT_EQ(runtime->currentScene().name(), "Wanted");
+    EXPECT_EQ(log.errors("scene \"First\" left the build before it could load; the current "
+                         "scene stays"),
+              1);
+}
+
 TEST_F(LifecycleTest, TeardownRunsDisableAndDestroySteps) {
     SceneObject& object = runtime->createObject("Object");
     record(object, "r");

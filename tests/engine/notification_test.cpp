@@ -107,17 +107,29 @@ TEST_F(NotificationTest, AHandlerOnADestroyedComponentIsNeverCalled) {
     list.unsubscribe<&Listener::Hear>(&kept);
 }
 
-TEST_F(NotificationTest, FreeHandlersAreKeyedByOwnerAndKey) {
+TEST_F(NotificationTest, FreeHandlersAreKeyedBySubscriberAndKey) {
     int calls = 0;
-    const int ownerA = 0;
+    const engine::Trackable subscriber;
     const int key = 0;
-    list.subscribe(&ownerA, &key, [&](int v) { calls += v; });
-    list.subscribe(&ownerA, &key, [&](int v) { calls += 10 * v; });
-    list.unsubscribe(&ownerA, &key);
+    list.subscribe(subscriber, &key, [&](int v) { calls += v; });
+    list.subscribe(subscriber, &key, [&](int v) { calls += 10 * v; });
+    list.unsubscribe(subscriber, &key);
     list.raise(1);
     EXPECT_EQ(calls, 1);
-    list.unsubscribe(&ownerA, &key);
+    list.unsubscribe(subscriber, &key);
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(NotificationTest, AFreeHandlerWhoseSubscriberIsGoneIsNeverCalled) {
+    std::vector<std::string> heard;
+    const int key = 0;
+    auto subscriber = std::make_unique<engine::Trackable>();
+    list.subscribe(*subscriber, &key, [&heard](int v) { heard.push_back(std::to_string(v)); });
+    list.raise(1);
+    subscriber.reset();  // forgot to unsubscribe, and its captures may be gone too
+    list.raise(2);
+    EXPECT_THAT(heard, ElementsAre("1"));
+    EXPECT_EQ(list.handlerCount(), 1u) << "still listed: the teardown check names it";
 }
 
 // A component that follows the rule: subscribe when enabled, unsubscribe when disabled.

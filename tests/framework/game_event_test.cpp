@@ -32,6 +32,8 @@ struct Member {
 };
 
 const int kKey = 0;  // the one handler key of these tests
+// What the tests' handlers are anchored to.
+const engine::Trackable kListener;
 
 template <class... Args, class... Values>
 Member member(std::string name, engine::Notification<Args...>& list, Values... sample) {
@@ -39,13 +41,13 @@ Member member(std::string name, engine::Notification<Args...>& list, Values... s
     m.name = name;
     m.list = &list;
     m.subscribe = [&list, name](Journal& journal) {
-        list.subscribe(&list, &kKey, [&journal, name](Args... args) {
+        list.subscribe(kListener, &kKey, [&journal, name](Args... args) {
             journal.push_back(
                 fmt::format("{}({})", name,
                             fmt::join(std::vector<std::string>{fmt::format("{}", args)...}, ",")));
         });
     };
-    m.unsubscribe = [&list] { list.unsubscribe(&list, &kKey); };
+    m.unsubscribe = [&list] { list.unsubscribe(kListener, &kKey); };
     m.raise = [&list, sample...] { list.raise(sample...); };
     m.heard = fmt::format("{}({})", name,
                           fmt::join(std::vector<std::string>{fmt::format("{}", sample)...}, ","));

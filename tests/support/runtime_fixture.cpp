@@ -1,5 +1,7 @@
 #include "tests/support/runtime_fixture.h"
 
+#include "engine/content/font_file.h"
+
 namespace testing_support {
 
 namespace {
@@ -9,6 +11,7 @@ engine::RuntimeOptions testOptions(double step, std::uint64_t seed) {
     options.timeSource = std::make_unique<engine::ManualTimeSource>(step);
     options.seed = seed;
     options.headless = true;
+    options.fontSearchPaths = engine::desktopFontFolders();
     if (const char* content = std::getenv("STRAVO_CONTENT_DIR")) {
         options.contentDirectory = content;
     }

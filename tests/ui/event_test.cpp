@@ -149,8 +149,9 @@ TEST_F(EventTest, GroupControlsDecideWhetherABranchTakesInput) {
         SCOPED_TRACE(c.name);
         engine::SceneObject& scene = element(c.name, nullptr, {0, 0}, {1080, 1920});
         engine::SceneObject& back = imageElement("Back", &scene, {0, 0}, {600, 600});
+        engine::Trackable listener;
         int backClicks = 0;
-        back.addComponent<engine::Button>().clicked().subscribe(&backClicks, &backClicks,
+        back.addComponent<engine::Button>().clicked().subscribe(listener, &backClicks,
                                                                 [&] { ++backClicks; });
         engine::SceneObject& panel = element("Panel", &scene, {0, 0}, {500, 500});
         auto& group = panel.addComponent<engine::GroupControl>();
@@ -161,7 +162,7 @@ TEST_F(EventTest, GroupControlsDecideWhetherABranchTakesInput) {
             element("Holder", &panel, {0, 0}, {500, 500});  // groups reach down
         engine::SceneObject& button = imageElement("Button", &holder, {100, 100}, {200, 100});
         int clicks = 0;
-        button.addComponent<engine::Button>().clicked().subscribe(&clicks, &clicks,
+        button.addComponent<engine::Button>().clicked().subscribe(listener, &clicks,
                                                                   [&] { ++clicks; });
 
         tap({150, 150});
@@ -278,8 +279,9 @@ TEST_F(EventTest, ButtonCallsBoundOperationsAndCodeListenersUntilRemoved) {
     auto& button = object.addComponent<engine::Button>();
     button.m_onClick.push_back({&target, "Add", engine::OperationArgument(5)});
     button.m_onClick.push_back({&target, "Bump", {}});
+    engine::Trackable listener;
     int heard = 0;
-    button.clicked().subscribe(&heard, &heard, [&] { ++heard; });
+    button.clicked().subscribe(listener, &heard, [&] { ++heard; });
 
     tap({50, 50});
     EXPECT_EQ(counter.total, 6);
@@ -290,7 +292,7 @@ TEST_F(EventTest, ButtonCallsBoundOperationsAndCodeListenersUntilRemoved) {
     EXPECT_EQ(heard, 1) << "a button that is not interactable does not click";
     button.setInteractable(true);
 
-    button.clicked().unsubscribe(&heard, &heard);
+    button.clicked().unsubscribe(listener, &heard);
     tap({50, 50});
     EXPECT_EQ(counter.total, 12);
     EXPECT_EQ(heard, 1);
@@ -330,8 +332,9 @@ TEST_F(EventTest, SliderFollowsThePointerAndReportsChanges) {
     slider.m_minimum = 10;
     slider.m_maximum = 20;
     slider.m_fillRect = fill.component<engine::LayoutRect>();
+    engine::Trackable listener;
     std::vector<float> heard;
-    slider.valueChanged().subscribe(&heard, &heard, [&](float v) { heard.push_back(v); });
+    slider.valueChanged().subscribe(listener, &heard, [&](float v) { heard.push_back(v); });
 
     press({200, 120});  // a quarter along
     move({400, 120});   // three quarters
@@ -352,6 +355,7 @@ protected:
     engine::SceneObject* view = nullptr;
     engine::ScrollView* scroll = nullptr;
     engine::LayoutRect* content = nullptr;
+    engine::Trackable listener;
     std::vector<int> clicks;
 
     // A 300-tall viewport at y 500..800 over a list of 10 rows of 100.
@@ -368,7 +372,7 @@ protected:
             engine::SceneObject& row =
                 imageElement("Row" + std::to_string(i), &list, {0, 0}, {0, 100});
             row.addComponent<engine::Button>().clicked().subscribe(
-                this, row.component<engine::Button>(), [this, i] { clicks.push_back(i); });
+                listener, row.component<engine::Button>(), [this, i] { clicks.push_back(i); });
         }
         clicks.clear();
         scroll->m_content = content;

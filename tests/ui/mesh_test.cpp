@@ -152,7 +152,7 @@ TEST_F(MeshTest, TextIsRasterisedAtThePixelSizeOfTheScreen) {
     ui().setScreenSize({540, 960});  // scale 0.5: 36 units become 18 pixels
     const engine::UiMesh& mesh = ui().buildMesh();
     const float height = bounds(mesh).size().y;
-    const auto face = engine::FontLibrary::instance().face("DejaVu Sans");
+    const auto face = runtime->system<engine::FontLibrary>().face("DejaVu Sans");
     const engine::GlyphBox box = face->glyphBox(face->glyphIndex(U'H'), 18.0f);
     EXPECT_FLOAT_EQ(height, static_cast<float>(box.height()));
     for (const auto& v : mesh.vertices) {

@@ -1,9 +1,11 @@
 // Text: UTF-8 decoding, line breaking in Latin and Chinese, alignment, fonts and fallbacks,
 // and the glyph atlas.
+#include "engine/content/font_file.h"
 #include "engine/log/log.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/text_layout.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <gmock/gmock.h>
@@ -36,9 +38,13 @@ TEST(Utf8Test, DecodesAndReplacesEachBadByte) {
 
 class TextLayoutTest : public ::testing::Test {
 protected:
+    std::unique_ptr<engine::Runtime> runtime = testing_support::makeRuntime();
+
+    engine::FontLibrary& fonts() { return runtime->system<engine::FontLibrary>(); }
     engine::TextStyle style(const char* family = "DejaVu Sans") {
         engine::TextStyle s;
-        s.font = engine::FontLibrary::instance().face(family);
+        s.font = fonts().face(family);
+        s.fallbacks = fonts().fallbacks();
         s.size = 40.0f;
         return s;
     }
@@ -152,8 +158,90 @@ TEST_F(TextLabelTest, FontCanBeReplacedAtRunTimeAndUnknownFamiliesFallBack) {
         << "reported once";
 }
 
+// Where a runtime's fonts come from: content/fonts/ before the search paths, font files by
+// their content path, and nothing the runtime learnt outlives it.
+class FontSourceTest : public ::testing::Test {
+protected:
+    testing_support::TemporaryFolder content{"fonts"};
+    testing_support::TemporaryFolder elsewhere{"font-folder"};
+
+    std::unique_ptr<engine::Runtime> runtimeWith(std::vector<std::filesystem::path> search) {
+        engine::RuntimeOptions options;
+        options.contentDirectory = content.path();
+        options.fontSearchPaths = std::move(search);
+        return std::make_unique<engine::Runtime>(std::move(options));
+    }
+    static std::filesystem::path system(const char* file) {
+        for (const auto& folder : engine::desktopFontFolders()) {
+            if (std::filesystem::exists(folder / file)) {
+                return folder / file;
+            }
+        }
+        return {};
+    }
+    void place(const std::filesystem::path& to, const char* systemFile) {
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(system(systemFile), to);
+    }
+    static int advanceOf(const engine::FontFace& face, char32_t c) {
+        return static_cast<int>(face.advance(face.glyphIndex(c), 1000.0f));
+    }
+};
+
+TEST_F(FontSourceTest, AFamilyIsLookedForInContentFontsThenInEachSearchPlace) {
+    ASSERT_FALSE(system("DejaVuSans-Bold.ttf").empty()) << "fonts-dejavu-core";
+    // The bold file under the plain family's file name: which one is read shows in the widths.
+    place(elsewhere / "DejaVuSans.ttf", "DejaVuSans-Bold.ttf");
+    const int boldWidth = [&] {
+        auto runtime = runtimeWith({elsewhere.path()});
+        const auto face = runtime->system<engine::FontLibrary>().face("DejaVu Sans");
+        return face ? advanceOf(*face, U'W') : 0;
+    }();
+    const int plainWidth = [&] {
+        auto runtime = runtimeWith({system("DejaVuSans.ttf")});  // a file, named as it is
+        const auto face = runtime->system<engine::FontLibrary>().face("DejaVu Sans");
+        return face ? advanceOf(*face, U'W') : 0;
+    }();
+    ASSERT_GT(boldWidth, 0);
+    ASSERT_GT(plainWidth, 0);
+    EXPECT_NE(boldWidth, plainWidth);
+
+    place(content / "fonts/DejaVuSans.ttf", "DejaVuSans.ttf");
+    auto runtime = runtimeWith({elsewhere.path()});
+    const auto face = runtime->system<engine::FontLibrary>().face("DejaVu Sans");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(advanceOf(*face, U'W'), plainWidth) << "content/fonts/ comes first";
+}
+
+TEST_F(FontSourceTest, AFontFileUnderContentIsNamedByItsPath) {
+    place(content / "fonts/Title.ttf", "DejaVuSans-Bold.ttf");
+    auto runtime = runtimeWith({});
+    engine::FontLibrary& fonts = runtime->system<engine::FontLibrary>();
+    const auto face = fonts.face("fonts/Title.ttf");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->family(), "fonts/Title.ttf");
+
+    engine::ScopedLogCapture log;
+    EXPECT_FALSE(fonts.face("../outside.ttf")) << "no default face either: none is found";
+    EXPECT_TRUE(log.sink().contains("Font \"../outside.ttf\" cannot be loaded"));
+}
+
+TEST_F(FontSourceTest, WhatOneRuntimeFailedToFindIsNotRememberedByTheNext) {
+    {
+        engine::ScopedLogCapture log;
+        auto bare = runtimeWith({});
+        EXPECT_FALSE(bare->system<engine::FontLibrary>().face("DejaVu Sans"));
+        EXPECT_EQ(log.errors("Font \"DejaVu Sans\" has no file DejaVuSans.ttf in content/fonts/ "
+                             "or the font search paths; texts in it use \"DejaVu Sans\""),
+                  1);
+    }
+    auto searching = runtimeWith(engine::desktopFontFolders());
+    EXPECT_TRUE(searching->system<engine::FontLibrary>().face("DejaVu Sans"));
+}
+
 TEST(GlyphAtlasTest, PacksGlyphsOnceAndReportsWhenFull) {
-    const auto face = engine::FontLibrary::instance().face("WenQuanYi Micro Hei");
+    auto runtime = testing_support::makeRuntime();
+    const auto face = runtime->system<engine::FontLibrary>().face("WenQuanYi Micro Hei");
     ASSERT_TRUE(face);
     engine::GlyphAtlas atlas(64, 128);
     const engine::AtlasGlyph* first = atlas.glyph(*face, face->glyphIndex(U'\u5173'), 20);
