@@ -2,6 +2,7 @@
 
 #include "engine/content/asset_cache.h"
 #include "engine/content/content_reader.h"
+#include "engine/content/font_file.h"
 #include "engine/content/manifest.h"
 #include "engine/content/template.h"
 #include "engine/platform/files.h"
@@ -109,6 +110,9 @@ ContentCheck checkContent(const std::filesystem::path& directory) {
     RuntimeOptions options;
     options.contentDirectory = directory;
     options.headless = true;
+    // Font families are found where the desktop game finds them, so a family the game draws
+    // with is not a fault of the check.
+    options.fontSearchPaths = desktopFontFolders();
     Runtime runtime(std::move(options));
     AssetCache& cache = runtime.system<AssetCache>();
     ContentFaults faults;

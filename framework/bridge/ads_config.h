@@ -2,12 +2,16 @@
 //
 // The same records are the settings asset's built-in configuration, the custom settings
 // file's "adsConfig", what the maker's server answers and what is handed to the native
-// activity, so the field names are the JSON names and never change. Plain data: choosing a
-// network and talking to the activity belong to the ads manager.
+// activity, so the field names are the JSON names and never change. Plain data and its JSON
+// reading: choosing a network and talking to the activity belong to the ads manager.
 #pragma once
 
+#include "engine/content/content_fault.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvin::bridge {
@@ -36,6 +40,15 @@ struct AdsConfig {
     std::int32_t version = 0;
     // The networks, in the order every walk over them takes.
     std::vector<AdsData> adsDatas;
+
+    // Reads a configuration from JSON text, the form the maker's server answers and the
+    // custom settings file holds. A member left out keeps its default and a member it does
+    // not know is ignored (a newer server may send more); a member of the wrong type is a
+    // fault at its JSON path within `file` (`at`: where the text's value sits in the file),
+    // and then there is no configuration.
+    static std::optional<AdsConfig> FromJson(std::string_view text, const std::string& file,
+                                             engine::ContentFaults& faults,
+                                             std::string_view at = "$");
 };
 
 }  // namespace torvin::bridge

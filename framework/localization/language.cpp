@@ -1,6 +1,6 @@
 #include "framework/localization/language.h"
 
-#include "engine/content/field_codec.h"
+#include "engine/content/codec_for.h"
 #include "engine/platform/device_facts.h"
 
 namespace torvin::localization {

@@ -4,6 +4,7 @@
 #include "framework/utils/content_json_files.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <string>
@@ -16,7 +17,7 @@ struct Table {
     std::set<std::string> keys;
 };
 
-bool looksLikeTable(const engine::Json& document) {
+bool looksLikeTable(const nlohmann::json& document) {
     return document.is_object() && document.contains("items") && !document.contains("record") &&
            !document.contains("object") && !document.contains("objects");
 }
@@ -27,12 +28,11 @@ std::vector<engine::ContentFault> checkLocalizationTables(const std::filesystem:
     engine::ContentFaults faults;
     std::vector<Table> tables;
     for (const std::string& name : utils::contentJsonFiles(directory)) {
-        const std::optional<utils::ContentJsonFile> file = utils::readContentJson(directory, name);
-        if (!file || !looksLikeTable(file->document)) {
-            continue;
+        const std::optional<std::string> text = utils::readContentText(directory, name);
+        if (!text || !looksLikeTable(nlohmann::json::parse(*text, nullptr, false))) {
+            continue;  // unreadable or malformed files are the engine check's
         }
-        const std::optional<LocalizationData> data =
-            LocalizationData::Parse(file->text, name, faults);
+        const std::optional<LocalizationData> data = LocalizationData::Parse(*text, name, faults);
         if (!data) {
             continue;
         }

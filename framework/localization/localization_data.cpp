@@ -1,8 +1,9 @@
 #include "framework/localization/localization_data.h"
 
-#include "framework/utils/content_json_files.h"
+#include "framework/utils/json_text.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace torvin::localization {
 namespace {
@@ -12,7 +13,7 @@ std::string itemPath(std::size_t index) {
 }
 
 // A member of an item that must be a string: its text, or none with the fault added.
-std::optional<std::string> stringMember(const engine::Json& item, const char* member,
+std::optional<std::string> stringMember(const nlohmann::json& item, const char* member,
                                         std::size_t index, const std::string& file,
                                         engine::ContentFaults& faults) {
     const std::string path = itemPath(index) + "." + member;
@@ -33,13 +34,17 @@ std::optional<std::string> stringMember(const engine::Json& item, const char* me
 std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
                                                         const std::string& file,
                                                         engine::ContentFaults& faults) {
-    const std::optional<engine::Json> parsed = utils::parseJsonObject(
-        text, file, faults,
-        "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
+    const std::optional<nlohmann::json> parsed =
+        utils::parseJsonText<nlohmann::json>(text, file, faults);
     if (!parsed) {
         return std::nullopt;
     }
-    const engine::Json& document = *parsed;
+    const nlohmann::json& document = *parsed;
+    if (!document.is_object()) {
+        faults.add(file, "$",
+                   "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
+        return std::nullopt;
+    }
     const auto items = document.find("items");
     if (items == document.end()) {
         faults.add(file, "$", "the table has no \"items\"");
@@ -54,7 +59,7 @@ std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
     LocalizationData data;
     data.items.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
-        const engine::Json& item = (*items)[i];
+        const nlohmann::json& item = (*items)[i];
         if (!item.is_object()) {
             faults.add(file, itemPath(i),
                        fmt::format("expected an item {{\"key\": ..., \"value\": ...}}, found {}",

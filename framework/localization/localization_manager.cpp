@@ -1,6 +1,5 @@
 #include "framework/localization/localization_manager.h"
 
-#include "engine/content/asset_cache.h"
 #include "engine/content/registration.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
@@ -31,7 +30,7 @@ bool LocalizationManager::LoadTable() {
                            chinese ? "Chinese" : "the other languages");
         return false;
     }
-    const std::string where = describe(*file);
+    const std::string& where = file->path;
     engine::ContentFaults faults;
     const std::optional<LocalizationData> data = LocalizationData::Parse(file->text, where, faults);
     std::optional<LocalizationTable> table;
@@ -46,15 +45,6 @@ bool LocalizationManager::LoadTable() {
     }
     localizedText = std::move(*table);
     return true;
-}
-
-std::string LocalizationManager::describe(const engine::TextAsset& table) const {
-    if (const auto* cache = runtime().findSystem<engine::AssetCache>()) {
-        if (std::string path = cache->pathOf(&table); !path.empty()) {
-            return path;
-        }
-    }
-    return "the localisation table of " + name();
 }
 
 bool LocalizationManager::isChinese() const {

@@ -16,10 +16,10 @@
 #pragma once
 
 #include "engine/content/font_file.h"
-#include "engine/content/text_asset.h"
 #include "engine/scene/component.h"
 #include "framework/localization/language.h"
 #include "framework/localization/localization_data.h"
+#include "framework/localization/localization_file.h"
 
 #include <memory>
 #include <string>
@@ -32,8 +32,8 @@ public:
     // ---- configured ----
     // The language to use; NONE follows the device's system language.
     Language defaultyLanguage = Language::NONE;
-    std::shared_ptr<const engine::TextAsset> localizationChineseSimplified;
-    std::shared_ptr<const engine::TextAsset> localizationOthers;
+    std::shared_ptr<const LocalizationFile> localizationChineseSimplified;
+    std::shared_ptr<const LocalizationFile> localizationOthers;
     std::shared_ptr<const engine::FontFile> fontChinese;
     std::shared_ptr<const engine::FontFile> fontOthers;
 
@@ -59,7 +59,6 @@ public:
 private:
     // Loads the table the language picks; false (with the reason logged) when there is none.
     bool LoadTable();
-    std::string describe(const engine::TextAsset& table) const;
 
     bool triedLoading_ = false;
 };

@@ -1,10 +1,11 @@
 #include "framework/manager/custom_settings.h"
 
-#include "engine/content/content_reader.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
-#include "framework/utils/content_json_files.h"
+#include "framework/utils/json_text.h"
 #include "framework/utils/web_request.h"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <system_error>
@@ -44,27 +45,25 @@ void endRead(CustomSettingsState& state) {
 
 std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const std::string& file,
                                                     engine::ContentFaults& faults) {
-    const std::optional<engine::Json> parsed = utils::parseJsonObject(
-        text, file, faults, "the custom settings are a JSON object: {\"adsConfig\": {...}}");
+    const std::optional<nlohmann::json> parsed =
+        utils::parseJsonText<nlohmann::json>(text, file, faults);
     if (!parsed) {
         return std::nullopt;
     }
-    const engine::Json& document = *parsed;
+    const nlohmann::json& document = *parsed;
+    if (!document.is_object()) {
+        faults.add(file, "$", "the custom settings are a JSON object: {\"adsConfig\": {...}}");
+        return std::nullopt;
+    }
     CustomSettings settings;
     const auto ads = document.find("adsConfig");
     if (ads == document.end() || ads->is_null()) {
         return settings;
     }
-    engine::ContentReader reader(file, faults, nullptr);
-    reader.forbidReferences();
-    reader.push("adsConfig");
-    bridge::AdsConfig config;
-    const bool read = engine::codecFor<bridge::AdsConfig>().read(*ads, &config, reader);
-    reader.pop();
-    if (!read || reader.errorCount() > 0) {
+    settings.adsConfig = bridge::AdsConfig::FromJson(ads->dump(), file, faults, "$.adsConfig");
+    if (!settings.adsConfig) {
         return std::nullopt;
     }
-    settings.adsConfig = std::move(config);
     return settings;
 }
 

@@ -43,6 +43,13 @@ const auto registered =
 
 }  // namespace
 
+std::string describeDuplicateSwitch(SwitcherType type, std::size_t at, std::size_t first) {
+    return fmt::format(
+        "a second switch of type {} at switchers[{}] (the first is switchers[{}]); it and the "
+        "switches after it are not registered",
+        switcherTypeName(type), at, first);
+}
+
 engine::Status GameSettings::Init() const {
     switcherDictionary.clear();
     for (std::size_t i = 0; i < switchers.size(); ++i) {
@@ -52,10 +59,7 @@ engine::Status GameSettings::Init() const {
             while (switchers[first].type != each.type) {
                 ++first;
             }
-            return engine::fail(fmt::format(
-                "a second switch of type {} at switchers[{}] (the first is switchers[{}]); it "
-                "and the switches after it are not registered",
-                switcherTypeName(each.type), i, first));
+            return engine::fail(describeDuplicateSwitch(each.type, i, first));
         }
     }
     return {};

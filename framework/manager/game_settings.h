@@ -108,4 +108,7 @@ struct GameSettings {
     bool IsOn(SwitcherType type) const;
 };
 
+// Why a switch lookup stops at switchers[at], a second switch of `type` after switchers[first].
+std::string describeDuplicateSwitch(SwitcherType type, std::size_t at, std::size_t first);
+
 }  // namespace torvin::manager

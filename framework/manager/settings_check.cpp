@@ -1,35 +1,65 @@
 #include "framework/manager/settings_check.h"
 
-#include "engine/content/asset_cache.h"
-#include "engine/scene/runtime.h"
 #include "framework/manager/custom_settings.h"
 #include "framework/manager/game_settings.h"
 #include "framework/utils/content_json_files.h"
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace torvin::manager {
 namespace {
 
-bool isRecordOf(const engine::Json& document, std::string_view type) {
+bool isSettingsRecord(const nlohmann::json& document) {
     if (!document.is_object()) {
         return false;
     }
     const auto record = document.find("record");
-    return record != document.end() && record->is_string() && record->get<std::string>() == type;
+    return record != document.end() && record->is_string() &&
+           record->get<std::string>() == "GameSettings";
 }
 
-void checkSwitches(engine::AssetCache& cache, const std::string& file,
+// The type of an authored switch, by name or number; none for a value the engine's check
+// reports.
+std::optional<SwitcherType> typeOf(const nlohmann::json& switcher) {
+    if (!switcher.is_object() || !switcher.contains("type")) {
+        return std::nullopt;
+    }
+    const nlohmann::json& type = switcher["type"];
+    if (type.is_string()) {
+        return switcherTypeNamed(type.get<std::string>());
+    }
+    if (type.is_number_integer()) {
+        return switcherTypeNumbered(type.get<std::int64_t>());
+    }
+    return std::nullopt;
+}
+
+// The first switch whose type an earlier one already has: the lookup stops there.
+void checkSwitches(const nlohmann::json& document, const std::string& file,
                    engine::ContentFaults& faults) {
-    engine::ContentFaults ignored;  // a record that does not load is the engine check's
-    const engine::AssetCache::Result loaded = cache.load(file, typeid(GameSettings), ignored);
-    if (!loaded.asset) {
+    const auto fields = document.find("fields");
+    if (fields == document.end() || !fields->is_object() || !fields->contains("switchers") ||
+        !(*fields)["switchers"].is_array()) {
         return;
     }
-    const auto& settings = *static_cast<const GameSettings*>(loaded.asset.get());
-    if (engine::Status built = settings.Init(); !built) {
-        faults.add(file, "$.fields.switchers", built.reason());
+    const nlohmann::json& switchers = (*fields)["switchers"];
+    std::map<SwitcherType, std::size_t> first;
+    for (std::size_t i = 0; i < switchers.size(); ++i) {
+        const std::optional<SwitcherType> type = typeOf(switchers[i]);
+        if (!type) {
+            continue;
+        }
+        if (const auto seen = first.find(*type); seen != first.end()) {
+            faults.add(file, fmt::format("$.fields.switchers[{}].type", i),
+                       describeDuplicateSwitch(*type, i, seen->second));
+            return;
+        }
+        first.emplace(*type, i);
     }
 }
 
@@ -37,21 +67,19 @@ void checkSwitches(engine::AssetCache& cache, const std::string& file,
 
 std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path& directory) {
     engine::ContentFaults faults;
-    engine::RuntimeOptions options;
-    options.contentDirectory = directory;
-    options.headless = true;
-    engine::Runtime runtime(std::move(options));
-    engine::AssetCache& cache = runtime.system<engine::AssetCache>();
-
-    for (const std::string& name : utils::contentJsonFiles(directory)) {
-        const std::optional<utils::ContentJsonFile> file = utils::readContentJson(directory, name);
-        if (!file) {
+    for (const std::string& file : utils::contentJsonFiles(directory)) {
+        const std::optional<std::string> text = utils::readContentText(directory, file);
+        if (!text) {
             continue;
         }
-        if (name == CustomSettings::settingsFile) {
-            (void)CustomSettings::Parse(file->text, name, faults);
-        } else if (isRecordOf(file->document, "GameSettings")) {
-            checkSwitches(cache, name, faults);
+        const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+        if (document.is_discarded()) {
+            continue;  // malformed: the engine's check reports it
+        }
+        if (file == CustomSettings::settingsFile) {
+            (void)CustomSettings::Parse(*text, file, faults);
+        } else if (isSettingsRecord(document)) {
+            checkSwitches(document, file, faults);
         }
     }
     return faults.list();

@@ -48,4 +48,22 @@ const char* switcherTypeName(SwitcherType type) {
     return "an unknown switch type";
 }
 
+std::optional<SwitcherType> switcherTypeNamed(std::string_view name) {
+    for (const auto& [each, value] : kNames) {
+        if (each == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SwitcherType> switcherTypeNumbered(std::int64_t number) {
+    for (const auto& [name, value] : kNames) {
+        if (static_cast<std::int64_t>(value) == number) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace torvin::manager

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace torvin::manager {
 
@@ -31,5 +33,8 @@ struct Switcher {
 
 // The name of a switch type as the content files write it ("DAILY_REWARD").
 const char* switcherTypeName(SwitcherType type);
+// The type a content file writes by its name or its number; none for anything else.
+std::optional<SwitcherType> switcherTypeNamed(std::string_view name);
+std::optional<SwitcherType> switcherTypeNumbered(std::int64_t number);
 
 }  // namespace torvin::manager

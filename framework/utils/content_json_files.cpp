@@ -1,6 +1,5 @@
 #include "framework/utils/content_json_files.h"
 
-#include "engine/content/content_json.h"
 #include "engine/platform/files.h"
 
 #include <algorithm>
@@ -24,29 +23,14 @@ std::vector<std::string> contentJsonFiles(const std::filesystem::path& directory
     return files;
 }
 
-std::optional<engine::Json> parseJsonObject(std::string_view text, const std::string& file,
-                                            engine::ContentFaults& faults, std::string_view form) {
-    std::optional<engine::Json> document = engine::parseContentJson(text, file, faults);
-    if (document && !document->is_object()) {
-        faults.add(file, "$", std::string(form));
-        return std::nullopt;
-    }
-    return document;
-}
-
-std::optional<ContentJsonFile> readContentJson(const std::filesystem::path& directory,
-                                               const std::string& file) {
+std::optional<std::string> readContentText(const std::filesystem::path& directory,
+                                           const std::string& file) {
     engine::Result<std::string> text =
         engine::readWholeFile(directory / file, engine::kContentJsonLimit);
     if (!text) {
         return std::nullopt;
     }
-    engine::ContentFaults ignored;
-    std::optional<engine::Json> document = engine::parseContentJson(*text, file, ignored);
-    if (!document) {
-        return std::nullopt;
-    }
-    return ContentJsonFile{file, std::move(*text), std::move(*document)};
+    return std::move(*text);
 }
 
 }  // namespace torvin::utils

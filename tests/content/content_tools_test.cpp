@@ -77,6 +77,17 @@ TEST(ContentCheck, TellsHowManyObjectsEachSceneAndTemplateFileCreates) {
         << "three objects of its own and two crates of two";
 }
 
+TEST(ContentCheck, AFontFamilyIsFoundWhereTheDesktopGameFindsIt) {
+    content_test::TempContent content;
+    content.write("label.json", R"({"object": {"name": "Label", "components": [
+        {"type": "ContentProbe", "fields": {"font": "WenQuanYi Micro Hei"}}]}})");
+    content.write("other.json", R"({"object": {"name": "Label", "components": [
+        {"type": "ContentProbe", "fields": {"font": "No Such Family"}}]}})");
+    const engine::ContentCheck check = engine::checkContent(content.root());
+    ASSERT_EQ(check.faults.size(), 1u) << content_test::describe(check.faults);
+    EXPECT_EQ(check.faults[0].file, "other.json");
+}
+
 TEST(Manifest, ScenesAreRegisteredInOrderAndLoadByNameOrNumber) {
     content_test::TempContent content;
     content.write("manifest.json", R"({"scenes": [{"name": "Main", "file": "main.json"},

@@ -42,8 +42,17 @@ TEST(CustomSettingsParse, ReadsTheAdsConfigAndIgnoresOtherMembers) {
         {"not an object", "[1, 2]", false, false,
          "settings.json: $: the custom settings are a JSON object"},
         {"a wrong type inside", R"({"adsConfig": {"version": "seven"}})", false, false,
-         "settings.json: $.adsConfig.version: expected a whole number"},
+         "settings.json: $.adsConfig.version: expected a whole number of 32 bits, found string"},
         {"an empty text", "", false, false, "settings.json: $: malformed JSON"},
+        {"a member a newer server may add", R"({"adsConfig": {"version": 2, "region": "eu",
+            "adsDatas": [{"key": "n", "splashAds": {"weight": 1, "adsIds": [], "cap": 3}}]}})",
+         true, true, ""},
+        {"a version beyond 32 bits", R"({"adsConfig": {"version": 4294967296}})", false, false,
+         "settings.json: $.adsConfig.version: expected a whole number of 32 bits, found number"},
+        {"an ad unit that is not text",
+         R"({"adsConfig": {"adsDatas": [{"bannerAds": {"adsIds": ["a", 7]}}]}})", false, false,
+         "settings.json: $.adsConfig.adsDatas[0].bannerAds.adsIds[1]: expected a string, found "
+         "number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -271,11 +271,10 @@ TEST(SettingsCheck, ReportsADuplicateSwitchAndABrokenCustomSettingsFile) {
         {"type": "SHOP", "value": true}, {"type": "LIST", "value": false}]}})");
     content.write("settings.json", R"({"adsConfig": {"version": 2, "adsDatas": 3}})");
     EXPECT_EQ(content_test::describe(torvin::manager::checkSettingsFiles(content.root())),
-              "records/game.json: $.fields.switchers: a second switch of type SHOP at "
+              "records/game.json: $.fields.switchers[1].type: a second switch of type SHOP at "
               "switchers[1] (the first is switchers[0]); it and the switches after it are not "
               "registered\n"
-              "settings.json: $.adsConfig.adsDatas: expected array of AdsData, found a whole "
-              "number\n");
+              "settings.json: $.adsConfig.adsDatas: expected an array, found number\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Localisation: which table the language rule picks, what a load refuses, what lookups
 // answer, and when labels and two-variant objects take their language.
 #include "engine/content/asset_cache.h"
+#include "engine/content/font_file.h"
 #include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/platform/locale.h"
@@ -39,6 +40,7 @@ std::unique_ptr<engine::Runtime> runtimeOn(const char* locale,
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     options.systemLanguage = engine::languageOfLocale(locale);
+    options.fontSearchPaths = engine::desktopFontFolders();
     if (!content.empty()) {
         options.contentDirectory = content;
     } else if (const char* source = std::getenv("STRAVO_CONTENT_DIR")) {
@@ -47,10 +49,9 @@ std::unique_ptr<engine::Runtime> runtimeOn(const char* locale,
     return std::make_unique<engine::Runtime>(std::move(options));
 }
 
-std::shared_ptr<const engine::TextAsset> table(std::string text) {
-    auto asset = std::make_shared<engine::TextAsset>();
-    asset->text = std::move(text);
-    return asset;
+std::shared_ptr<const torvin::localization::LocalizationFile> table(std::string text) {
+    return std::make_shared<torvin::localization::LocalizationFile>(
+        torvin::localization::LocalizationFile{"texts/test.json", std::move(text)});
 }
 
 const char* const kChineseTable = R"({"items": [{"key": "UNLOCK", "value": "解锁"}]})";
@@ -134,7 +135,8 @@ TEST(LocalizationLoad, ATableThatCannotBeUsedLeavesEveryKeyShowingItself) {
         auto& manager = runtime->createObject("Localization").addComponent<LocalizationManager>();
         if (c.text) {
             manager.localizationOthers =
-                runtime->system<engine::AssetCache>().load<engine::TextAsset>("texts/table.json");
+                runtime->system<engine::AssetCache>().load<torvin::localization::LocalizationFile>(
+                    "texts/table.json");
             ASSERT_NE(manager.localizationOthers, nullptr);
         }
         runtime->runFrame();

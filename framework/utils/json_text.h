@@ -1,0 +1,32 @@
+// Parsing JSON text in the framework's source files, with the fault in content's form.
+//
+// Headers of the framework stay clear of JSON: the JSON type is the caller's template
+// argument (`parseJsonText<nlohmann::json>(...)`), so only the source file that reads JSON
+// includes the library.
+#pragma once
+
+#include "engine/content/content_fault.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvin::utils {
+
+// "malformed JSON at line 3, column 1: syntax error ..." for the parser's exception.
+std::string malformedJson(const std::exception& failure);
+
+// The value of `text`; none, with a fault of `file` at `at`, when it is malformed.
+template <class Json>
+std::optional<Json> parseJsonText(std::string_view text, const std::string& file,
+                                  engine::ContentFaults& faults, std::string_view at = "$") {
+    try {
+        return Json::parse(text);
+    } catch (const std::exception& failure) {
+        faults.add(file, std::string(at), malformedJson(failure));
+        return std::nullopt;
+    }
+}
+
+}  // namespace torvin::utils
