@@ -34,17 +34,13 @@ std::optional<std::string> stringMember(const nlohmann::json& item, const char* 
 std::optional<LocalizationData> LocalizationData::Parse(std::string_view text,
                                                         const std::string& file,
                                                         engine::ContentFaults& faults) {
-    const std::optional<nlohmann::json> parsed =
-        utils::parseJsonText<nlohmann::json>(text, file, faults);
+    const std::optional<nlohmann::json> parsed = utils::parseJsonObject<nlohmann::json>(
+        text, file, faults,
+        "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
     if (!parsed) {
         return std::nullopt;
     }
     const nlohmann::json& document = *parsed;
-    if (!document.is_object()) {
-        faults.add(file, "$",
-                   "a localisation table is {\"items\": [{\"key\": ..., \"value\": ...}, ...]}");
-        return std::nullopt;
-    }
     const auto items = document.find("items");
     if (items == document.end()) {
         faults.add(file, "$", "the table has no \"items\"");

@@ -45,16 +45,12 @@ void endRead(CustomSettingsState& state) {
 
 std::optional<CustomSettings> CustomSettings::Parse(std::string_view text, const std::string& file,
                                                     engine::ContentFaults& faults) {
-    const std::optional<nlohmann::json> parsed =
-        utils::parseJsonText<nlohmann::json>(text, file, faults);
+    const std::optional<nlohmann::json> parsed = utils::parseJsonObject<nlohmann::json>(
+        text, file, faults, "the custom settings are a JSON object: {\"adsConfig\": {...}}");
     if (!parsed) {
         return std::nullopt;
     }
     const nlohmann::json& document = *parsed;
-    if (!document.is_object()) {
-        faults.add(file, "$", "the custom settings are a JSON object: {\"adsConfig\": {...}}");
-        return std::nullopt;
-    }
     CustomSettings settings;
     const auto ads = document.find("adsConfig");
     if (ads == document.end() || ads->is_null()) {

@@ -29,4 +29,16 @@ std::optional<Json> parseJsonText(std::string_view text, const std::string& file
     }
 }
 
+// The same for a text that must hold an object; `form` says what it should look like.
+template <class Json>
+std::optional<Json> parseJsonObject(std::string_view text, const std::string& file,
+                                    engine::ContentFaults& faults, std::string_view form) {
+    std::optional<Json> value = parseJsonText<Json>(text, file, faults);
+    if (value && !value->is_object()) {
+        faults.add(file, "$", std::string(form));
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace torvin::utils
