@@ -207,8 +207,10 @@ TEST_F(SaveRunTest, ABadFileIsLoggedWithWhatWasWrongAndTheRunStartsFresh) {
     end();
     const std::string good = fileBytes(saveFile());
     ASSERT_GE(good.size(), 48u);
+    // In CBC a byte changed in the last block but one changes the same byte of the last plain
+    // block: the padding byte (1 to 16) becomes 33 to 48, never valid.
     std::string badPadding = good;
-    badPadding.back() = static_cast<char>(badPadding.back() ^ 0x5a);
+    badPadding[good.size() - 17] = static_cast<char>(badPadding[good.size() - 17] ^ 0x20);
 
     struct Case {
         const char* name;
@@ -220,6 +222,7 @@ TEST_F(SaveRunTest, ABadFileIsLoggedWithWhatWasWrongAndTheRunStartsFresh) {
         {"shorter than the vector", good.substr(0, 15), "shorter than its 16-byte vector"},
         {"only the vector", good.substr(0, 16), "a whole number of 16-byte blocks"},
         {"a broken block", good.substr(0, good.size() - 3), "a whole number of 16-byte blocks"},
+        // The block that ends then is JSON text, whose bytes are never valid padding.
         {"a lost last block", good.substr(0, good.size() - 16), "does not decrypt"},
         {"bad padding", badPadding, "does not decrypt"},
     };
