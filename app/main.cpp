@@ -2,6 +2,7 @@
 #include "app/content_tools.h"
 #include "app/options.h"
 #include "app/script_run.h"
+#include "app/stop_request.h"
 #include "app/window_mode.h"
 #include "engine/content/font_file.h"
 #include "engine/content/manifest.h"
@@ -78,8 +79,13 @@ int runHeadless(const app::Options& options) {
         frames = std::max(frames, *scripted);
         outcome.emplace();
     }
-    for (std::size_t frame = 0; frame < frames; ++frame) {
+    std::size_t frame = 0;
+    for (; frame < frames && !app::stopRequested(); ++frame) {
         runtime.runFrame();
+    }
+    if (app::stopRequested()) {
+        engine::log::info("stopping after {} frames: {}", frame, app::stopSignalName());
+        frames = frame;
     }
     const glm::ivec2 screen = runtime.system<engine::Screen>().size();
     engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
@@ -133,6 +139,8 @@ int main(int argc, char** argv) {
                                         ? app::contentDirectory(options)
                                         : std::filesystem::path(options.checkDir));
     }
+    // From here on a SIGINT or SIGTERM ends the run between frames, with a full teardown.
+    app::listenForStopRequests();
     if (options.headless) {
         return runHeadless(options);
     }

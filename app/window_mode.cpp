@@ -3,6 +3,7 @@
 
 #include "app/demo_scenes.h"
 #include "app/script_run.h"
+#include "app/stop_request.h"
 #include "engine/content/manifest.h"
 #include "engine/input/input_system.h"
 #include "engine/log/log.h"
@@ -132,12 +133,16 @@ private:
 int playFrames(const Options& options, engine::Runtime& runtime, engine::Window& window) {
     FramePacer pacer;
     int framesRun = 0;
-    while (window.pumpEvents() && (!options.frames || framesRun < *options.frames)) {
+    while (window.pumpEvents() && !stopRequested() &&
+           (!options.frames || framesRun < *options.frames)) {
         runtime.runFrame();
         ++framesRun;
         if (!window.vsync()) {
             pacer.wait();
         }
+    }
+    if (stopRequested()) {
+        engine::log::info("stopping after {} frames: {}", framesRun, stopSignalName());
     }
     return framesRun;
 }
