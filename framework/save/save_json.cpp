@@ -6,22 +6,12 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace torvin::save {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A member of the wrong shape: the reason names where it is.
-struct WrongShape : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void wrong(const std::string& at, std::string_view expected) {
-    throw WrongShape(at + ": expected " + std::string(expected));
-}
 
 // ---- the fields of each record, in the document's order ----
 //
@@ -120,23 +110,34 @@ Json toJson(const T& record) {
 
 // ---- reading ----
 
-// Each reader sets `into` from `value` found at `at`, or throws WrongShape.
+// Each reader sets `into` from `value`, or throws WrongShape. The place of the fault is only
+// spelled out on the way up from a fault ("[3]", ".value", ...), so a document that reads
+// builds no path at all.
 
-void read(const Json& value, const std::string& at, std::string& into) {
-    if (!value.is_string()) {
-        wrong(at, "a string");
-    }
-    into = value.get<std::string>();
+struct WrongMember {
+    std::string place;  // the path below the reader that caught it, e.g. "[1].value"
+    std::string expected;
+};
+
+[[noreturn]] void expect(std::string_view expected) {
+    throw WrongMember{"", std::string(expected)};
 }
 
-void read(const Json& value, const std::string& at, bool& into) {
+void read(const Json& value, std::string& into) {
+    if (!value.is_string()) {
+        expect("a string");
+    }
+    into = value.get_ref<const std::string&>();
+}
+
+void read(const Json& value, bool& into) {
     if (!value.is_boolean()) {
-        wrong(at, "true or false");
+        expect("true or false");
     }
     into = value.get<bool>();
 }
 
-void read(const Json& value, const std::string& at, std::int32_t& into) {
+void read(const Json& value, std::int32_t& into) {
     if (value.is_number_integer()) {
         const auto whole = value.is_number_unsigned()
                                ? static_cast<long double>(value.get<std::uint64_t>())
@@ -147,33 +148,39 @@ void read(const Json& value, const std::string& at, std::int32_t& into) {
             return;
         }
     }
-    wrong(at, "a whole number within 32 bits");
+    expect("a whole number within 32 bits");
 }
 
-void read(const Json& value, const std::string& at, float& into) {
+void read(const Json& value, float& into) {
     if (!value.is_number()) {
-        wrong(at, "a number");
+        expect("a number");
     }
     const double number = value.get<double>();
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        wrong(at, "a number within the range of a 32-bit float");
+        expect("a number within the range of a 32-bit float");
     }
     into = static_cast<float>(number);
 }
 
 template <Record T>
-void read(const Json& value, const std::string& at, T& into);
+void read(const Json& value, T& into);
 
 // A list is read whole: its entries start from their own initial values.
 template <class Entry>
-void read(const Json& value, const std::string& at, std::vector<Entry>& into) {
+void read(const Json& value, std::vector<Entry>& into) {
     if (!value.is_array()) {
-        wrong(at, "an array");
+        expect("an array");
     }
     std::vector<Entry> list;
+    list.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         Entry entry;
-        read(value[i], at + "[" + std::to_string(i) + "]", entry);
+        try {
+            read(value[i], entry);
+        } catch (WrongMember& fault) {
+            fault.place = "[" + std::to_string(i) + "]" + fault.place;
+            throw;
+        }
         list.push_back(std::move(entry));
     }
     into = std::move(list);
@@ -182,14 +189,20 @@ void read(const Json& value, const std::string& at, std::vector<Entry>& into) {
 // A record: the members the object holds are read, the others keep their values, unknown keys
 // are passed over.
 template <Record T>
-void read(const Json& value, const std::string& at, T& into) {
+void read(const Json& value, T& into) {
     if (!value.is_object()) {
-        wrong(at, "an object");
+        expect("an object");
     }
-    eachField(into, [&value, &at](const char* key, auto& field) {
+    eachField(into, [&value](const char* key, auto& field) {
         const auto found = value.find(key);
-        if (found != value.end()) {
-            read(*found, at + "." + key, field);
+        if (found == value.end()) {
+            return;
+        }
+        try {
+            read(*found, field);
+        } catch (WrongMember& fault) {
+            fault.place = "." + std::string(key) + fault.place;
+            throw;
         }
     });
 }
@@ -210,9 +223,10 @@ engine::Status readSaveDocument(std::string_view text, GameSave& save) {
     }
     GameSave loaded = save;
     try {
-        read(document, "$", loaded);
-    } catch (const WrongShape& failure) {
-        return engine::fail(std::string("the save document has a wrong member: ") + failure.what());
+        read(document, loaded);
+    } catch (const WrongMember& fault) {
+        return engine::fail("the save document has a wrong member: $" + fault.place +
+                            ": expected " + fault.expected);
     }
     loaded.OnAfterDeserialize();
     save = std::move(loaded);
