@@ -34,13 +34,24 @@ function(stravo_configure_target target)
     endif()
 endfunction()
 
+# The kind of our own libraries: static, or shared with STRAVO_SHARED_LIBS.
+if(STRAVO_SHARED_LIBS)
+    set(STRAVO_LIBRARY_KIND SHARED)
+else()
+    set(STRAVO_LIBRARY_KIND STATIC)
+endif()
+
 # Component types register themselves from static objects in their own files, so our
-# libraries are always linked whole (otherwise the linker drops those files). Every link to
+# libraries are always linked whole (otherwise the linker drops those files), and a shared
+# one is always kept on the link line even when nothing names its symbols. Every link to
 # one of them goes through here, so the feature is the same on every edge of the graph.
 function(stravo_link_whole target scope)
     foreach(lib ${ARGN})
         get_target_property(kind ${lib} TYPE)
         if(kind STREQUAL "INTERFACE_LIBRARY")
+            target_link_libraries(${target} ${scope} ${lib})
+        elseif(kind STREQUAL "SHARED_LIBRARY")
+            target_link_options(${target} ${scope} "LINKER:--no-as-needed")
             target_link_libraries(${target} ${scope} ${lib})
         else()
             target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
