@@ -129,6 +129,26 @@ void BM_EncodeAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeAndDecode)->Unit(benchmark::kMicrosecond);
 
+// The document alone, the saver's share above the floor: written from the record, and read back
+// into a fresh record.
+void BM_WriteDocument(benchmark::State& state) {
+    GameSave save = realisticRecord();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(torvin::save::writeSaveDocument(save));
+    }
+}
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadDocument(benchmark::State& state) {
+    GameSave save = realisticRecord();
+    const std::string document = torvin::save::writeSaveDocument(save);
+    for (auto _ : state) {
+        GameSave loaded;
+        benchmark::DoNotOptimize(torvin::save::readSaveDocument(document, loaded));
+    }
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMicrosecond);
+
 // A whole save to disk (document, encryption, synced atomic write) and a whole load.
 void BM_SaveAndLoadOnDisk(benchmark::State& state) {
     const std::filesystem::path folder = benchFolder();

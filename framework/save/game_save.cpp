@@ -60,7 +60,11 @@ void rebuild(EntryMap<Entry>& map, std::vector<Entry>& list, KeyOf keyOf) {
     map.clear();
     for (Entry& entry : list) {
         const std::string key = keyOf(entry);
-        map.findOrAdd(key, entry) = std::move(entry);
+        if (Entry* listed = map.find(key)) {
+            *listed = std::move(entry);
+        } else {
+            map.findOrAdd(key, std::move(entry));
+        }
     }
     list.clear();
 }
