@@ -58,6 +58,7 @@ std::vector<Entry> listOf(const EntryMap<Entry>& map) {
 template <class Entry, class KeyOf>
 void rebuild(EntryMap<Entry>& map, std::vector<Entry>& list, KeyOf keyOf) {
     map.clear();
+    map.reserve(list.size());
     for (Entry& entry : list) {
         const std::string key = keyOf(entry);
         if (Entry* listed = map.find(key)) {
