@@ -79,9 +79,13 @@ int runHeadless(const app::Options& options) {
         frames = std::max(frames, *scripted);
         outcome.emplace();
     }
+    // The starting scene may hand over to another one (the boot scene loads the main scene),
+    // so what counts is that it was the current scene after some frame.
+    bool sceneLoaded = false;
     std::size_t frame = 0;
     for (; frame < frames && !app::stopRequested(); ++frame) {
         runtime.runFrame();
+        sceneLoaded = sceneLoaded || runtime.currentScene().name() == scene;
     }
     if (app::stopRequested()) {
         engine::log::info("stopping after {} frames: {}", frame, app::stopSignalName());
@@ -92,7 +96,7 @@ int runHeadless(const app::Options& options) {
     if (outcome) {
         outcome->report();
     }
-    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+    if (!scene.empty() && frames > 0 && !sceneLoaded) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
     }
