@@ -1,0 +1,28 @@
+#!/bin/sh
+# `stravo --check-levels` as CI runs it: every level of the level order is proven winnable,
+# and the winning script it saves for each wins that level when played as a touch script.
+stravo="$1"
+folder="$2"
+rm -rf "$folder"
+mkdir -p "$folder"
+start=$(date +%s)
+"$stravo" --check-levels --save-scripts "$folder/scripts" > "$folder/check.out" 2>&1
+status=$?
+cat "$folder/check.out"
+echo "the level check took $(( $(date +%s) - start )) s"
+[ "$status" = 0 ] || { echo "--check-levels exits $status"; exit 1; }
+for script in "$folder"/scripts/*.touch; do
+    [ -f "$script" ] || { echo "no winning script was saved"; exit 1; }
+    level=$(basename "$script" .touch)
+    "$stravo" --headless --scene "$level" --data-dir "$folder/data" --script "$script" \
+        > "$folder/replay.out" 2>&1 || { echo "replaying $level failed"; cat "$folder/replay.out"; exit 1; }
+    grep -q "touch script outcome: won" "$folder/replay.out" ||
+        { echo "the saved script of $level does not win it:"; tail -5 "$folder/replay.out"; exit 1; }
+done
+# A level the build does not have is named, and the check fails.
+"$stravo" --check-levels "No Such Level" > "$folder/missing.out" 2>&1
+status=$?
+[ "$status" = 1 ] || { echo "a missing level exits $status, not 1"; cat "$folder/missing.out"; exit 1; }
+grep -q "levels that cannot be won: No Such Level$" "$folder/missing.out" ||
+    { echo "the missing level is not named:"; cat "$folder/missing.out"; exit 1; }
+rm -rf "$folder"
