@@ -17,6 +17,10 @@ engine::Status loadLevel(engine::Runtime& runtime, std::string_view name) {
     if (!runtime.loadScene(name)) {
         return engine::fail(fmt::format("the level \"{}\" cannot be loaded", name));
     }
+    runtime.runFrame();  // the load happens at the end of this frame
+    if (runtime.currentScene().name() != name) {
+        return engine::fail(fmt::format("the level \"{}\" did not load (see the log)", name));
+    }
     return {};
 }
 

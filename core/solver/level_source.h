@@ -14,9 +14,10 @@ class Runtime;
 
 namespace stravo::core {
 
-// Asks `runtime` to load the level `name` fresh (the build's scenes are registered from the
-// content manifest first when the runtime knows none). The level is up after the next frame,
-// as it is when `stravo --scene NAME` starts. The reason when there is no such level.
+// Loads the level `name` into `runtime` (fresh, nothing loaded yet; the build's scenes are
+// registered from the content manifest first when it knows none) and runs the one frame at
+// whose end it loads, as `stravo --scene NAME` does before its first scripted frame. The
+// reason when there is no such level or it did not load.
 engine::Status loadLevel(engine::Runtime& runtime, std::string_view name);
 
 }  // namespace stravo::core

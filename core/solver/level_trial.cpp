@@ -39,10 +39,6 @@ engine::Result<LevelTrial> LevelTrial::begin(engine::Runtime& runtime, std::stri
     if (const engine::Status loaded = loadLevel(runtime, level); !loaded) {
         return loaded.failure();
     }
-    runtime.runFrame();  // the load happens at the end of this frame
-    if (runtime.currentScene().name() != level) {
-        return engine::fail(fmt::format("the level \"{}\" did not load (see the log)", level));
-    }
     LevelTrial trial(runtime);
     if (!runtime.findFirst<Player>() || !runtime.findFirst<PathChooser>() ||
         !engine::Camera::main(runtime)) {

@@ -36,8 +36,7 @@ public:
     // Frames without a hero bullet before a shot counts as settled (bodies still falling).
     static constexpr std::size_t kQuietFrames = 12;
 
-    // Loads `level` into `runtime` (fresh, nothing loaded yet) and runs the frame at whose end
-    // it loads, as `stravo --scene` does before the first frame of its script. The reason when
+    // Loads `level` into `runtime` (fresh, nothing loaded yet; see loadLevel). The reason when
     // the level cannot be loaded or has no hero to press.
     static engine::Result<LevelTrial> begin(engine::Runtime& runtime, std::string_view level);
     // The touch script of the start tap at the centre of a screen of `size`.

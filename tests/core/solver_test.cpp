@@ -142,10 +142,9 @@ bool scriptWinsOnAFreshRun(const std::string& level, const std::string& script) 
     const auto parsed = engine::TouchScript::parse(script, level);
     EXPECT_TRUE(parsed) << (parsed ? "" : parsed.reason());
     if (parsed) {
-        engine::TouchScript delayed;
-        delayed.merge(*parsed, 1);
-        runtime->system<engine::InputSystem>().play(delayed);
-        runtime->runFrames(static_cast<int>(delayed.frameCount()));
+        // loadLevel ran the frame of the load: the script starts on the next, as --script does.
+        runtime->system<engine::InputSystem>().play(*parsed);
+        runtime->runFrames(static_cast<int>(parsed->frameCount()));
     }
     torvin::manager::GameEvent::LevelComplete.unsubscribe(watcher, &watcher);
     return won;
