@@ -5,6 +5,12 @@
 #include "engine/content/placed_template.h"
 #include "engine/content/template.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/ui/slider.h"
+#include "framework/audio/audio_controller.h"
 #include "framework/audio/audio_manager.h"
 #include "framework/audio/audio_player.h"
 #include "tests/support/runtime_fixture.h"
@@ -14,6 +20,7 @@
 
 namespace {
 
+using torvin::audio::AudioController;
 using torvin::audio::AudioManager;
 using torvin::audio::AudioPlayer;
 
@@ -75,6 +82,50 @@ TEST(AudioTemplateTest, TheMusicPlaysAtTheStoredLevelAndOnThroughASceneLoad) {
         ASSERT_EQ(runtime->currentScene().name(), scene);
         EXPECT_EQ(AudioPlayer::instance(), player);
         EXPECT_TRUE(music->isPlaying());
+    }
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+TEST(AudioTemplateTest, TheSoundPanelShowsTheStoredLevelAndItsTogglesMuteAndRestore) {
+    testing_support::TemporaryFolder folder("sound-panel");
+    {
+        engine::Preferences earlier(folder.path());
+        earlier.setFloat("PREF_KEY_MUSIC_VOLUME", -20.0f);
+        ASSERT_TRUE(earlier.flush());
+    }
+    auto runtime = testing_support::makeRuntimeWithData(folder.path());
+    auto& cache = runtime->system<engine::AssetCache>();
+    ASSERT_NE(cache.load<engine::Template>(kTemplate)->makeCopy(*runtime), nullptr);
+    runtime->runFrame();  // the manager restores the stored levels
+
+    engine::SceneObject& canvas = runtime->createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::LayoutRect>();
+    const auto panel = cache.load<engine::Template>("templates/framework/sound_settings.json");
+    ASSERT_NE(panel, nullptr);
+    auto* controller = panel->makeCopy<AudioController>(*runtime, &canvas);
+    ASSERT_NE(controller, nullptr);
+    engine::Slider& slider = *controller->musicSlider;
+    const engine::Image& icon = *controller->musicImage;
+    auto* toggle = icon.object().component<engine::Button>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FLOAT_EQ(slider.value(), -20.0f);
+    EXPECT_EQ(cache.pathOf(icon.picture().get()), "pictures/audio/music_on.png");
+
+    const float defaultLevel = AudioManager::instance()->musicDefaultValue;
+    const struct {
+        float level;
+        const char* icon;
+    } clicks[] = {{-80.0f, "pictures/audio/music_off.png"},
+                  {defaultLevel, "pictures/audio/music_on.png"}};
+    for (const auto& click : clicks) {
+        toggle->click();
+        EXPECT_FLOAT_EQ(slider.value(), click.level);
+        EXPECT_FLOAT_EQ(AudioManager::instance()->audioMixer->getFloat("MusicVolume").value(),
+                        click.level);
+        EXPECT_EQ(cache.pathOf(icon.picture().get()), click.icon);
+        EXPECT_FLOAT_EQ(engine::Preferences(folder.path()).getFloat("PREF_KEY_MUSIC_VOLUME", 0),
+                        click.level);
     }
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
