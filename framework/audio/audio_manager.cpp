@@ -54,6 +54,12 @@ void AudioManager::UpdateSFXVol(float value) {
 void AudioManager::MuteMusic(bool mute) {
     const float begin = mute ? musicValue : kSilentVolume;
     const float end = mute ? kSilentVolume : musicValue;
+    if (begin == end) {
+        // Nothing to fade (the level is silence already). A fade of step 0 would never end
+        // and would hold the parameter there against every later change of the level.
+        applyVolume(musicMixerParameter, begin);
+        return;
+    }
     startRoutine(FadeMusicVol(begin, end, (end - begin) / kFadeSteps, kFadeInterval));
 }
 

@@ -7,13 +7,13 @@
 // - When first active the manager restores both levels: the stored float of each key, or its
 //   default when nothing is stored. Restoring writes nothing: the preferences file changes
 //   only when a level is changed (UpdateMusicVol, UpdateSFXVol), and then it is flushed at once.
-// - Muting fades the music parameter to silence (-80 dB) and back in eleven steps of 0.1 s of
-//   real time, so a paused game (game speed 0) still fades; `musicValue` stays the level the
+// - Muting fades the music parameter to silence (-80 dB) and back in eleven values 0.1 s of
+//   real time apart, so a paused game (game speed 0) still fades; `musicValue` stays the level the
 //   player chose. A fade that is under way is not stopped by the next one: both run, and the
 //   last to end sets the last value.
 // One manager exists at a time (a scene singleton); its object does not outlive its scene
-// unless the content keeps it (the framework's audio template sits under the audio player,
-// which is kept).
+// unless the content keeps it (the framework's audio template puts it on the audio player's
+// object, which is kept).
 #pragma once
 
 #include "engine/audio/audio_mixer.h"
@@ -46,7 +46,8 @@ public:
     void UpdateMusicVol(float value);
     // Sets, applies, stores and flushes the effects level.
     void UpdateSFXVol(float value);
-    // Fades the music to silence, or back from silence to `musicValue`, over about 1 s.
+    // Fades the music to silence, or back from silence to `musicValue`, over about 1 s. With
+    // `musicValue` at silence already it sets silence once and runs no fade.
     void MuteMusic(bool mute);
     // Sets the music parameter to begin, begin + step, ... every `interval` seconds of real
     // time, ending once the next value would pass `end`. With step 0 it never ends.

@@ -183,6 +183,23 @@ TEST_F(AudioManagerTest, AFadeWithoutAStepNeverEndsAndKeepsSettingItsValue) {
     EXPECT_TRUE(manager.isRoutineRunning(fade));
 }
 
+TEST_F(AudioManagerTest, MutingASilentLevelSetsSilenceOnceAndLeavesLaterChangesAlone) {
+    storeBeforeStart(kMusicKey, AudioManager::kSilentVolume);
+    AudioManager& manager = startManager();
+    for (const bool mute : {true, false}) {
+        SCOPED_TRACE(mute ? "mute" : "unmute");
+        mixer->setFloat("MusicVolume", 0.0f);
+        manager.MuteMusic(mute);
+        EXPECT_FLOAT_EQ(mixerVolume("MusicVolume"), AudioManager::kSilentVolume);
+        manager.UpdateMusicVol(-12.0f);
+        for (int frame = 0; frame < 3 * kFramesPerStep; ++frame) {
+            runtime->runFrame();
+        }
+        EXPECT_FLOAT_EQ(mixerVolume("MusicVolume"), -12.0f) << "a fade still holds the level";
+        manager.UpdateMusicVol(AudioManager::kSilentVolume);
+    }
+}
+
 // The settings panel: the manager above, and the sliders, icons and controller of the panel.
 class AudioControllerTest : public AudioManagerTest {
 protected:
