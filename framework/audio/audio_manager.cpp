@@ -5,6 +5,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
 
+#include <cmath>
+
 namespace torvin::audio {
 namespace {
 
@@ -64,12 +66,20 @@ void AudioManager::MuteMusic(bool mute) {
 }
 
 engine::Routine AudioManager::FadeMusicVol(float begin, float end, float step, float interval) {
+    // Ten additions of a tenth of the way rarely land exactly on the end: the sum may pass it
+    // by a rounding error, which would end the fade a whole step short (an unmute to -9.9 dB
+    // would stop at -16.9). A value within a thousandth of a step of the end is the end.
+    const float slack = std::abs(step) * 1e-3f;
     float currentVol = begin;
     for (;;) {
         applyVolume(musicMixerParameter, currentVol);
         currentVol += step;
-        if ((step > 0.0f && currentVol > end) || (step < 0.0f && currentVol < end)) {
+        if ((step > 0.0f && currentVol > end + slack) ||
+            (step < 0.0f && currentVol < end - slack)) {
             co_return;
+        }
+        if (std::abs(currentVol - end) <= slack) {
+            currentVol = end;
         }
         co_await engine::waitRealSeconds(interval);
     }

@@ -131,15 +131,17 @@ TEST_F(AudioManagerTest, AFadeSetsElevenValuesTenthsOfARealSecondApartAtGameSpee
     const struct {
         const char* name;
         bool mute;
-        float from;
-        float to;
+        float level;  // the player's music level
     } cases[] = {
-        {"mute: from the level down to silence", true, -20.0f, -80.0f},
-        {"unmute: from silence back up to the level", false, -80.0f, -20.0f},
+        {"mute: from the level down to silence", true, -20.0f},
+        {"unmute: from silence back up to the level", false, -20.0f},
+        // Tenths of these ways do not add up exactly in floats.
+        {"unmute to a level a slider gives", false, -9.9f},
+        {"mute from a level a slider gives", true, -59.9f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        storeBeforeStart(kMusicKey, -20.0f);
+        storeBeforeStart(kMusicKey, c.level);
         AudioManager& manager = startManager();
         runtime->clock().setGameSpeed(0.0f);
         mixer->setFloat("MusicVolume", 0.0f);  // so the fade's first value shows as a change
@@ -160,12 +162,14 @@ TEST_F(AudioManagerTest, AFadeSetsElevenValuesTenthsOfARealSecondApartAtGameSpee
         }
 
         ASSERT_EQ(changes.size(), 11u);
-        const float step = (c.to - c.from) / 10.0f;
+        const float from = c.mute ? c.level : AudioManager::kSilentVolume;
+        const float to = c.mute ? AudioManager::kSilentVolume : c.level;
         for (int k = 0; k < 11; ++k) {
             EXPECT_EQ(changes[k].first, kFramesPerStep * k) << "value " << k;
-            EXPECT_FLOAT_EQ(changes[k].second, c.from + step * k) << "value " << k;
+            EXPECT_NEAR(changes[k].second, from + (to - from) * k / 10.0f, 1e-3f) << "value " << k;
         }
-        EXPECT_FLOAT_EQ(manager.musicValue, -20.0f) << "the chosen level is kept";
+        EXPECT_EQ(changes.back().second, to) << "the fade ends on its end exactly";
+        EXPECT_FLOAT_EQ(manager.musicValue, c.level) << "the chosen level is kept";
         testing_support::tearDownAndExpectNoHandlers(runtime);
     }
 }
