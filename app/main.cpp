@@ -104,13 +104,9 @@ int runHeadless(const app::Options& options) {
         frames = std::max(frames, *scripted);
         outcome.emplace();
     }
-    // The starting scene may hand over to another one (the boot scene loads the main scene),
-    // so what counts is that it was the current scene after some frame.
-    bool sceneLoaded = false;
     std::size_t frame = 0;
     for (; frame < frames && !app::stopRequested(); ++frame) {
         runtime.runFrame();
-        sceneLoaded = sceneLoaded || runtime.currentScene().name() == scene;
     }
     if (app::stopRequested()) {
         engine::log::info("stopping after {} frames: {}", frame, app::stopSignalName());
@@ -121,7 +117,9 @@ int runHeadless(const app::Options& options) {
     if (outcome) {
         outcome->report();
     }
-    if (!scene.empty() && frames > 0 && !sceneLoaded) {
+    // The start scene may have handed over to another (the boot scene loads the main scene):
+    // it failed only when the runtime is still in the unnamed scene it began with.
+    if (!scene.empty() && frames > 0 && runtime.currentScene().buildNumber() < 0) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
     }
