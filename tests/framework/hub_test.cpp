@@ -155,6 +155,25 @@ TEST(HubStartTest, WithoutSettingsItSaysSoAndStillStarts) {
     EXPECT_EQ(run.runtime->currentScene().name(), scene) << "no main scene to load";
 }
 
+TEST(HubStartTest, AnInterfaceRootOutsideTheHubIsReported) {
+    for (const bool below : {true, false}) {
+        SCOPED_TRACE(below ? "below the hub" : "elsewhere");
+        auto runtime = testing_support::makeRuntime();
+        engine::SceneObject& elsewhere = runtime->createObject("Canvas");
+        engine::SceneObject& root = runtime->createBuildingObject("TorvinManager", nullptr);
+        engine::SceneObject& child = runtime->createBuildingObject("UICanvas", &root);
+        auto& hub = root.addComponent<TorvinManager>();
+        hub.gameSettings = settingsWith({1});
+        hub.UICanvas = below ? &child : &elsewhere;
+        engine::ScopedLogCapture log;
+        runtime->finishBuilding(root);
+        EXPECT_EQ(log.errors("TorvinManager on \"TorvinManager\": UICanvas \"Canvas\" is not below "
+                             "the hub's object, so its screens will not survive a scene load"),
+                  below ? 0 : 1);
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
+}
+
 TEST(HubStartTest, TwoRunsOnOneFolderCountOneThenTwoAndKeepACompletedLevel) {
     testing_support::TemporaryFolder data("hub");
     {
