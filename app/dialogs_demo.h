@@ -1,6 +1,10 @@
-// "DialogsDemo", a scene built in code that shows the framework's dialog screens as a player
-// meets them: a confirmation open over a level-coloured backdrop and a toast below it. For
-// looking at the screens' art and layout (stravo --scene DialogsDemo --screenshot FILE).
+// Scenes built in code that show the framework's dialog screens as a player meets them, over
+// a level-coloured backdrop, for looking at their art and layout
+// (stravo --scene DialogsDemo --screenshot FILE):
+//   DialogsDemo   a confirmation and a toast below it
+//   TutorialDemo  the tutorial's first page
+//   MessageDemo   the message box with a message
+//   MaskDemo      the wait screen
 #pragma once
 
 #include "engine/scene/scene.h"

@@ -101,25 +101,23 @@ def tutorial_press():
 
 
 def tutorial_draw():
-    layers = hero(44, 200)
-    # The path: dots on a curve from the hero's gun round the hostage to the enemy.
-    points = []
-    for k in range(26):
-        t = k / 25
-        angle = math.pi * (1.15 - 1.3 * t)
-        points.append((128 + 92 * math.cos(angle) * (0.9 + 0.1 * t),
-                       150 - 104 * math.sin(angle) * (0.7 + 0.3 * t)))
-    for x, y in points[2:-1]:
-        layers.append((disc(x, y, 5), hex_colour("#3d7be0", 230)))
-    # The hostage (spared, in the middle) and the enemy (the target, top right).
+    # The hero bottom left, the enemy top right and the hostage on the straight line between
+    # them; the drawn path bends round below the hostage and rises into the enemy.
+    layers = hero(44, 212)
+    start, bend, end = (84, 214), (250, 250), (212, 80)
+    for k in range(2, 24):
+        t = k / 24
+        x = (1 - t) ** 2 * start[0] + 2 * (1 - t) * t * bend[0] + t * t * end[0]
+        y = (1 - t) ** 2 * start[1] + 2 * (1 - t) * t * bend[1] + t * t * end[1]
+        layers.append((disc(x, y, 5), hex_colour("#3d7be0")))
     layers += [
-        (disc(128, 132, 26), hex_colour("#f2b418")),
-        (disc(128, 132, 18), hex_colour("#ffd96a")),
-        (disc(214, 56, 26), hex_colour("#d83c3c")),
-        (disc(214, 56, 18), hex_colour("#f06a5f")),
-        (segment(202, 44, 226, 68, 3.5), hex_colour("#ffffff")),
-        (segment(226, 44, 202, 68, 3.5), hex_colour("#ffffff")),
-        (star(128, 132, 11, 4.5), hex_colour("#ffffff")),
+        (disc(128, 128, 26), hex_colour("#f2b418")),
+        (disc(128, 128, 18), hex_colour("#ffd96a")),
+        (star(128, 128, 11, 4.5), hex_colour("#ffffff")),
+        (disc(212, 44, 26), hex_colour("#d83c3c")),
+        (disc(212, 44, 18), hex_colour("#f06a5f")),
+        (segment(200, 32, 224, 56, 3.5), hex_colour("#ffffff")),
+        (segment(224, 32, 200, 56, 3.5), hex_colour("#ffffff")),
     ]
     return 256, 256, layers
 

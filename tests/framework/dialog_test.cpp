@@ -63,11 +63,15 @@ TEST_F(Dialogs, AConfirmationOpensAtOnceAndAnswersOnceAfterItsClose) {
         const char* name;
         void (ConfirmCanvasController::*press)();
         const char* answer;
+        float lowestPitch;  // of the click each press plays
+        float highestPitch;
     };
     const Case cases[] = {
-        {"confirm", &ConfirmCanvasController::Confirm, "answer yes"},
-        {"cancel", &ConfirmCanvasController::Cancel, "answer no"},
+        {"confirm", &ConfirmCanvasController::Confirm, "answer yes", 1.0f, 1.0f},
+        {"cancel", &ConfirmCanvasController::Cancel, "answer no", 0.6f, 0.8f},
     };
+    addAudioPlayer();
+    std::size_t clicksBefore = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         journal.clear();
@@ -90,6 +94,13 @@ TEST_F(Dialogs, AConfirmationOpensAtOnceAndAnswersOnceAfterItsClose) {
                                             {pressed + 0.75, c.answer}}))
             << "one close, one answer, after the close";
         EXPECT_FALSE(screen) << "the screen is gone once it has answered";
+        const std::vector<float> pitches = clickPitches();
+        ASSERT_EQ(pitches.size(), clicksBefore + 2) << "each press clicks, answered or not";
+        for (std::size_t i = clicksBefore; i < pitches.size(); ++i) {
+            EXPECT_GE(pitches[i], c.lowestPitch);
+            EXPECT_LE(pitches[i], c.highestPitch);
+        }
+        clicksBefore = pitches.size();
     }
 }
 
@@ -110,14 +121,18 @@ TEST_F(Dialogs, TheTutorialStepsWithinItsPages) {
         int pages;
         std::vector<std::string> moves;  // "next" or "prev"
         std::vector<int> indices;        // the page after each move
+        std::size_t clicks;              // one for each move that changes the page
     };
     const Case cases[] = {
-        {"one page never moves", 1, {"next", "prev", "next"}, {0, 0, 0}},
+        {"one page never moves", 1, {"next", "prev", "next"}, {0, 0, 0}, 0},
         {"three pages",
          3,
          {"prev", "next", "next", "next", "prev", "prev", "prev"},
-         {0, 1, 2, 2, 1, 0, 0}},
+         {0, 1, 2, 2, 1, 0, 0},
+         4},
     };
+    addAudioPlayer();
+    std::size_t clicksBefore = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& tutorial = makeConfirmation<TutorialController>();
@@ -138,6 +153,12 @@ TEST_F(Dialogs, TheTutorialStepsWithinItsPages) {
                 EXPECT_EQ(pages[i]->activeFlag(), static_cast<int>(i) == c.indices[m]);
             }
         }
+        const std::vector<float> pitches = clickPitches();
+        EXPECT_EQ(pitches.size(), clicksBefore + c.clicks);
+        for (std::size_t i = clicksBefore; i < pitches.size(); ++i) {
+            EXPECT_FLOAT_EQ(pitches[i], 1.0f);
+        }
+        clicksBefore = pitches.size();
         tutorial.object().destroy();
         runtime->runFrame();
     }

@@ -2,6 +2,8 @@
 
 #include "engine/content/registration.h"
 #include "engine/ui/image.h"
+#include "framework/audio/audio_player.h"
+#include "tests/audio/audio_fixture.h"
 
 #include <cmath>
 
@@ -38,6 +40,27 @@ void PanelTest::runUntil(double seconds) {
     while (now() < seconds - 1e-6) {
         runtime->runFrame();
     }
+}
+
+void PanelTest::addAudioPlayer() {
+    engine::SceneObject& audio = runtime->createObject("Audio");
+    auto& player = audio.addComponent<torvin::audio::AudioPlayer>();
+    for (int i = 0; i < 8; ++i) {
+        effects_.push_back(
+            &runtime->createObject("SFX", &audio).addComponent<engine::AudioSource>());
+        player.sfxAudioSourcePool.emplace_back(effects_.back());
+    }
+    player.buttonClip = clipOf(600.0);
+}
+
+std::vector<float> PanelTest::clickPitches() const {
+    std::vector<float> pitches;
+    for (const engine::AudioSource* source : effects_) {
+        if (source->isPlaying()) {
+            pitches.push_back(source->m_pitch);
+        }
+    }
+    return pitches;
 }
 
 TestPanel PanelTest::makePanel(const std::string& name, engine::SceneObject* parent) {

@@ -3,6 +3,7 @@
 // what the panels raise and call back.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/group_control.h"
@@ -70,6 +71,15 @@ protected:
     TestPanel makePanel(const std::string& name, engine::SceneObject* parent = nullptr);
     // A tap in the middle of the screen, where every test panel has its button.
     void tapMiddle() { tap({540.0f, 960.0f}); }
+
+    // An audio player whose effects play on a pool of sources, long enough to stay playing
+    // through a test.
+    void addAudioPlayer();
+    // The pitches of the clicks played so far, in the order they were played.
+    std::vector<float> clickPitches() const;
+
+private:
+    std::vector<engine::AudioSource*> effects_;
 };
 
 }  // namespace testing_support

@@ -185,6 +185,38 @@ TEST_F(Panels, TouchesAreRefusedOnlyWhileTheContentFades) {
     EXPECT_FALSE(made.content->object().activeFlag());
 }
 
+TEST_F(Panels, OpenAndCloseClickOnlyWhenTheirSoundIsSet) {
+    struct Case {
+        bool openSFX;
+        bool closeSFX;
+        std::vector<std::pair<float, float>> clicks;  // the pitch range of each click
+    };
+    const Case cases[] = {
+        {false, false, {}},
+        {true, false, {{1.0f, 1.0f}}},
+        {false, true, {{0.6f, 0.8f}}},
+        {true, true, {{1.0f, 1.0f}, {0.6f, 0.8f}}},
+    };
+    addAudioPlayer();
+    std::size_t clicksBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("open {}, close {}", c.openSFX, c.closeSFX));
+        TestPanel made = makePanel("P");
+        made.panel->openSFX = c.openSFX;
+        made.panel->closeSFX = c.closeSFX;
+        made.panel->Open();
+        made.panel->Close();
+        const std::vector<float> pitches = clickPitches();
+        ASSERT_EQ(pitches.size(), clicksBefore + c.clicks.size());
+        for (std::size_t i = 0; i < c.clicks.size(); ++i) {
+            EXPECT_GE(pitches[clicksBefore + i], c.clicks[i].first);
+            EXPECT_LE(pitches[clicksBefore + i], c.clicks[i].second);
+        }
+        clicksBefore = pitches.size();
+        made.screen->destroy();
+    }
+}
+
 TEST_F(Panels, AScreenCreatedAndOpenedAtOnceStaysVisible) {
     // The first-activation step runs before the first Open, so the frame's later first
     // activation hides nothing.
