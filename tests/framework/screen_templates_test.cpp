@@ -140,6 +140,13 @@ TEST_F(ScreenTemplates, TheMessageBoxClosesByItsButton) {
     EXPECT_EQ(screen->find("Content/Card/Title/Text")->component<engine::TextLabel>()->text(),
               "Title");
     EXPECT_EQ(screen->find("Content/Card/Text")->component<engine::TextLabel>()->text(), "Body");
+    // The box's labels take the font of the language (the template lays them out in bold).
+    const auto* localization = torvin::localization::LocalizationManager::Find(*runtime);
+    ASSERT_NE(localization, nullptr);
+    const char* family = localization->isChinese() ? "WenQuanYi Micro Hei" : "DejaVu Sans";
+    for (const char* label : {"Content/Card/Title/Text", "Content/Card/Text"}) {
+        EXPECT_EQ(screen->find(label)->component<engine::TextLabel>()->font(), family) << label;
+    }
     tapOn(*screen, "Content/Card/OK");
     runUntil(now() + 1.0);
     EXPECT_FALSE(shown(*screen));
