@@ -211,7 +211,8 @@ def message_screen():
 
 def mask_screen():
     root = "MaskScreen"
-    # The captions as laid out, until the hub's ShowMask writes the text of its key.
+    # The captions as laid out, until the hub's ShowMask writes the text of its key. The
+    # Chinese one starts hidden, so without a localisation manager the English one shows.
     caption = lambda name, laid_out, font: obj(name, [
         rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -170], [900, 200]),
         label(laid_out, 54, WHITE, font, "MiddleCenter")])
@@ -223,7 +224,7 @@ def mask_screen():
                 obj("Mark", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 60], [220, 220]),
                              image("spinner.png", WHITE, raycast=False)]),
                 caption("Caption EN", "Please wait…", "DejaVu Sans Bold"),
-                caption("Caption CN", "请稍候…", "WenQuanYi Micro Hei"),
+                dict(caption("Caption CN", "请稍候…", "WenQuanYi Micro Hei"), active=False),
             ])}
 
 
