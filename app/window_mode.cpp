@@ -2,6 +2,7 @@
 #include "app/window_mode.h"
 
 #include "app/demo_scenes.h"
+#include "app/dialogs_demo.h"
 #include "app/script_run.h"
 #include "app/stop_request.h"
 #include "engine/content/manifest.h"
@@ -98,6 +99,7 @@ std::string startSceneName(const Options& options, engine::Runtime& runtime,
 engine::Result<std::string> loadStartScene(const Options& options, engine::Runtime& runtime) {
     const std::optional<engine::ContentManifest> manifest = engine::loadManifestScenes(runtime);
     addDemoScenes(runtime.scenes());
+    addDialogsDemo(runtime.scenes());
     const std::string scene = startSceneName(options, runtime, manifest);
     if (!runtime.scenes().find(scene)) {
         std::string known;
