@@ -2,7 +2,8 @@
 // and decoded by the encrypted saver, and saved to and loaded from disk, beside the bare
 // cryptographic floor of the same bytes measured in the same run (PBKDF2-HMAC-SHA1 with 1000
 // iterations and AES-256-CBC, once to write and once to read). The saver should stay within
-// 1.2 times the floor in memory; the disk figure adds the synced atomic write.
+// 1.2 times the floor in memory; the document written and read alone is its share above the
+// floor; the disk figure adds the synced atomic write.
 #include "framework/save/data_saver.h"
 #include "framework/save/game_save.h"
 #include "framework/save/save_json.h"
