@@ -353,4 +353,60 @@ TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }
 
+// Keys: what a frame's input stage makes of the downs and ups queued before it.
+TEST(Keys, WentDownHeldAndWentUpFollowTheQueuedEventsFrameByFrame) {
+    auto runtime = testing_support::makeRuntime();
+    auto& input = runtime->system<engine::InputSystem>();
+    using engine::Key;
+    struct Frame {
+        std::vector<std::pair<Key, bool>> queued;  // key, down
+        bool wentDown, held, wentUp;
+    };
+    const std::vector<Frame> frames{
+        {{{Key::G, true}}, true, true, false},
+        {{}, false, true, false},                // held: it went down once only
+        {{{Key::G, true}}, false, true, false},  // a repeat is not a new press
+        {{{Key::G, false}}, false, false, true},
+        {{{Key::G, true}, {Key::G, false}}, true, false, true},  // tapped between two frames
+        {{{Key::G, false}}, false, false, false},                // an up of a key that is up
+        {{{Key::A, true}}, false, false, false},                 // another key
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const auto& [key, down] : frames[i].queued) {
+            down ? input.keyDown(key) : input.keyUp(key);
+        }
+        runtime->runFrame();
+        EXPECT_EQ(input.keyWentDown(Key::G), frames[i].wentDown) << "frame " << i;
+        EXPECT_EQ(input.keyHeld(Key::G), frames[i].held) << "frame " << i;
+        EXPECT_EQ(input.keyWentUp(Key::G), frames[i].wentUp) << "frame " << i;
+    }
+    EXPECT_TRUE(input.keyHeld(Key::A));
+    EXPECT_FALSE(input.keyWentDown(Key::Unknown));
+    input.keyDown(Key::Unknown);  // ignored, and never out of range
+    input.keyDown(Key::Count);
+    runtime->runFrame();
+    EXPECT_FALSE(input.keyWentDown(Key::A));
+}
+
+TEST(Keys, NamesReadBackToTheirKeysInAnyCase) {
+    using engine::Key;
+    for (const auto& [name, key] :
+         std::vector<std::pair<std::string, Key>>{{"G", Key::G},
+                                                  {"g", Key::G},
+                                                  {"7", static_cast<Key>('7')},
+                                                  {"space", Key::Space},
+                                                  {"Enter", Key::Enter},
+                                                  {"F1", Key::F1},
+                                                  {"f12", Key::F12},
+                                                  {"Escape", Key::Escape}}) {
+        const auto read = engine::keyFromName(name);
+        ASSERT_TRUE(read.has_value()) << name;
+        EXPECT_EQ(*read, key) << name;
+        EXPECT_EQ(engine::keyFromName(engine::keyName(key)), key) << name;
+    }
+    for (const std::string bad : {"", "GG", "F0", "F13", "F1x", "Shift", "?"}) {
+        EXPECT_FALSE(engine::keyFromName(bad).has_value()) << bad;
+    }
+}
+
 }  // namespace
