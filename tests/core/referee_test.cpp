@@ -184,8 +184,8 @@ TEST_F(LevelButtons, NextGoesThroughTheLevelsInOrderAndAfterTheLastToTheFirst) {
     const struct {
         const char* scene;
         std::int32_t number;
-    } visits[] = {{"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}, {"Rescue", 2},
-                  {"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}};
+    } visits[] = {{"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1},
+                  {"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1}};
     for (const auto& visit : visits) {
         overlay().NextLevel();
         runtime->runFrames(2);
@@ -204,9 +204,9 @@ TEST_F(LevelButtons, FromASceneThatIsNoLevelNextGoesOnFromTheStoredNumber) {
     const struct {
         std::int32_t stored;
         const char* next;
-    } cases[] = {{0, "Sandbox"},  {2, "Boss"},
-                 {4, "Sandbox"},  {99, "Sandbox"},
-                 {-5, "Sandbox"}, {std::numeric_limits<std::int32_t>::max(), "Sandbox"}};
+    } cases[] = {{0, "Rescue"},  {1, "Boss"},
+                 {3, "Rescue"},  {99, "Rescue"},
+                 {-5, "Rescue"}, {std::numeric_limits<std::int32_t>::max(), "Rescue"}};
     for (const auto& c : cases) {
         runtime->loadScene("Example");
         runtime->runFrames(2);
