@@ -84,17 +84,19 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
 }
 
 void InputSystem::onInput() {
-    applyKeys();
     std::vector<PointerEvent> batch;
     batch.swap(queued_);
     if (scriptPlayed_ < scripted_.frameCount()) {
         const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);
         batch.insert(batch.end(), events.begin(), events.end());
+        const std::span<const KeyEvent> keys = scripted_.keys(scriptPlayed_);
+        queuedKeys_.insert(queuedKeys_.end(), keys.begin(), keys.end());
         if (++scriptPlayed_ == scripted_.frameCount()) {
             scripted_ = TouchScript();
             scriptPlayed_ = 0;
         }
     }
+    applyKeys();
     for (const PointerEvent& event : batch) {
         dispatch(event);
     }

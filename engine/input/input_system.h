@@ -14,7 +14,8 @@
 // Events queued while dispatching wait for the next frame.
 //
 // Keys: the window (or a test, or a touch script) queues key downs and ups; the input stage
-// applies everything queued since the last one, in order, and from then until the next
+// applies everything queued since the last one, in order (a script's keys of the frame
+// last), and from then until the next
 // input stage `keyWentDown` answers whether a key went down in it (a press and release
 // between two frames still went down), `keyHeld` whether it is down after it.
 #pragma once
@@ -75,10 +76,6 @@ public:
     void onTeardown() override;
 
 private:
-    struct KeyEvent {
-        Key key;
-        bool down;
-    };
     static bool known(Key key) { return key > Key::Unknown && key < Key::Count; }
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     void dispatch(const PointerEvent& event);

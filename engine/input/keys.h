@@ -36,6 +36,12 @@ enum class Key : int {
 
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
+// A key going down or up.
+struct KeyEvent {
+    Key key = Key::Unknown;
+    bool down = true;
+};
+
 // The key of a letter or digit character (either case), or Unknown.
 Key keyOfCharacter(char character);
 // "G", "7", "Space", "F5"...; "Unknown" for a key without a name.

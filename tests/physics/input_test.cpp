@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -290,8 +291,13 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         const char* error;
     } cases[] = {
         {"down 1 2\njump 3 4",
-         "t.touch:2: unknown command \"jump\" (expected down, move, up or wait)"},
+         "t.touch:2: unknown command \"jump\" (expected down, move, up, keydown, keyup or wait)"},
         {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
+        {"keydown", "t.touch:1: \"keydown\" takes one key name"},
+        {"keyup G H", "t.touch:1: \"keyup\" takes one key name"},
+        {"down 1 2 ; keydown Shift",
+         "t.touch:1: \"Shift\" is not a key (a letter, a digit, Space, Enter, Escape, Tab, "
+         "Backspace, Left, Right, Up, Down or F1 to F12)"},
         {"move 1 2 3 4", "t.touch:1: \"move\" takes X Y and an optional pointer id"},
         {"up 1 abc", "t.touch:1: \"abc\" is not a number of pixels"},
         {"up 1 nan", "t.touch:1: \"nan\" is not a number of pixels"},
@@ -386,6 +392,32 @@ TEST(Keys, WentDownHeldAndWentUpFollowTheQueuedEventsFrameByFrame) {
     input.keyDown(Key::Count);
     runtime->runFrame();
     EXPECT_FALSE(input.keyWentDown(Key::A));
+}
+
+TEST(Keys, AScriptsKeyLinesReachTheInputSystemInTheirFrames) {
+    const auto script = engine::TouchScript::parse(
+        "keydown G ; keyup G\nwait 1\nkeydown space\nkeyup Space\n", "keys.touch");
+    ASSERT_TRUE(script) << script.reason();
+    EXPECT_EQ(script->frameCount(), 4u);
+    EXPECT_EQ(script->eventCount(), 4u);
+    auto runtime = testing_support::makeRuntime();
+    auto& input = runtime->system<engine::InputSystem>();
+    input.play(*script);
+    using engine::Key;
+    const std::vector<std::array<bool, 3>> expected{
+        // G went down, Space went down, Space held
+        {true, false, false},
+        {false, false, false},
+        {false, true, true},
+        {false, false, false},
+    };
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+        runtime->runFrame();
+        EXPECT_EQ(input.keyWentDown(Key::G), expected[frame][0]) << "frame " << frame;
+        EXPECT_EQ(input.keyWentDown(Key::Space), expected[frame][1]) << "frame " << frame;
+        EXPECT_EQ(input.keyHeld(Key::Space), expected[frame][2]) << "frame " << frame;
+    }
+    EXPECT_FALSE(input.keyHeld(Key::G));
 }
 
 TEST(Keys, NamesReadBackToTheirKeysInAnyCase) {
