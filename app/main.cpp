@@ -9,6 +9,7 @@
 #include "engine/content/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
+#include "engine/platform/desktop_activity.h"
 #include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/type_registry.h"
@@ -46,6 +47,9 @@ engine::RuntimeOptions runtimeOptionsOf(const app::Options& options,
     runtimeOptions.contentDirectory = app::contentDirectory(options);
     runtimeOptions.fontSearchPaths = engine::desktopFontFolders();
     runtimeOptions.systemLanguage = options.language;
+    runtimeOptions.nativeActivity = [ending = options.adEnding](engine::NativeBridge& bridge) {
+        return std::make_unique<engine::DesktopActivity>(bridge, ending);
+    };
     return runtimeOptions;
 }
 

@@ -53,7 +53,10 @@ std::string usage() {
            "  --script FILE        play the touch script FILE (docs/input.md), headless or in the\n"
            "                       window, and log every pointer event and what it reached\n"
            "  --language en|zh     the device's language for this run (English, or simplified\n"
-           "                       Chinese) instead of the one the locale variables give\n";
+           "                       Chinese) instead of the one the locale variables give\n"
+           "  --ads watched|closed|failed|never  how every ad of the desktop host ends: a\n"
+           "                       video watched to the end (the default), closed early,\n"
+           "                       failing to show, or no ad ever ready\n";
 }
 
 engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) {
@@ -146,6 +149,17 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
                 error = "--language takes en or zh, not \"" + text + "\"";
                 break;
             }
+        } else if (a == "--ads") {
+            if (!value(text)) {
+                break;
+            }
+            const std::optional<engine::DesktopAdEnding> ending =
+                engine::parseDesktopAdEnding(text);
+            if (!ending) {
+                error = "--ads takes watched, closed, failed or never, not \"" + text + "\"";
+                break;
+            }
+            o.adEnding = *ending;
         } else if (a == "--size") {
             if (!value(text)) {
                 break;

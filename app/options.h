@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/log/result.h"
+#include "engine/platform/desktop_ad_networks.h"
 #include "engine/platform/system_language.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct Options {
     std::string script;  // a touch script to play (headless or in the window)
     // --language en|zh: the device's language in place of what the locale says.
     std::optional<engine::SystemLanguage> language;
+    // --ads watched|closed|failed|never: how every ad of the desktop host ends.
+    engine::DesktopAdEnding adEnding = engine::DesktopAdEnding::Watched;
     int width = 540;
     int height = 960;
 };

@@ -29,7 +29,8 @@ std::string utcNow() {
 
 }  // namespace
 
-DesktopActivity::DesktopActivity(NativeBridge& bridge) : bridge_(&bridge) {
+DesktopActivity::DesktopActivity(NativeBridge& bridge, DesktopAdEnding adEnding)
+    : bridge_(&bridge), adNetworks_(bridge, adEnding) {
     const std::filesystem::path& folder = bridge.runtime().options().dataDirectory;
     if (!folder.empty()) {
         analyticsFile_ = folder / kAnalyticsFile;
@@ -45,7 +46,10 @@ DesktopActivity::DesktopActivity(NativeBridge& bridge) : bridge_(&bridge) {
         });
     }
     handleQuery("isPackageInstalled", [](const NativeArguments&) { return false; });
+    adNetworks_.install(*this);
 }
+
+DesktopActivity::~DesktopActivity() = default;
 
 void DesktopActivity::call(std::string_view method, const NativeArguments& arguments) {
     const auto found = calls_.find(method);

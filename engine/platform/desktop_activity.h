@@ -8,13 +8,14 @@
 //   numbers; bytes that are not UTF-8 written as U+FFFD). Without a data folder the events are
 //   only logged; a file that cannot be written is reported and the run goes on.
 // - "isPackageInstalled": false, whatever the package (no store apps on a desktop).
-// - "removeSlash" and the ads methods: a log line each ("desktop host: showBannerAd(...)").
+// - "removeSlash": a log line. The ads methods: the simulated ad networks of
+//   desktop_ad_networks.h, ending every ad as the activity's ending says.
 // - any other call: a log line that the host has no such method; any other query: none, so
 //   the caller takes its default.
-// The simulated ad networks replace the ads methods' entries with handleCall / handleQuery;
-// they answer through bridge().post(...) as a phone's host would.
+// A test or a tool may still replace any method's entry with handleCall / handleQuery.
 #pragma once
 
+#include "engine/platform/desktop_ad_networks.h"
 #include "engine/platform/native_activity.h"
 
 #include <filesystem>
@@ -33,7 +34,9 @@ public:
     using CallHandler = std::function<void(const NativeArguments&)>;
     using QueryHandler = std::function<std::optional<bool>(const NativeArguments&)>;
 
-    explicit DesktopActivity(NativeBridge& bridge);
+    explicit DesktopActivity(NativeBridge& bridge,
+                             DesktopAdEnding adEnding = DesktopAdEnding::Watched);
+    ~DesktopActivity() override;
 
     void call(std::string_view method, const NativeArguments& arguments) override;
     std::optional<bool> query(std::string_view method, const NativeArguments& arguments) override;
@@ -45,6 +48,8 @@ public:
     NativeBridge& bridge() const { return *bridge_; }
     // The analytics file (empty without a data folder).
     const std::filesystem::path& analyticsFile() const { return analyticsFile_; }
+    // The simulated ad networks.
+    DesktopAdNetworks& adNetworks() { return adNetworks_; }
 
 private:
     void appendAnalytics(std::string_view method, const NativeArguments& arguments) const;
@@ -53,6 +58,7 @@ private:
     std::filesystem::path analyticsFile_;
     std::map<std::string, CallHandler, std::less<>> calls_;
     std::map<std::string, QueryHandler, std::less<>> queries_;
+    DesktopAdNetworks adNetworks_;
 };
 
 }  // namespace engine

@@ -110,7 +110,30 @@ private:
     bool ok_ = true;
 };
 
+nlohmann::ordered_json toJson(const AdsIds& ids) {
+    return {{"weight", ids.weight}, {"adsIds", ids.adsIds}};
+}
+
+nlohmann::ordered_json toJson(const AdsData& data) {
+    return {{"key", data.key},
+            {"appid", data.appid},
+            {"bannerAds", toJson(data.bannerAds)},
+            {"interstitialAds", toJson(data.interstitialAds)},
+            {"rewardedVideoAds", toJson(data.rewardedVideoAds)},
+            {"nativeAds", toJson(data.nativeAds)},
+            {"splashAds", toJson(data.splashAds)}};
+}
+
 }  // namespace
+
+std::string AdsConfig::ToJson() const {
+    nlohmann::ordered_json networks = nlohmann::ordered_json::array();
+    for (const AdsData& data : adsDatas) {
+        networks.push_back(toJson(data));
+    }
+    const nlohmann::ordered_json document = {{"version", version}, {"adsDatas", networks}};
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::optional<AdsConfig> AdsConfig::FromJson(std::string_view text, const std::string& file,
                                              engine::ContentFaults& faults, std::string_view at) {

@@ -49,6 +49,9 @@ struct AdsConfig {
     static std::optional<AdsConfig> FromJson(std::string_view text, const std::string& file,
                                              engine::ContentFaults& faults,
                                              std::string_view at = "$");
+    // The compact JSON, every field written in declaration order: what the activity and the
+    // stored preference take.
+    std::string ToJson() const;
 };
 
 }  // namespace torvin::bridge

@@ -4,6 +4,7 @@
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
+#include "framework/bridge/ads_manager.h"
 #include "framework/bridge/analytics_manager.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/constants.h"
@@ -129,9 +130,8 @@ void TorvinManager::CreateServices() {
     if (!shopItems().empty()) {
         // The shop manager: shopManager_ = &object().addComponent<shop::ShopManager>();
     }
-    [[maybe_unused]] engine::SceneObject& adsObject =
-        runtime().createObject(std::string(kAdsObjectName), &object());
-    // The ads manager: adsManager_ = &adsObject.addComponent<bridge::AdsManager>();
+    engine::SceneObject& adsObject = runtime().createObject(std::string(kAdsObjectName), &object());
+    adsManager_ = &adsObject.addComponent<bridge::AdsManager>();
     analyticsManager_ = &object().addComponent<analytics::AnalyticsManager>();
     gameSaveManager_ = &object().addComponent<save::GameSaveManager>();
     webRequest_ = &object().addComponent<utils::WebRequest>();

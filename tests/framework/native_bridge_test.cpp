@@ -151,7 +151,8 @@ TEST(DesktopHostTest, KeepsAnalyticsAsJsonLinesAndKnowsNoPackages) {
     host->call("showBannerAd", {std::string("admob"), 1});  // logged, not analytics
     EXPECT_FALSE(TorvinUtils::AskNativeActivity(*runtime, "isPackageInstalled",
                                                 {std::string("com.example.other")}));
-    EXPECT_TRUE(TorvinUtils::AskNativeActivity(*runtime, "isNoAdsEnabled")) << "the default";
+    EXPECT_FALSE(TorvinUtils::AskNativeActivity(*runtime, "isNoAdsEnabled"))
+        << "the desktop host's simulated networks show ads";
 
     std::ifstream file(data / engine::DesktopActivity::kAnalyticsFile);
     std::vector<nlohmann::json> lines;
