@@ -149,7 +149,7 @@ def health_pips(count, height):
              "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "color": "#ff4550",
                                                                  "lit": False, "castShadow": False}}]}
             for k in range(count)]
-    bar = {"name": "Bar", "position": [0, 0, 0.06], "rotation": [0, 0, 90],
+    bar = {"name": "Bar", "position": [0, 0, -0.08], "rotation": [0, 0, 90],
            "scale": [0.3, count * spacing / 2 + 0.05, 0.1],
            "components": [{"type": "MeshRenderer", "fields": {"mesh": "Capsule", "color": "#2a2238",
                                                               "lit": False, "castShadow": False}}]}
@@ -214,7 +214,7 @@ CHARACTERS = {
                             "m_timeOfDefending": 0.35},
                            [clip("Idle", ARMS_DOWN), clip("Hit", HIT, 1.0)], "Idle",
                            blends=[("Hit", "HitAnimationBlend")], scale=1.4,
-                           root_children=[health_pips(3, 2.15)]),
+                           root_children=[health_pips(3, 2.05)]),
     "shooting_enemy.json": character("Shooting Enemy", "ShootingEnemy", {"shirt": "#f28a1d", "legs": "#3a3f4b"},
                                      {"m_maxHealth": 1, "m_aimingSpeedInAngles": 120, "m_gun": "#gun",
                                       "m_bulletToUseForShooting": "templates/bullets/enemy_bullet.json",
