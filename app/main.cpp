@@ -117,7 +117,9 @@ int runHeadless(const app::Options& options) {
     if (outcome) {
         outcome->report();
     }
-    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+    // The start scene may have handed over to another (the boot scene loads the main scene):
+    // it failed only when the runtime is still in the unnamed scene it began with.
+    if (!scene.empty() && frames > 0 && runtime.currentScene().buildNumber() < 0) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
     }

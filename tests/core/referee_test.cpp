@@ -15,6 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "framework/manager/game_event.h"
+#include "framework/manager/torvin_manager.h"
+#include "framework/save/game_save_manager.h"
 #include "tests/core/level_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -283,6 +285,45 @@ TEST_F(LevelButtons, EachRuntimeHasItsOwnEndPanelFlagsAndLevelNumber) {
     EXPECT_EQ(stored(), 3);
     other.reset();
     testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+// Started from the boot scene, the level is played under the hub: the outcome reaches it.
+TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothing) {
+    struct Case {
+        const char* what;
+        bool win;
+    };
+    for (const Case c : {Case{"win", true}, Case{"loss", false}}) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryFolder data("referee-hub");
+        auto runtime = testing_support::makeRuntimeWithData(data.path());
+        ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
+        ASSERT_TRUE(runtime->loadScene("Boot"));
+        runtime->runFrames(3);  // boot, the hub's first activation and its load, the level
+        ASSERT_EQ(runtime->currentScene().name(), "Rescue");
+        torvin::manager::TorvinManager* hub = torvin::manager::TorvinManager::instance();
+        ASSERT_NE(hub, nullptr);
+        hub->level = 2;
+        int saves = 0;
+        engine::Trackable listener;
+        torvin::save::GameSaveManager::OnDataSaved.subscribe(listener, &listener, [&] { ++saves; });
+        if (c.win) {
+            for (Enemy* enemy : runtime->findAll<Enemy>()) {
+                enemy->GetDamage(1);
+            }
+        } else {
+            runtime->findFirst<Hostage>()->GetDamage(1);
+        }
+        runtime->runFor(1.5);
+        torvin::save::GameSaveManager::OnDataSaved.unsubscribe(listener, &listener);
+        EXPECT_EQ(saves, c.win ? 1 : 0);
+        EXPECT_EQ(hub->levelCompleted, c.win ? 1 : 0);
+        EXPECT_EQ(torvin::manager::TorvinManager::gameSaveManager()
+                      ->GetUserPref("level-0-2", -1.0f)
+                      .value,
+                  c.win ? 1.0f : -1.0f);
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
 }
 
 }  // namespace
