@@ -43,7 +43,7 @@ def counter_back():
     return [
         (rounded_rect(0, 0, 150, 58, 22), hex_colour("#ffffff", 70)),
         (rounded_rect(2, 2, 148, 56, 20), hex_colour("#1a2340", 185)),
-        (rounded_rect(6, 4, 144, 24, 12), hex_colour("#ffffff", 22)),
+        (rounded_rect(6, 4, 144, 24, 12), hex_colour("#2a3558", 185)),
     ]
 
 
@@ -55,17 +55,18 @@ def panel():
         (rounded_rect(6, 6, 398, 266, 35), hex_colour("#1c2748", 240)),    # the card
         (minus(rounded_rect(6, 6, 398, 110, 35), rect(6, 92, 398, 110)),
          hex_colour("#2c3b6b", 240)),                                      # the header band
-        (rect(6, 90, 398, 92), hex_colour("#f6d26b", 120)),                # its lower line
+        (rect(6, 90, 398, 92), hex_colour("#b89c55", 240)),                # its lower line
         (disc(30, 48, 4), hex_colour("#f6d26b")), (disc(374, 48, 4), hex_colour("#f6d26b")),
     ]
 
 
 def button(body, dark, light):
-    """260 x 75: a pill raised on its darker underside, with a soft highlight on top."""
+    """260 x 75: a pill raised on its darker underside, with a highlight on top. Layers
+    replace what is under them (they do not blend), so every colour is given opaque."""
     return [
         (rounded_rect(0, 6, 260, 75, 34), hex_colour(dark)),
         (rounded_rect(0, 0, 260, 68, 34), hex_colour(body)),
-        (rounded_rect(22, 6, 238, 24, 9), hex_colour(light, 70)),
+        (rounded_rect(22, 6, 238, 24, 9), hex_colour(light)),
     ]
 
 
@@ -73,8 +74,8 @@ PICTURES = {
     "bullet.png": (bullet, 40, 96, 4),
     "counter_back.png": (counter_back, 150, 58, 4),
     "panel.png": (panel, 410, 280, 2),
-    "button_green.png": (lambda: button("#4cc45a", "#2a7d35", "#c8f5cc"), 260, 75, 3),
-    "button_orange.png": (lambda: button("#f29432", "#a85a14", "#ffe0b8"), 260, 75, 3),
+    "button_green.png": (lambda: button("#4cc45a", "#2a7d35", "#7fd98a"), 260, 75, 3),
+    "button_orange.png": (lambda: button("#f29432", "#a85a14", "#f7b46a"), 260, 75, 3),
 }
 
 
