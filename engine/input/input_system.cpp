@@ -53,7 +53,10 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
 }
 
 void InputSystem::onInput() {
-    std::vector<PointerEvent> batch;
+    // The two lists trade places each frame, so both keep their room: queuing and
+    // dispatching allocate nothing once they have grown to a frame's events.
+    std::vector<PointerEvent>& batch = dispatching_;
+    batch.clear();
     batch.swap(queued_);
     if (scriptPlayed_ < scripted_.frameCount()) {
         const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);

@@ -66,6 +66,7 @@ private:
     PointerRouter* router_ = nullptr;
     std::uint32_t pressMask_ = PhysicsLayers::kAll;
     std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> dispatching_;  // the events of the input stage under way
     // What scripts still play: frame `scriptPlayed_` of `scripted_` plays next; the script
     // is emptied once it is played through.
     TouchScript scripted_;

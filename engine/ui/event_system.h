@@ -31,10 +31,17 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
+class DragHandler;
+class PointerHandler;
 class SceneObject;
 class Visual;
 
@@ -65,6 +72,19 @@ private:
         bool dragging = false;
     };
 
+    // What each component type answers to a cast to the handler kind H, kept by the type's
+    // identity: a drag move looks at every component of its target, and a cast walks the
+    // type's bases. Within one most-derived type the handler sits at one fixed offset.
+    template <class H>
+    class HandlerCasts {
+    public:
+        H* cast(Component& component);
+
+    private:
+        static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets_;
+    };
+
     void press(const PointerEvent& event);
     void move(const PointerEvent& event);
     void release(const PointerEvent& event);
@@ -73,6 +93,8 @@ private:
     Runtime& runtime_;
     float dragThreshold_ = 8.0f;
     std::map<int, PointerState> pointers_;
+    HandlerCasts<PointerHandler> pointerCasts_;
+    HandlerCasts<DragHandler> dragCasts_;
 };
 
 }  // namespace engine
