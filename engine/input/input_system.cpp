@@ -87,7 +87,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
     }
     if (router_ && router_->takesPress(event.position)) {
         note("interface");
-        router_->deliver(event);
+        router_->deliverTakenPress(event);
         return;
     }
     if (Collider* hit = pick(event.position)) {
@@ -100,6 +100,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
                 component->onPressed(event);
             }
         }
+
     } else {
         note("no collider");
     }

@@ -91,8 +91,9 @@ H* EventSystem::HandlerCasts<H>::cast(Component& component) {
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
-    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
-    const UiElement* hit = frame.hit(position);
+    pressLayout_ = PressLayout{runtime_.system<UiSystem>().buildFrame(), position,
+                               runtime_.clock().frameCount()};
+    const UiElement* hit = pressLayout_->frame.hit(position);
     if (!hit) {
         return false;
     }
@@ -109,7 +110,20 @@ SceneObject* EventSystem::dragTarget(int pointerId) const {
     return it == pointers_.end() ? nullptr : it->second.dragObject.get();
 }
 
+void EventSystem::deliverTakenPress(const PointerEvent& event) {
+    std::optional<PressLayout> laidOut;
+    laidOut.swap(pressLayout_);  // good for this delivery at most
+    // A pointer still down is released first, which runs handlers: then lay out anew.
+    if (event.phase == PointerPhase::Press && laidOut && laidOut->position == event.position &&
+        laidOut->frameCount == runtime_.clock().frameCount() && !pointers_.count(event.pointerId)) {
+        press(event, &laidOut->frame);
+        return;
+    }
+    deliver(event);
+}
+
 void EventSystem::deliver(const PointerEvent& event) {
+    pressLayout_.reset();
     switch (event.phase) {
         case PointerPhase::Press:
             press(event);
@@ -127,7 +141,7 @@ bool EventSystem::hitStillLive(const PointerState& state) const {
     return state.hitVisual && state.hitVisual->isRunning();
 }
 
-void EventSystem::press(const PointerEvent& event) {
+void EventSystem::press(const PointerEvent& event, const UiFrame* laidOut) {
     if (pointers_.count(event.pointerId)) {
         PointerEvent end = event;
         end.phase = PointerPhase::Release;
@@ -135,7 +149,11 @@ void EventSystem::press(const PointerEvent& event) {
     }
     PointerState state;
     state.pressPosition = event.position;
-    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    std::optional<UiFrame> fresh;
+    if (!laidOut) {
+        fresh = runtime_.system<UiSystem>().buildFrame();
+    }
+    const UiFrame& frame = laidOut ? *laidOut : *fresh;
     const UiElement* hit = frame.hit(event.position);
     if (hit && hit->interactable) {
         SceneObject* hitObject = &hit->visual->object();

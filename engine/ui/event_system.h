@@ -28,12 +28,14 @@
 #include "engine/input/pointer.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_frame.h"
 
 #include <glm/glm.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -49,8 +51,11 @@ class EventSystem : public System, public PointerRouter {
 public:
     explicit EventSystem(Runtime& runtime);
 
+    // A press the interface takes is laid out once: `takesPress` keeps its layout for
+    // `deliverTakenPress`; every other delivery lays out anew.
     bool takesPress(const glm::vec2& position) const override;
     void deliver(const PointerEvent& event) override;
+    void deliverTakenPress(const PointerEvent& event) override;
 
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
@@ -85,7 +90,8 @@ private:
         std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets_;
     };
 
-    void press(const PointerEvent& event);
+    // `laidOut`: the layout to hit-test, when one is known to be current.
+    void press(const PointerEvent& event, const UiFrame* laidOut = nullptr);
     void move(const PointerEvent& event);
     void release(const PointerEvent& event);
     bool hitStillLive(const PointerState& state) const;
@@ -93,6 +99,13 @@ private:
     Runtime& runtime_;
     float dragThreshold_ = 8.0f;
     std::map<int, PointerState> pointers_;
+    // The layout `takesPress` made, where and in which frame it was asked.
+    struct PressLayout {
+        UiFrame frame;
+        glm::vec2 position{0.0f};
+        std::uint64_t frameCount = 0;
+    };
+    mutable std::optional<PressLayout> pressLayout_;
     HandlerCasts<PointerHandler> pointerCasts_;
     HandlerCasts<DragHandler> dragCasts_;
 };
