@@ -2,6 +2,7 @@
 #include "app/window_mode.h"
 
 #include "app/demo_scenes.h"
+#include "app/dialogs_demo.h"
 #include "app/script_run.h"
 #include "app/stop_request.h"
 #include "engine/content/manifest.h"
@@ -98,6 +99,7 @@ std::string startSceneName(const Options& options, engine::Runtime& runtime,
 engine::Result<std::string> loadStartScene(const Options& options, engine::Runtime& runtime) {
     const std::optional<engine::ContentManifest> manifest = engine::loadManifestScenes(runtime);
     addDemoScenes(runtime.scenes());
+    addDialogsDemo(runtime.scenes());
     const std::string scene = startSceneName(options, runtime, manifest);
     if (!runtime.scenes().find(scene)) {
         std::string known;
@@ -218,7 +220,9 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     } else {
         ranFrames = playFrames(options, runtime, *window) > 0;
     }
-    if (ranFrames && runtime.currentScene().name() != *scene) {
+    // The start scene may have handed over to another (the boot scene loads the main scene):
+    // it failed only when the runtime is still in the unnamed scene it began with.
+    if (ranFrames && runtime.currentScene().buildNumber() < 0) {
         engine::log::error("the scene \"{}\" did not load", *scene);
         status = 1;
     }
