@@ -42,6 +42,9 @@ namespace {
 
 constexpr int kBisections = 14;
 
+// Whether two convex shapes overlap. Bullet's shapes are a core (a point, a segment, a box
+// shrunk by its margin) grown by a margin, so they overlap when their cores do or lie closer
+// than the two margins: GJK on the cores answers that, without measuring how deep.
 bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b,
               const btTransform& atB) {
     btGjkEpaSolver2::sResults results;
@@ -49,11 +52,10 @@ bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShap
     if (guess.fuzzyZero()) {
         guess = btVector3(1, 0, 0);
     }
-    if (btGjkEpaSolver2::Penetration(&a, atA, &b, atB, guess, results)) {
-        return true;
+    if (btGjkEpaSolver2::Distance(&a, atA, &b, atB, guess, results)) {
+        return results.distance < a.getMarginNonVirtual() + b.getMarginNonVirtual();
     }
-    // GJK found the shapes inside each other but could not measure how deep: still overlapping.
-    return results.status == btGjkEpaSolver2::sResults::EPA_Failed;
+    return results.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
 // A shape swept along a straight path: the shape placed at the path's middle, summed with the
