@@ -1,6 +1,7 @@
 #include "engine/physics/camera.h"
 
 #include "engine/content/registration.h"
+#include "engine/render/render_target.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
 
@@ -26,6 +27,7 @@ const auto registered = registerComponent<Camera>("Camera")
                             .field("isMain", &Camera::m_isMain)
                             .field("backgroundBottom", &Camera::m_backgroundBottom)
                             .field("backgroundTop", &Camera::m_backgroundTop)
+                            .field("cullingMask", &Camera::m_cullingMask)
                             .validate(&Camera::validate);
 
 }  // namespace
@@ -38,6 +40,13 @@ void Camera::validate() {
 
 void Camera::setViewportSize(int width, int height) {
     viewport_ = {glm::max(width, 1), glm::max(height, 1)};
+}
+
+void Camera::setTargetTexture(Handle<RenderTarget> target) {
+    target_ = std::move(target);
+    if (const RenderTarget* drawn = target_.get()) {
+        setViewportSize(drawn->size().x, drawn->size().y);
+    }
 }
 
 const Camera::Matrices& Camera::matrices() const {
@@ -103,7 +112,7 @@ Camera* Camera::main(const Runtime& runtime) {
     Camera* found = nullptr;
     int candidates = 0;
     for (Camera* camera : running->cameras) {
-        if (camera->m_isMain && camera->isAlive()) {
+        if (camera->m_isMain && camera->isAlive() && !camera->drawsOffScreen()) {
             found = camera;
             ++candidates;
         }
@@ -113,7 +122,7 @@ Camera* Camera::main(const Runtime& runtime) {
     }
     // Several: the first in hierarchy order, as a walk of the loaded scenes meets them.
     for (Camera* camera : runtime.findAll<Camera>()) {
-        if (camera->m_isMain && camera->isRunning()) {
+        if (camera->m_isMain && camera->isRunning() && !camera->drawsOffScreen()) {
             return camera;
         }
     }
