@@ -24,7 +24,10 @@ first=$("$stravo" --headless --frames 420 --data-dir "$data" --script "$folder/w
 stravo failed in the first run"
 echo "$first" | grep -q "touch script outcome: won" || fail "$first
 the first run did not win the level"
-if echo "$first" | grep -q "ERROR"; then
+# The ads manager's update check asks the packaged ads host (the local stand-in on port 8765),
+# which is not running here: that one refused connection is expected, and the game goes on
+# with its built-in ads configuration. Any other error fails.
+if echo "$first" | grep "ERROR" | grep -vq "ERROR GET http://127.0.0.1:8765/ads/update.php?"; then
     fail "$first
 the first run logged an error"
 fi
