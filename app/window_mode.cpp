@@ -65,6 +65,7 @@ engine::Status startDrawing(engine::Runtime& runtime, engine::Window& window) {
 // whichever was made first). The interface's event system joins as the router when a canvas
 // comes up.
 void routePointers(engine::Window& window, engine::InputSystem& input) {
+    window.setBackHandler([&input] { return input.goBack(); });
     window.setPointerHandler([&input](const engine::PointerEvent& event) {
         switch (event.phase) {
             case engine::PointerPhase::Press:
@@ -178,6 +179,7 @@ engine::Status shootScreenshot(const Options& options, engine::Runtime& runtime,
 // 6. The interface's GL objects go while the context is still there.
 void stopDrawing(engine::Runtime& runtime, engine::Window& window) {
     window.setPointerHandler(nullptr);
+    window.setBackHandler(nullptr);
     window.makeCurrent();
     auto& ui = runtime.system<engine::UiSystem>();
     runtime.system<engine::RenderSystem>().removeOverlay(ui);

@@ -12,6 +12,11 @@
 //   only.
 // - move, release: to the router.
 // Events queued while dispatching wait for the next frame.
+//
+// The back key (Escape on the desktop, the phone's back button) is not a pointer event: the
+// window asks `goBack` at once. Screens that can go back add a handler while they are up;
+// the handler added last is asked first, and answers whether it went back. When none did,
+// `goBack` answers false and the caller ends the run (back on the first screen quits).
 #pragma once
 
 #include "engine/input/pointer.h"
@@ -22,6 +27,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -50,6 +56,12 @@ public:
     // Frames of scripts still to play.
     std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
 
+    // Adds `handler` for the back key, under `owner` (which removes it before it goes).
+    void addBackHandler(const void* owner, std::function<bool()> handler);
+    void removeBackHandler(const void* owner);
+    // Asks the back handlers, the last added first, until one went back; false when none did.
+    bool goBack();
+
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
 
@@ -71,6 +83,11 @@ private:
     TouchScript scripted_;
     std::size_t scriptPlayed_ = 0;
     bool logging_ = false;
+    struct BackHandler {
+        const void* owner;
+        std::function<bool()> handler;
+    };
+    std::vector<BackHandler> backHandlers_;
 };
 
 }  // namespace engine

@@ -120,9 +120,12 @@ void Window::emit(const std::vector<PointerEvent>& events) {
 bool Window::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
+        if (event.type == SDL_QUIT) {
             closeRequested_ = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            if (event.key.repeat == 0 && !(backHandler_ && backHandler_())) {
+                closeRequested_ = true;
+            }
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             emit(pointers_.releaseAll());

@@ -4,7 +4,8 @@
 // the window has units), with vertical sync unless asked otherwise. Opening fails cleanly
 // where there is no display: the caller gets the reason and nothing else is touched.
 // The window's events are handled by `pumpEvents`: pointer input goes to the pointer
-// handler (see pointer_translator.h for the conversion), a close request ends the run.
+// handler (see pointer_translator.h for the conversion), Escape to the back handler, a close
+// request ends the run.
 #pragma once
 
 #include "engine/input/pointer.h"
@@ -53,6 +54,9 @@ public:
     // Where pointer events go (none: they are dropped).
     using PointerHandler = std::function<void(const PointerEvent&)>;
     void setPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
+    // Escape asks `handler` to go back; when there is none, or it answers false, the window
+    // asks to close (Escape on the first screen quits).
+    void setBackHandler(std::function<bool()> handler) { backHandler_ = std::move(handler); }
     // Handles the pending events; false once the window was asked to close.
     bool pumpEvents();
     bool closeRequested() const { return closeRequested_; }
@@ -65,6 +69,7 @@ private:
     void* context_ = nullptr;
     PointerTranslator pointers_;
     PointerHandler pointerHandler_;
+    std::function<bool()> backHandler_;
     bool closeRequested_ = false;
     bool vsync_ = false;
 };
