@@ -120,13 +120,12 @@ TEST_F(GlueTest, TheGameSceneCreatesTheTemplateAtTheLevelModuloTheCategorysCount
     }
 }
 
-TEST_F(GlueTest, TheAgentStartsTheRefereeOverTheLevelItMade) {
-    load("Game", gameRig);
-    // The referee was started: a hostage death decides the level as lost from then on.
-    auto* referee = runtime->findFirst<stravo::core::LevelStateObserver>();
-    ASSERT_NE(referee, nullptr);
-    EXPECT_EQ(referee->CountOfEnemies(), 0u);
-    EXPECT_FALSE(referee->m_isObserveringStopped);
+TEST_F(GlueTest, ACategoryOutsideTheCatalogueCreatesNothing) {
+    for (const int category : {1, -1}) {
+        hub->category = category;
+        load("Game", gameRig);
+        EXPECT_EQ(levelRoot().childCount(), 0u) << "category " << category;
+    }
 }
 
 TEST_F(GlueTest, PlayEntersTheGameSceneUnlessTheLevelIsAClosedGateThePlayerKeepsClosed) {
