@@ -1,5 +1,6 @@
 #include "framework/save/save_json.h"
 
+#include "engine/content/json_depth.h"
 #include "framework/utils/json_text.h"
 
 #include <nlohmann/json.hpp>
@@ -215,6 +216,11 @@ std::string writeSaveDocument(GameSave& save) {
 }
 
 engine::Status readSaveDocument(std::string_view text, GameSave& save) {
+    // A save nests four levels deep; a far deeper text would overflow the stack while parsing
+    // (the members of an ordered object are copied as it grows).
+    if (const engine::Status nesting = engine::checkJsonNesting(text); !nesting) {
+        return engine::fail("the save document is not one we read: " + nesting.reason());
+    }
     Json document;
     try {
         document = Json::parse(text);
