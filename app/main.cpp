@@ -1,5 +1,6 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
 #include "app/content_tools.h"
+#include "app/level_check.h"
 #include "app/options.h"
 #include "app/script_run.h"
 #include "app/stop_request.h"
@@ -35,25 +36,49 @@ std::filesystem::path dataDirectoryOf(const app::Options& options) {
     return folder;
 }
 
-// What every mode's runtime takes from the command line.
-engine::RuntimeOptions runtimeOptionsOf(const app::Options& options) {
+// What every mode's runtime takes from the command line, with `dataDirectory` as its
+// persistent data folder ("" keeps nothing).
+engine::RuntimeOptions runtimeOptionsOf(const app::Options& options,
+                                        const std::filesystem::path& dataDirectory) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.seed = options.seed;
-    runtimeOptions.dataDirectory = dataDirectoryOf(options);
+    runtimeOptions.dataDirectory = dataDirectory;
     runtimeOptions.contentDirectory = app::contentDirectory(options);
     runtimeOptions.fontSearchPaths = engine::desktopFontFolders();
     runtimeOptions.systemLanguage = options.language;
     return runtimeOptions;
 }
 
-int runHeadless(const app::Options& options) {
-    engine::RuntimeOptions runtimeOptions = runtimeOptionsOf(options);
+// A headless runtime on a fixed 1/60 s frame step, its screen the size of --size.
+std::unique_ptr<engine::Runtime> makeHeadlessRuntime(const app::Options& options,
+                                                     engine::RuntimeOptions runtimeOptions) {
     runtimeOptions.headless = true;
     runtimeOptions.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
-    engine::Runtime runtime(std::move(runtimeOptions));
+    auto runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
     // The screen a window of --size would show: the interface lays out for it and the
     // camera's rays go through it. Made first, so the camera has it before any input.
-    runtime.system<engine::Screen>().setSize({options.width, options.height});
+    runtime->system<engine::Screen>().setSize({options.width, options.height});
+    return runtime;
+}
+
+// Lets only errors through to the console: the level check prints its own report, and the
+// thousands of trials it plays would bury it under their information lines.
+class ConsoleErrorSink : public engine::LogSink {
+public:
+    void write(engine::LogLevel level, std::string_view text) override {
+        if (level == engine::LogLevel::Error) {
+            console_.write(level, text);
+        }
+    }
+
+private:
+    engine::ConsoleSink console_;
+};
+
+int runHeadless(const app::Options& options) {
+    const std::unique_ptr<engine::Runtime> made =
+        makeHeadlessRuntime(options, runtimeOptionsOf(options, dataDirectoryOf(options)));
+    engine::Runtime& runtime = *made;
     int status = 0;
 
     // The scene (the manifest's first, or --scene) loads at the end of the first frame.
@@ -92,7 +117,9 @@ int runHeadless(const app::Options& options) {
     if (outcome) {
         outcome->report();
     }
-    if (!scene.empty() && frames > 0 && runtime.currentScene().name() != scene) {
+    // The start scene may have handed over to another (the boot scene loads the main scene):
+    // it failed only when the runtime is still in the unnamed scene it began with.
+    if (!scene.empty() && frames > 0 && runtime.currentScene().buildNumber() < 0) {
         engine::log::error("the scene \"{}\" did not load", scene);
         status = 1;
     }
@@ -125,7 +152,11 @@ int main(int argc, char** argv) {
                      types.reason().c_str());
         return 2;
     }
-    engine::log::addSink(std::make_shared<engine::ConsoleSink>());
+    if (options.checkLevelsMode) {
+        engine::log::addSink(std::make_shared<ConsoleErrorSink>());
+    } else {
+        engine::log::addSink(std::make_shared<engine::ConsoleSink>());
+    }
     if (!options.logFile.empty()) {
         auto file = engine::FileSink::open(options.logFile);
         if (!file) {
@@ -141,8 +172,14 @@ int main(int argc, char** argv) {
     }
     // From here on a SIGINT or SIGTERM ends the run between frames, with a full teardown.
     app::listenForStopRequests();
+    if (options.checkLevelsMode) {
+        // Trials keep nothing: no preferences or save of the player's are touched.
+        return app::runLevelCheck(options, [&options] {
+            return makeHeadlessRuntime(options, runtimeOptionsOf(options, {}));
+        });
+    }
     if (options.headless) {
         return runHeadless(options);
     }
-    return app::runWindow(options, runtimeOptionsOf(options));
+    return app::runWindow(options, runtimeOptionsOf(options, dataDirectoryOf(options)));
 }

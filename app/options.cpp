@@ -42,6 +42,12 @@ std::string usage() {
            "  --check-content [DIR]  load every content file of DIR (default: the content\n"
            "                       folder), print each fault as \"file: json-path: message\",\n"
            "                       exit 1 when there is any\n"
+           "  --check-levels [NAME...]  prove each level named (default: every level of the\n"
+           "                       level order) winnable with the level solver; print the\n"
+           "                       candidate paths tried, the share that did their job and the\n"
+           "                       winning touch script; exit 1 naming any level not won\n"
+           "  --save-scripts DIR   with --check-levels: write each winning script to\n"
+           "                       DIR/NAME.touch\n"
            "  --dump FILE          headless: at exit, write every loaded object with the\n"
            "                       fields of its components to FILE as JSON\n"
            "  --script FILE        play the touch script FILE (docs/input.md), headless or in the\n"
@@ -111,6 +117,15 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
             if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
                 o.checkDir = arguments[++i];
             }
+        } else if (a == "--check-levels") {
+            o.checkLevelsMode = true;
+            while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
+                o.checkLevels.push_back(arguments[++i]);
+            }
+        } else if (a == "--save-scripts") {
+            if (!value(o.scriptsDir)) {
+                break;
+            }
         } else if (a == "--dump") {
             if (!value(o.dumpFile)) {
                 break;
@@ -146,6 +161,9 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
     }
     if (error.empty() && o.headless && !o.screenshot.empty()) {
         error = "--screenshot draws in a window: it cannot run with --headless";
+    }
+    if (error.empty() && !o.scriptsDir.empty() && !o.checkLevelsMode) {
+        error = "--save-scripts writes what --check-levels finds: give --check-levels too";
     }
     if (!error.empty()) {
         return engine::fail(std::move(error));

@@ -24,6 +24,11 @@ struct Options {
     // --check-content [DIR]: check every content file (of DIR, or of the content folder).
     bool checkContent = false;
     std::string checkDir;
+    // --check-levels [NAME...]: prove the levels named (every level of the order when none is)
+    // winnable; --save-scripts DIR: write each winning touch script to DIR/NAME.touch.
+    bool checkLevelsMode = false;
+    std::vector<std::string> checkLevels;
+    std::string scriptsDir;
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
     std::string script;  // a touch script to play (headless or in the window)

@@ -218,7 +218,9 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
     } else {
         ranFrames = playFrames(options, runtime, *window) > 0;
     }
-    if (ranFrames && runtime.currentScene().name() != *scene) {
+    // The start scene may have handed over to another (the boot scene loads the main scene):
+    // it failed only when the runtime is still in the unnamed scene it began with.
+    if (ranFrames && runtime.currentScene().buildNumber() < 0) {
         engine::log::error("the scene \"{}\" did not load", *scene);
         status = 1;
     }

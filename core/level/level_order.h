@@ -1,6 +1,6 @@
 // LevelOrder: the level scenes of the build in the order they are played.
 //
-//   {"record": "LevelOrder", "fields": {"m_scenes": ["Sandbox", "Rescue", "Boss", "Gunfight"]}}
+//   {"record": "LevelOrder", "fields": {"m_scenes": ["Rescue", "Boss", "Gunfight"]}}
 //
 // The manifest lists every scene of the build, levels or not (a test scene, say); this list
 // says which of them are levels and numbers them from 1, in its order. The stored level

@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
 #include "framework/manager/game_event.h"
+#include "framework/manager/torvin_manager.h"
 
 namespace stravo::core {
 namespace {
@@ -88,9 +89,12 @@ void LevelStateObserver::OnEnemyDied() {
 }
 
 void LevelStateObserver::GameWin() {
-    // The hub records the completed level when there is one; a level played on its own has
-    // none, and the win is still announced.
+    // The hub records the completed level (and saves) when there is one; a level played on
+    // its own has none, and the win is still announced.
     engine::log::info("level complete");
+    if (torvin::manager::TorvinManager* hub = torvin::manager::TorvinManager::instance()) {
+        hub->CompleteLevel(1);
+    }
     torvin::manager::GameEvent::LevelComplete.raise();
 }
 

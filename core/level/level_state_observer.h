@@ -4,7 +4,10 @@
 // won when all enemies are dead, lost at the first hostage's death; whichever comes first
 // decides and later deaths change nothing ("enemy die." is still logged). One second of game
 // time after the decision it reports to the framework (GameWin / GameLose, delayed calls by
-// name, so the report is lost with the referee's object when the scene goes first).
+// name, so the report is lost with the referee's object when the scene goes first): a win
+// completes the hub's current level (CompleteLevel(1), which saves) and raises
+// GameEvent.LevelComplete; a loss raises GameEvent.LevelFail(""). Without a hub (a level
+// scene played on its own) only the events are raised.
 #pragma once
 
 #include "engine/scene/component.h"

@@ -62,6 +62,7 @@
 #include "engine/time/routine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,8 @@
 namespace engine {
 
 class Calendar;
+class NativeActivity;
+class NativeBridge;
 class Runtime;
 
 // The place of each engine system in every stage (see the top of this file).
@@ -164,6 +167,10 @@ struct RuntimeOptions {
     // The sound device a run with a window opens, by its OpenAL name; "" is the system's
     // default device.
     std::string audioDevice;
+    // Makes the host application's activity (engine/platform/native_activity.h) on the native
+    // bridge's first use. None given: the desktop host. A factory that answers none: the run
+    // has no activity. Tests give a recording activity here.
+    std::function<std::unique_ptr<NativeActivity>(NativeBridge&)> nativeActivity;
 };
 
 class Runtime {

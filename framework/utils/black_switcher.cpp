@@ -1,6 +1,7 @@
 #include "framework/utils/black_switcher.h"
 
 #include "engine/content/registration.h"
+#include "framework/bridge/services_manager.h"
 
 namespace torvin::utils {
 
@@ -9,9 +10,8 @@ static const auto registered = engine::registerComponent<BlackSwitcher>("BlackSw
                                    .field("black", &BlackSwitcher::black);
 
 bool BlackSwitcher::IsBlackMode() {
-    // There is no services manager in this build, and without one black mode is off. When
-    // it arrives, this answers its IsBlack() while it exists.
-    return false;
+    const bridge::ServicesManager* services = bridge::ServicesManager::instance();
+    return services && services->IsBlack();
 }
 
 void BlackSwitcher::onEnabled() {

@@ -18,6 +18,29 @@ bool isHttps(std::string_view url) {
 
 }  // namespace
 
+engine::NativeActivity* TorvinUtils::GetNativeActivity(engine::Runtime& runtime) {
+    return runtime.system<engine::NativeBridge>().activity();
+}
+
+void TorvinUtils::CallNativeActivity(engine::Runtime& runtime, std::string_view method,
+                                     const engine::NativeArguments& arguments) {
+    if (engine::NativeActivity* activity = GetNativeActivity(runtime)) {
+        activity->call(method, arguments);
+    }
+}
+
+bool TorvinUtils::AskNativeActivity(engine::Runtime& runtime, std::string_view method,
+                                    const engine::NativeArguments& arguments) {
+    engine::NativeActivity* activity = GetNativeActivity(runtime);
+    const std::optional<bool> answer =
+        activity ? activity->query(method, arguments) : std::optional<bool>();
+    return answer.value_or(NativeQueryDefault(method));
+}
+
+bool TorvinUtils::NativeQueryDefault(std::string_view method) {
+    return method == "isNoAdsEnabled";
+}
+
 std::optional<std::string> TorvinUtils::HttpPost(std::string_view url, std::string_view data) {
     engine::BlockingPost post;
     post.address = std::string(url);

@@ -1,7 +1,9 @@
-// Small helpers of the framework that stand outside its namespaces: a form POST that waits
-// for its answer, and the certificate check that it applies to https servers.
+// Small helpers of the framework that stand outside its namespaces: the host application's
+// native activity, a form POST that waits for its answer, and the certificate check that it
+// applies to https servers.
 #pragma once
 
+#include "engine/platform/native_activity.h"
 #include "engine/platform/web_types.h"
 
 #include <optional>
@@ -11,6 +13,20 @@
 class TorvinUtils {
 public:
     TorvinUtils() = delete;
+
+    // The host's activity, taken anew for every call; none when the run has none.
+    static engine::NativeActivity* GetNativeActivity(engine::Runtime& runtime);
+    // Calls `method` on the activity; skipped without one.
+    static void CallNativeActivity(engine::Runtime& runtime, std::string_view method,
+                                   const engine::NativeArguments& arguments = {});
+    // Asks the activity `method`: its answer, or NativeQueryDefault(method) when there is no
+    // activity or it has no such method.
+    static bool AskNativeActivity(engine::Runtime& runtime, std::string_view method,
+                                  const engine::NativeArguments& arguments = {});
+    // What a query answers when the host cannot: true for "isNoAdsEnabled" (a game without its
+    // host shows no ads), false for every other ("isBannerAdShown", "isInterstitialAdReady",
+    // "isRewardedVideoAdReady", "isPackageInstalled").
+    static bool NativeQueryDefault(std::string_view method);
 
     static constexpr int kPostTimeoutMilliseconds = 5000;
     static constexpr std::string_view kPostUserAgent =

@@ -16,11 +16,7 @@
 
 namespace {
 
-const bool configured = [] {
-    setenv("ALSOFT_CONF", STRAVO_OPENAL_TEST_CONF, 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    return true;
-}();
+const bool configured = testing_support::useWaveWriter(STRAVO_OPENAL_TEST_CONF);
 
 using testing_support::clipOf;
 

@@ -26,6 +26,15 @@ inline std::filesystem::path contentFile(const std::string& path) {
     return std::filesystem::path(content ? content : "content") / path;
 }
 
+// Points OpenAL Soft at its wave-file writer (`conf` names the writer's settings) before
+// anything in the program touches OpenAL, so a runtime with a window plays through a real
+// device path and no test reaches real speakers. Answers true, for a static to hold.
+inline bool useWaveWriter(const char* conf) {
+    setenv("ALSOFT_CONF", conf, 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    return true;
+}
+
 // A fresh copy of content/audio/mixer.json, its volumes as the file gives them.
 inline std::shared_ptr<const engine::AudioMixer> gameMixer() {
     auto mixer = engine::AudioMixer::load(contentFile("audio/mixer.json"));

@@ -15,6 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "framework/manager/game_event.h"
+#include "framework/manager/torvin_manager.h"
+#include "framework/save/game_save_manager.h"
 #include "tests/core/level_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -184,8 +186,8 @@ TEST_F(LevelButtons, NextGoesThroughTheLevelsInOrderAndAfterTheLastToTheFirst) {
     const struct {
         const char* scene;
         std::int32_t number;
-    } visits[] = {{"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}, {"Rescue", 2},
-                  {"Boss", 3}, {"Gunfight", 4}, {"Sandbox", 1}};
+    } visits[] = {{"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1},
+                  {"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1}};
     for (const auto& visit : visits) {
         overlay().NextLevel();
         runtime->runFrames(2);
@@ -204,9 +206,9 @@ TEST_F(LevelButtons, FromASceneThatIsNoLevelNextGoesOnFromTheStoredNumber) {
     const struct {
         std::int32_t stored;
         const char* next;
-    } cases[] = {{0, "Sandbox"},  {2, "Boss"},
-                 {4, "Sandbox"},  {99, "Sandbox"},
-                 {-5, "Sandbox"}, {std::numeric_limits<std::int32_t>::max(), "Sandbox"}};
+    } cases[] = {{0, "Rescue"},  {1, "Boss"},
+                 {3, "Rescue"},  {99, "Rescue"},
+                 {-5, "Rescue"}, {std::numeric_limits<std::int32_t>::max(), "Rescue"}};
     for (const auto& c : cases) {
         runtime->loadScene("Example");
         runtime->runFrames(2);
@@ -282,6 +284,45 @@ TEST_F(LevelButtons, EachRuntimeHasItsOwnEndPanelFlagsAndLevelNumber) {
     EXPECT_EQ(stored(), 3);
     other.reset();
     testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+// Started from the boot scene, the level is played under the hub: the outcome reaches it.
+TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothing) {
+    struct Case {
+        const char* what;
+        bool win;
+    };
+    for (const Case c : {Case{"win", true}, Case{"loss", false}}) {
+        SCOPED_TRACE(c.what);
+        testing_support::TemporaryFolder data("referee-hub");
+        auto runtime = testing_support::makeRuntimeWithData(data.path());
+        ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
+        ASSERT_TRUE(runtime->loadScene("Boot"));
+        runtime->runFrames(3);  // boot, the hub's first activation and its load, the level
+        ASSERT_EQ(runtime->currentScene().name(), "Rescue");
+        torvin::manager::TorvinManager* hub = torvin::manager::TorvinManager::instance();
+        ASSERT_NE(hub, nullptr);
+        hub->level = 2;
+        int saves = 0;
+        engine::Trackable listener;
+        torvin::save::GameSaveManager::OnDataSaved.subscribe(listener, &listener, [&] { ++saves; });
+        if (c.win) {
+            for (Enemy* enemy : runtime->findAll<Enemy>()) {
+                enemy->GetDamage(1);
+            }
+        } else {
+            runtime->findFirst<Hostage>()->GetDamage(1);
+        }
+        runtime->runFor(1.5);
+        torvin::save::GameSaveManager::OnDataSaved.unsubscribe(listener, &listener);
+        EXPECT_EQ(saves, c.win ? 1 : 0);
+        EXPECT_EQ(hub->levelCompleted, c.win ? 1 : 0);
+        EXPECT_EQ(torvin::manager::TorvinManager::gameSaveManager()
+                      ->GetUserPref("level-0-2", -1.0f)
+                      .value,
+                  c.win ? 1.0f : -1.0f);
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
 }
 
 }  // namespace

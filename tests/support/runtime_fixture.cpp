@@ -4,8 +4,6 @@
 
 namespace testing_support {
 
-namespace {
-
 engine::RuntimeOptions testOptions(double step, std::uint64_t seed) {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(step);
@@ -17,8 +15,6 @@ engine::RuntimeOptions testOptions(double step, std::uint64_t seed) {
     }
     return options;
 }
-
-}  // namespace
 
 std::unique_ptr<engine::Runtime> makeRuntime(double step, std::uint64_t seed) {
     return std::make_unique<engine::Runtime>(testOptions(step, seed));

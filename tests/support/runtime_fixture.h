@@ -13,6 +13,9 @@
 
 namespace testing_support {
 
+// The options of the test runtimes below, for a test that changes some before it makes one.
+engine::RuntimeOptions testOptions(double step = 1.0 / 60.0, std::uint64_t seed = 1);
+
 // A runtime whose frames last `step` seconds of real time each.
 std::unique_ptr<engine::Runtime> makeRuntime(double step = 1.0 / 60.0, std::uint64_t seed = 1);
 

@@ -1,0 +1,17 @@
+// `stravo --check-levels [NAME...]`: proves the levels winnable with the level solver.
+#pragma once
+
+#include "app/options.h"
+#include "core/solver/level_solver.h"
+
+namespace app {
+
+// Runs the solver on each level named in --check-levels (every level of the level order when
+// none is named) with trials made by `makeRuntime`, and prints for each its verdict, the
+// candidate paths tried with the share that did their shot's job (the level's difficulty)
+// and the winning paths as a touch script; with --save-scripts DIR each winning script is
+// also written to DIR/NAME.touch. Answers the exit status: 1 naming every level it could
+// not win, 2 when the check cannot run at all.
+int runLevelCheck(const Options& options, const stravo::core::RuntimeFactory& makeRuntime);
+
+}  // namespace app

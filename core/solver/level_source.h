@@ -1,0 +1,23 @@
+// Where the solver's levels come from: today each level is a scene of the build, named in
+// the level order (content/levels/order.json). Everything the solver knows about finding a
+// level goes through `loadLevel`, so a level that becomes a template of a game scene
+// changes it alone.
+#pragma once
+
+#include "engine/log/result.h"
+
+#include <string_view>
+
+namespace engine {
+class Runtime;
+}
+
+namespace stravo::core {
+
+// Loads the level `name` into `runtime` (fresh, nothing loaded yet; the build's scenes are
+// registered from the content manifest first when it knows none) and runs the one frame at
+// whose end it loads, as `stravo --scene NAME` does before its first scripted frame. The
+// reason when there is no such level or it did not load.
+engine::Status loadLevel(engine::Runtime& runtime, std::string_view name);
+
+}  // namespace stravo::core
