@@ -1,10 +1,12 @@
 #include "engine/content/picture.h"
 
 #include "engine/content/asset_types.h"
+#include "engine/log/result.h"
 #include "engine/platform/files.h"
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -13,6 +15,59 @@ namespace {
 // Larger pictures are refused before decoding: a phone game has no use for them, and a
 // small file can claim a huge size.
 constexpr int kMaxSide = 8192;
+
+std::size_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
+}
+
+// Whether the Huffman tables of the JPEG segment DHT whose body is `table` (after its length)
+// each hold at most 256 codes. The stb_image we link (Debian's 2.27) copies a table's codes
+// into arrays of 256 without checking its 16 counts, whose sum can reach 4080: a crafted file
+// writes past them. Tables are read the way that decoder reads them.
+bool huffmanTablesFit(std::span<const std::uint8_t> table) {
+    std::size_t at = 0;
+    while (at + 17 <= table.size()) {
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) {
+            codes += table[at + i];
+        }
+        if (codes > 256) {
+            return false;
+        }
+        at += 17 + codes;
+    }
+    return true;
+}
+
+// Checks every DHT segment of a JPEG, walking its segments by their lengths and the data of
+// its scans to the next marker (in scan data 0xFF is followed by 0 or a restart marker, so
+// any other pair 0xFF 0xC4 there starts a DHT segment too).
+Status checkJpegHuffmanTables(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 2;  // past the start-of-image marker
+    while (at + 1 < bytes.size()) {
+        if (bytes[at] != 0xFF) {
+            ++at;  // scan data, or bytes the decoder skips on its way to a marker
+            continue;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 ||
+            (marker >= 0xD0 && marker <= 0xD8)) {
+            ++at;  // fill, stuffing, a marker without a body
+            continue;
+        }
+        if (marker == 0xD9 || at + 3 >= bytes.size()) {
+            break;  // end of image
+        }
+        const std::size_t length = bigEndian16(bytes, at + 2);
+        const std::size_t end = std::min(bytes.size(), at + 2 + std::max<std::size_t>(length, 2));
+        if (marker == 0xC4 && !huffmanTablesFit(bytes.subspan(at + 4, end - (at + 4)))) {
+            return fail("the JPEG picture has a Huffman table of more than 256 codes");
+        }
+        // A scan's header is skipped by its length; its data is walked byte by byte above.
+        at = end;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -27,6 +82,12 @@ std::shared_ptr<Picture> Picture::decode(std::span<const std::uint8_t> bytes, st
     if (!png && !jpeg) {
         error = "not a PNG or JPEG picture";
         return nullptr;
+    }
+    if (jpeg) {
+        if (const Status tables = checkJpegHuffmanTables(bytes); !tables) {
+            error = tables.reason();
+            return nullptr;
+        }
     }
     int width = 0;
     int height = 0;

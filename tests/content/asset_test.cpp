@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using engine::AssetCache;
@@ -91,6 +92,45 @@ TEST_F(AssetTest, AHugePictureIsRefusedBeforeItIsDecoded) {
                   {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error),
               nullptr);
     EXPECT_NE(error.find("at most 8192 a side"), std::string::npos) << error;
+}
+
+// stb_image copies a JPEG Huffman table's codes into arrays of 256 without checking the counts:
+// such a table is refused before the decoder sees it, wherever the DHT segment stands.
+TEST_F(AssetTest, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
+    // A DHT segment of one table whose 16 counts add up to `codes` (the codes left out).
+    const auto dht = [](int codes) {
+        std::string table = "\xff\xc4";
+        table += '\0';
+        table += static_cast<char>(2 + 17);
+        table += '\x10';  // an AC table, number 0
+        for (int i = 0; i < 16; ++i) {
+            const int count = std::min(255, codes);
+            table += static_cast<char>(count);
+            codes -= count;
+        }
+        return table;
+    };
+    const std::string soi = "\xff\xd8";
+    // A scan header, then scan data with a stuffed 0xFF and a restart marker in it.
+    const std::string scan = std::string("\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 10) +
+                             std::string("\x12\xff\x00\x34\xff\xd0\x56", 7);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"4080 codes in the header", soi + dht(4080), true},
+        {"257 codes after a scan", soi + scan + dht(257), true},
+        {"256 codes", soi + dht(256), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(engine::Picture::decode(
+            {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()}, error));
+        EXPECT_EQ(error == "the JPEG picture has a Huffman table of more than 256 codes", c.refused)
+            << error;
+    }
 }
 
 TEST_F(AssetTest, TextFilesMustBeUtf8) {

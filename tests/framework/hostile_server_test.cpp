@@ -3,7 +3,6 @@
 // the wrong types and depths. Each must end as a failed transfer or a refused document with
 // a line in the log, the frame loop running on, and what the game holds in memory bounded
 // by the answer-size bound rather than by what the server sends.
-#include "engine/content/picture.h"
 #include "engine/content/text_asset.h"
 #include "engine/log/log.h"
 #include "engine/platform/web_service.h"
@@ -301,20 +300,6 @@ TEST_F(HostileServerTest, AdsConfigurationsOfTheWrongShapeAreRefusedWithAFault) 
         ASSERT_TRUE(held && held->adsConfig);
         EXPECT_EQ(held->adsConfig->version, 3);
     }
-}
-
-// A picture whose header claims a huge size is refused before anything is allocated for it.
-TEST_F(HostileServerTest, APictureClaimingHugeDimensionsIsRefused) {
-    // A PNG signature and an IHDR chunk of 100000 x 100000 pixels, 8-bit RGBA, no data.
-    std::string png = "\x89PNG\r\n\x1a\n";
-    const unsigned char header[] = {0, 0,    0,    13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0,
-                                    1, 0x86, 0xa0, 8,  6,   0,   0,   0,   0, 0, 0,    0};
-    png.append(reinterpret_cast<const char*>(header), sizeof header);
-    std::string error;
-    const auto picture = engine::Picture::decode(
-        {reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, error);
-    EXPECT_FALSE(picture);
-    EXPECT_NE(error, "");
 }
 
 }  // namespace
