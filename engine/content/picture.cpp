@@ -20,21 +20,28 @@ std::size_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
 }
 
-// Whether the Huffman tables of the JPEG segment DHT whose body is `table` (after its length)
-// each hold at most 256 codes. The stb_image we link (Debian's 2.27) copies a table's codes
-// into arrays of 256 without checking its 16 counts, whose sum can reach 4080: a crafted file
-// writes past them. Tables are read the way that decoder reads them.
-bool huffmanTablesFit(std::span<const std::uint8_t> table) {
-    std::size_t at = 0;
-    while (at + 17 <= table.size()) {
+// Whether the Huffman tables of the DHT segment at `at` (its marker) each hold at most 256
+// codes. The stb_image we link (Debian's 2.27) copies a table's codes into arrays of 256
+// without checking its 16 counts, whose sum can reach 4080: a crafted file writes past them.
+// The tables are read as that decoder reads them: while the segment's length is not used up,
+// a class byte and 16 counts, then the codes, wherever that leads (bytes past the end of the
+// file read as 0).
+bool huffmanTablesFit(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const auto byteAt = [&bytes](std::size_t i) -> std::size_t {
+        return i < bytes.size() ? bytes[i] : 0;
+    };
+    std::size_t next = at + 4;
+    const std::size_t length = byteAt(at + 2) << 8 | byteAt(at + 3);
+    for (long left = static_cast<long>(length) - 2; left > 0 && next < bytes.size();) {
         std::size_t codes = 0;
         for (std::size_t i = 1; i <= 16; ++i) {
-            codes += table[at + i];
+            codes += byteAt(next + i);
         }
         if (codes > 256) {
             return false;
         }
-        at += 17 + codes;
+        next += 17 + codes;
+        left -= static_cast<long>(17 + codes);
     }
     return true;
 }
@@ -60,7 +67,7 @@ Status checkJpegHuffmanTables(std::span<const std::uint8_t> bytes) {
         }
         const std::size_t length = bigEndian16(bytes, at + 2);
         const std::size_t end = std::min(bytes.size(), at + 2 + std::max<std::size_t>(length, 2));
-        if (marker == 0xC4 && !huffmanTablesFit(bytes.subspan(at + 4, end - (at + 4)))) {
+        if (marker == 0xC4 && !huffmanTablesFit(bytes, at)) {
             return fail("the JPEG picture has a Huffman table of more than 256 codes");
         }
         // A scan's header is skipped by its length; its data is walked byte by byte above.

@@ -97,11 +97,12 @@ TEST_F(AssetTest, AHugePictureIsRefusedBeforeItIsDecoded) {
 // stb_image copies a JPEG Huffman table's codes into arrays of 256 without checking the counts:
 // such a table is refused before the decoder sees it, wherever the DHT segment stands.
 TEST_F(AssetTest, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
-    // A DHT segment of one table whose 16 counts add up to `codes` (the codes left out).
-    const auto dht = [](int codes) {
+    // A DHT segment of one table whose 16 counts add up to `codes` (the codes left out), its
+    // length `length` (the decoder reads the 16 counts even when the length stops before them).
+    const auto dht = [](int codes, int length = 2 + 17) {
         std::string table = "\xff\xc4";
         table += '\0';
-        table += static_cast<char>(2 + 17);
+        table += static_cast<char>(length);
         table += '\x10';  // an AC table, number 0
         for (int i = 0; i < 16; ++i) {
             const int count = std::min(255, codes);
@@ -121,6 +122,8 @@ TEST_F(AssetTest, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
     } cases[] = {
         {"4080 codes in the header", soi + dht(4080), true},
         {"257 codes after a scan", soi + scan + dht(257), true},
+        {"counts past the end of a short segment", soi + dht(4080, 2 + 5), true},
+        {"counts cut by the end of the file", soi + dht(4080).substr(0, 2 + 2 + 1 + 3), true},
         {"256 codes", soi + dht(256), false},
     };
     for (const auto& c : cases) {
