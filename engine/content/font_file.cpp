@@ -1,5 +1,6 @@
 #include "engine/content/font_file.h"
 
+#include "engine/content/asset_cache.h"
 #include "engine/content/asset_types.h"
 #include "engine/platform/files.h"
 #include "engine/scene/runtime.h"
@@ -59,6 +60,10 @@ std::optional<std::filesystem::path> fontFamilyFile(std::string_view family,
 std::vector<std::filesystem::path> desktopFontFolders() {
     return {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/wqy",
             "/usr/share/fonts/truetype/font-awesome"};
+}
+
+std::string fontName(Runtime& runtime, const FontFile* font) {
+    return font ? runtime.system<AssetCache>().pathOf(font) : std::string();
 }
 
 namespace {

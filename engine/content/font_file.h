@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class Runtime;
 struct RuntimeOptions;
 
 struct FontFile {
@@ -36,6 +37,10 @@ std::optional<std::string_view> fontFamilyFileName(std::string_view family);
 // its file is in none of the places searched.
 std::optional<std::filesystem::path> fontFamilyFile(std::string_view family,
                                                     const RuntimeOptions& options);
+
+// The name content gave a font that the runtime's asset cache read (a family or a path, what
+// a text label's font field takes); "" for a font it did not read.
+std::string fontName(Runtime& runtime, const FontFile* font);
 
 // The folders where Debian's font packages put the families' files: what the desktop app
 // (and the tests) give as `RuntimeOptions::fontSearchPaths`.

@@ -28,6 +28,8 @@ const auto registered = registerComponent<Image>("Image")
                             .field("fillAmount", &Image::m_fillAmount)
                             .field("fillReversed", &Image::m_fillReversed)
                             .field("keepAspect", &Image::m_keepAspect)
+                            .field("sliceBorder", &Image::m_sliceBorder, NumberRule::NotNegative)
+                            .field("sliceScale", &Image::m_sliceScale, NumberRule::NotNegative)
                             .validate(&Image::validate);
 
 // Maps local points of the picture's rectangle to vertices.
@@ -66,9 +68,64 @@ void Image::validate() {
     setFillAmount(m_fillAmount);
 }
 
+bool Image::sliced() const {
+    return m_sliceBorder != glm::vec4(0.0f);
+}
+
+void Image::buildSliced(UiMeshBuilder& mesh, const UiElement& element,
+                        const std::shared_ptr<const Picture>& picture) {
+    const Rect area = element.geometry.rect;
+    const glm::vec2 size = area.size();
+    const glm::vec2 pictureSize(static_cast<float>(picture->width),
+                                static_cast<float>(picture->height));
+    // Borders in picture pixels, kept inside the picture; then in units, shrunk alike on an
+    // axis whose two borders would overlap.
+    const glm::vec2 low = glm::min(glm::vec2(m_sliceBorder.x, m_sliceBorder.y), pictureSize);
+    const glm::vec2 high = glm::min(glm::vec2(m_sliceBorder.z, m_sliceBorder.w), pictureSize - low);
+    glm::vec2 lowUnits = low * m_sliceScale;
+    glm::vec2 highUnits = high * m_sliceScale;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float both = lowUnits[axis] + highUnits[axis];
+        if (both > size[axis] && both > 0.0f) {
+            const float shrink = size[axis] / both;
+            lowUnits[axis] *= shrink;
+            highUnits[axis] *= shrink;
+        }
+    }
+    // Four lines on each axis: local positions and picture coordinates (v runs down).
+    const float xs[4] = {area.min.x, area.min.x + lowUnits.x, area.max.x - highUnits.x, area.max.x};
+    const float ys[4] = {area.min.y, area.min.y + lowUnits.y, area.max.y - highUnits.y, area.max.y};
+    const float us[4] = {0.0f, low.x / pictureSize.x, 1.0f - high.x / pictureSize.x, 1.0f};
+    const float vs[4] = {1.0f, 1.0f - low.y / pictureSize.y, high.y / pictureSize.y, 0.0f};
+    const auto color = UiMeshBuilder::pack(drawColor(element.alpha));
+    if (color[3] == 0) {
+        return;
+    }
+    const auto vertex = [&](int i, int j) {
+        UiVertex v;
+        v.position = applyAffine(element.geometry.toScreen, {xs[i], ys[j]});
+        v.uv = {us[i], vs[j]};
+        v.color = color;
+        return v;
+    };
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) {
+                continue;  // an empty slice
+            }
+            mesh.addQuad(picture,
+                         {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
+        }
+    }
+}
+
 void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
     const std::shared_ptr<const Picture> picture =
         m_picture && m_picture->valid() ? m_picture : std::shared_ptr<const Picture>();
+    if (picture && sliced()) {
+        buildSliced(mesh, element, picture);
+        return;
+    }
     Rect area = element.geometry.rect;
     if (m_keepAspect && picture) {
         const glm::vec2 size = area.size();

@@ -55,6 +55,13 @@ const std::shared_ptr<const engine::FontFile>& LocalizationManager::font() const
     return isChinese() ? fontChinese : fontOthers;
 }
 
+void LocalizationManager::ApplyFont(engine::TextLabel& label) const {
+    const std::string family = engine::fontName(runtime(), font().get());
+    if (!family.empty()) {
+        label.setFont(family);
+    }
+}
+
 std::string LocalizationManager::GetLocalizedValue(std::string_view key) const {
     if (isReady) {
         if (const auto found = localizedText.find(key); found != localizedText.end()) {

@@ -17,6 +17,7 @@
 
 #include "engine/content/font_file.h"
 #include "engine/scene/component.h"
+#include "engine/ui/text_label.h"
 #include "framework/localization/language.h"
 #include "framework/localization/localization_data.h"
 #include "framework/localization/localization_file.h"
@@ -48,6 +49,9 @@ public:
     bool isChinese() const;
     // The font of dynamic labels for the resolved language.
     const std::shared_ptr<const engine::FontFile>& font() const;
+    // Gives a dynamic label the font of the resolved language, by the name content gave it;
+    // with no font, or one that was not read from content, the label keeps its own.
+    void ApplyFont(engine::TextLabel& label) const;
     // The text of `key` when a table is loaded and holds it; otherwise `key` itself.
     std::string GetLocalizedValue(std::string_view key) const;
     // Whether the load has run (whatever its outcome).

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <set>
 
 using testing_support::UiTest;
 
@@ -91,6 +92,58 @@ TEST_F(MeshTest, FillAmountShowsPartOfTheImage) {
     }
     image.setFillAmount(7.0f);
     EXPECT_FLOAT_EQ(image.fillAmount(), 1.0f);
+}
+
+TEST_F(MeshTest, ASlicedImageKeepsItsCornersAndStretchesTheRest) {
+    // A 64 x 32 picture with borders of 16 (left, right) and 8 (bottom, top) pixels.
+    struct Case {
+        const char* name;
+        glm::vec2 size;
+        float scale;
+        std::set<float> xs;  // the slice lines across, in pixels
+        std::set<float> ys;
+        std::size_t vertices;
+    };
+    const Case cases[] = {
+        {"nine slices", {200, 100}, 1.0f, {0, 16, 184, 200}, {0, 8, 92, 100}, 54},
+        {"borders at twice the size", {200, 100}, 2.0f, {0, 32, 168, 200}, {0, 16, 84, 100}, 54},
+        {"narrower than two borders: they shrink alike and the middle column goes",
+         {20, 100},
+         1.0f,
+         {0, 10, 20},
+         {0, 8, 92, 100},
+         36},
+    };
+    engine::SceneObject& object = imageElement("Panel", nullptr, {0, 0}, {200, 100});
+    auto& image = *object.component<engine::Image>();
+    auto sliced = std::make_shared<engine::Picture>();
+    sliced->width = 64;
+    sliced->height = 32;
+    sliced->pixels.assign(64 * 32 * 4, 255);
+    image.setPicture(sliced);
+    image.m_sliceBorder = {16, 8, 16, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object.component<engine::LayoutRect>()->m_size = c.size;
+        image.m_sliceScale = c.scale;
+        const engine::UiMesh& mesh = ui().buildMesh();
+        ASSERT_EQ(mesh.vertices.size(), c.vertices);
+        std::set<float> xs;
+        std::set<float> ys;
+        std::set<float> us;
+        std::set<float> vs;
+        for (const auto& v : mesh.vertices) {
+            xs.insert(v.position.x);
+            ys.insert(v.position.y);
+            us.insert(v.uv.x);
+            vs.insert(v.uv.y);
+        }
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(ys, c.ys);
+        // The picture is cut at its borders whatever the size on screen.
+        EXPECT_EQ(us, (std::set<float>{0.0f, 0.25f, 0.75f, 1.0f}));
+        EXPECT_EQ(vs, (std::set<float>{0.0f, 0.25f, 0.75f, 1.0f}));
+    }
 }
 
 TEST_F(MeshTest, GroupAlphasMultiplyDownTheTree) {

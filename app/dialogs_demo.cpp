@@ -1,0 +1,123 @@
+#include "app/dialogs_demo.h"
+
+#include "engine/content/asset_cache.h"
+#include "engine/content/placed_template.h"
+#include "engine/content/template.h"
+#include "engine/physics/camera.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_rect.h"
+#include "framework/localization/localization_manager.h"
+#include "framework/manager/game_event.h"
+#include "framework/ui/mask_controller.h"
+#include "framework/ui/message_canvas_controller.h"
+
+#include <functional>
+#include <string>
+
+namespace app {
+namespace {
+
+using engine::SceneObject;
+using Localization = torvin::localization::LocalizationManager;
+
+// Runs its action once, when the texts are loaded: what the screen's caller would do.
+class DemoAction : public engine::Component {
+public:
+    using Action = std::function<void(engine::Runtime&, const Localization*)>;
+    Action action;
+
+    void onFrame() override {
+        const auto* localization = Localization::Find(runtime());
+        if (!action || (localization && !localization->hasTriedLoading())) {
+            return;
+        }
+        const Action once = std::move(action);
+        action = nullptr;
+        once(runtime(), localization);
+    }
+};
+
+std::string textOf(const Localization* localization, const std::string& key) {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+
+// An object carrying a copy of the template at `path`.
+void place(engine::Scene& scene, SceneObject* parent, const char* name, const char* path) {
+    SceneObject& holder = scene.createObject(name, parent);
+    holder.addComponent<engine::LayoutRect>().stretchToParent();
+    holder.addComponent<engine::PlacedTemplate>().m_template =
+        scene.runtime().system<engine::AssetCache>().load<engine::Template>(path);
+}
+
+// The backdrop (a sky and a floor band, so the veils have something to dim) and the canvas;
+// answers the canvas.
+SceneObject& stage(engine::Scene& scene) {
+    auto& camera = scene.createObject("Camera").addComponent<engine::Camera>();
+    camera.m_backgroundTop = {0.24f, 0.35f, 0.54f, 1.0f};
+    camera.m_backgroundBottom = {0.14f, 0.19f, 0.29f, 1.0f};
+    place(scene, nullptr, "Localization", "templates/framework/localization.json");
+    SceneObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::LayoutRect>();
+    SceneObject& floor = scene.createObject("Floor", &canvas);
+    auto& floorRect = floor.addComponent<engine::LayoutRect>();
+    floorRect.setAnchors({0.0f, 0.0f}, {1.0f, 0.45f});
+    floorRect.m_size = {0.0f, 0.0f};
+    floor.addComponent<engine::Image>().setColor({0.86f, 0.80f, 0.70f, 1.0f});
+    return canvas;
+}
+
+// A confirmation (it opens itself) and a toast, asked for as a rewarded-video button does
+// when no video is ready.
+bool buildDialogsDemo(engine::Scene& scene) {
+    SceneObject& canvas = stage(scene);
+    place(scene, &canvas, "Confirm", "templates/framework/confirm_screen.json");
+    place(scene, &canvas, "Toast", "templates/framework/toast_screen.json");
+    canvas.addComponent<DemoAction>().action = [](engine::Runtime&, const Localization* texts) {
+        torvin::manager::GameEvent::ToastPoped.raise(textOf(texts, "LOCALIZATION_KEY_NO_VIDEO"));
+    };
+    return true;
+}
+
+bool buildTutorialDemo(engine::Scene& scene) {
+    place(scene, &stage(scene), "Tutorial", "templates/framework/tutorial_screen.json");
+    return true;
+}
+
+// The message box with a message, over the wait screen's veil to the side.
+bool buildMessageDemo(engine::Scene& scene) {
+    SceneObject& canvas = stage(scene);
+    place(scene, &canvas, "Message", "templates/framework/message_screen.json");
+    canvas.addComponent<DemoAction>().action = [](engine::Runtime&, const Localization* texts) {
+        if (auto* box = torvin::ui::MessageCanvasController::instance()) {
+            box->PopMessage(textOf(texts, "LOCALIZATION_KEY_CONFIRM_TITLE"),
+                            textOf(texts, "LOCALIZATION_KEY_VIDEO_NOT_FINISH"));
+        }
+    };
+    return true;
+}
+
+bool buildMaskDemo(engine::Scene& scene) {
+    SceneObject& canvas = stage(scene);
+    place(scene, &canvas, "Mask", "templates/framework/mask_screen.json");
+    canvas.addComponent<DemoAction>().action = [](engine::Runtime& runtime, const Localization*) {
+        if (auto* mask = runtime.findFirst<torvin::ui::MaskController>()) {
+            mask->ShowMask("LOCALIZATION_KEY_PLEASE_WAIT");
+        }
+    };
+    return true;
+}
+
+}  // namespace
+
+void addDialogsDemo(engine::SceneCatalog& catalog) {
+    catalog.add("DialogsDemo", buildDialogsDemo);
+    catalog.add("TutorialDemo", buildTutorialDemo);
+    catalog.add("MessageDemo", buildMessageDemo);
+    catalog.add("MaskDemo", buildMaskDemo);
+}
+
+}  // namespace app

@@ -1,0 +1,16 @@
+// Scenes built in code that show the framework's dialog screens as a player meets them, over
+// a level-coloured backdrop, for looking at their art and layout
+// (stravo --scene DialogsDemo --screenshot FILE):
+//   DialogsDemo   a confirmation and a toast below it
+//   TutorialDemo  the tutorial's first page
+//   MessageDemo   the message box with a message
+//   MaskDemo      the wait screen
+#pragma once
+
+#include "engine/scene/scene.h"
+
+namespace app {
+
+void addDialogsDemo(engine::SceneCatalog& catalog);
+
+}  // namespace app
