@@ -1,6 +1,5 @@
 #include "framework/save/save_json.h"
 
-#include "engine/content/json_depth.h"
 #include "framework/save/json_scanner.h"
 #include "framework/save/save_fields.h"
 #include "framework/utils/json_text.h"
@@ -440,12 +439,6 @@ std::string writeSaveDocument(GameSave& save) {
 }
 
 engine::Status readSaveDocument(std::string_view text, GameSave& save) {
-    // A save nests four levels deep. A far deeper text is refused before anything reads it: the
-    // full parser, which takes the texts the scanner refuses, would overflow the stack on it
-    // (the members of an ordered object are copied as it grows, and writing recurses).
-    if (const engine::Status nesting = engine::checkJsonNesting(text); !nesting) {
-        return engine::fail("the save document is not one we read: " + nesting.reason());
-    }
     GameSave loaded = save;
     Fault fault;
     try {

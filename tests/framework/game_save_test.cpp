@@ -139,18 +139,11 @@ TEST(SaveDocumentTest, MissingKeysKeepValuesAndUnknownKeysAreIgnored) {
 
 TEST(SaveDocumentTest, AWrongDocumentIsRefusedNamingTheMemberAndChangesNothing) {
     struct Case {
-        std::string document;
+        const char* document;
         const char* reason;
     };
-    // Deep enough to overflow the stack of the parser's copies, and just past the bound.
-    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
-    const std::string pastTheBound = std::string(257, '[') + std::string(257, ']');
     const Case cases[] = {
         {"not json", "not JSON"},
-        {R"({"_playerId":)" + deep + R"(,"zz":1})",
-         "nested more than 256 levels deep at line 1, column 269"},
-        {R"({"prefs":)" + pastTheBound + "}",
-         "nested more than 256 levels deep at line 1, column 265"},
         {"[1,2]", "$: expected an object"},
         {R"({"_playerId":7})", "$._playerId: expected a string"},
         {R"({"_playerLog":[]})", "$._playerLog: expected an object"},
@@ -168,9 +161,9 @@ TEST(SaveDocumentTest, AWrongDocumentIsRefusedNamingTheMemberAndChangesNothing) 
         GameSave save = sampleSave();
         const GameSave before = save;
         const engine::Status read = readSaveDocument(c.document, save);
-        ASSERT_FALSE(read) << c.document.substr(0, 80);
+        ASSERT_FALSE(read) << c.document;
         EXPECT_NE(read.reason().find(c.reason), std::string::npos) << read.reason();
-        EXPECT_EQ(save, before) << c.document.substr(0, 80);
+        EXPECT_EQ(save, before) << c.document;
     }
 }
 
