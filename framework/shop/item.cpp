@@ -149,6 +149,11 @@ void Item::NoticeUpdate() const {
 }
 
 void Item::Activate() const {
+    // An unbound item cannot go in use, so the one in use stays.
+    if (!save) {
+        reportUnbound(*this, "Activate");
+        return;
+    }
     if (ShopManager* shop = ShopManager::instance()) {
         if (const Item* current = shop->FindActiveItem(category)) {
             current->SetActive(false, false);

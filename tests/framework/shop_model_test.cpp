@@ -287,6 +287,9 @@ TEST_F(ShopModelTest, AnItemWithoutASaveEntryReadsEmptyAndIgnoresChanges) {
     EXPECT_FALSE(loose.notable());
     loose.SetActive(true, true);
     loose.SetEnable(true, true);
+    loose.category = "OUTFITS";
+    loose.Activate();
+    EXPECT_TRUE(catalogue.basic->active()) << "the item in use stays in use";
     EXPECT_FALSE(loose.Purchase());
     EXPECT_EQ(looseUpgrade.level(), 0);
     EXPECT_FALSE(looseUpgrade.Upgrade());
