@@ -39,15 +39,22 @@ std::optional<SwitcherType> typeOf(const nlohmann::json& switcher) {
     return std::nullopt;
 }
 
+// The record's field `name` when it is an array; an empty array otherwise (the engine's check
+// reports a field of the wrong shape).
+const nlohmann::json& arrayField(const nlohmann::json& document, const char* name) {
+    static const nlohmann::json none = nlohmann::json::array();
+    const auto fields = document.find("fields");
+    if (fields == document.end() || !fields->is_object()) {
+        return none;
+    }
+    const auto field = fields->find(name);
+    return field != fields->end() && field->is_array() ? *field : none;
+}
+
 // The first switch whose type an earlier one already has: the lookup stops there.
 void checkSwitches(const nlohmann::json& document, const std::string& file,
                    engine::ContentFaults& faults) {
-    const auto fields = document.find("fields");
-    if (fields == document.end() || !fields->is_object() || !fields->contains("switchers") ||
-        !(*fields)["switchers"].is_array()) {
-        return;
-    }
-    const nlohmann::json& switchers = (*fields)["switchers"];
+    const nlohmann::json& switchers = arrayField(document, "switchers");
     std::map<SwitcherType, std::size_t> first;
     for (std::size_t i = 0; i < switchers.size(); ++i) {
         const std::optional<SwitcherType> type = typeOf(switchers[i]);
@@ -60,6 +67,29 @@ void checkSwitches(const nlohmann::json& document, const std::string& file,
             return;
         }
         first.emplace(*type, i);
+    }
+}
+
+// A shop category named like an earlier one: the shop keys its categories by name, so the
+// second one would be unreachable.
+void checkShopCategories(const nlohmann::json& document, const std::string& file,
+                         engine::ContentFaults& faults) {
+    const nlohmann::json& categories = arrayField(document, "shopItems");
+    std::map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const nlohmann::json& category = categories[i];
+        if (!category.is_object() || !category.contains("name") || !category["name"].is_string()) {
+            continue;
+        }
+        const std::string name = category["name"].get<std::string>();
+        if (const auto seen = first.find(name); seen != first.end()) {
+            faults.add(file, fmt::format("$.fields.shopItems[{}].name", i),
+                       fmt::format("a second shop category named \"{}\" (the first is "
+                                   "shopItems[{}]); the shop cannot reach it",
+                                   name, seen->second));
+            continue;
+        }
+        first.emplace(name, i);
     }
 }
 
@@ -80,6 +110,7 @@ std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path
             (void)CustomSettings::Parse(*text, file, faults);
         } else if (isSettingsRecord(document)) {
             checkSwitches(document, file, faults);
+            checkShopCategories(document, file, faults);
         }
     }
     return faults.list();

@@ -10,6 +10,7 @@
 #include "framework/manager/constants.h"
 #include "framework/manager/game_event.h"
 #include "framework/save/game_save_manager.h"
+#include "framework/shop/shop_manager.h"
 #include "framework/utils/torvin_utils.h"
 #include "framework/utils/web_request.h"
 
@@ -128,7 +129,7 @@ void TorvinManager::onFirstActive() {
 void TorvinManager::CreateServices() {
     localizationManager_ = object().componentInChildren<localization::LocalizationManager>();
     if (!shopItems().empty()) {
-        // The shop manager: shopManager_ = &object().addComponent<shop::ShopManager>();
+        shopManager_ = &object().addComponent<shop::ShopManager>();
     }
     engine::SceneObject& adsObject = runtime().createObject(std::string(kAdsObjectName), &object());
     adsManager_ = &adsObject.addComponent<bridge::AdsManager>();

@@ -5,7 +5,7 @@
 
 namespace torvin::save {
 
-int UserPref::whole() const {
+int wholeOf(float value) {
     if (std::isnan(value)) {
         return 0;
     }

@@ -28,6 +28,10 @@
 
 namespace torvin::save {
 
+// `value` truncated toward zero, saturating at the limits of int; 0 for a value that is not a
+// number.
+int wholeOf(float value);
+
 // A named number: a level state, a currency balance, a group unlock, any counter.
 struct UserPref {
     std::string key;
@@ -35,7 +39,7 @@ struct UserPref {
 
     // The value as the whole number it stands for, truncated toward zero (saturating at the
     // limits of int; 0 for a value that is not a number).
-    int whole() const;
+    int whole() const { return wholeOf(value); }
 
     friend bool operator==(const UserPref&, const UserPref&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/content/registration.h"
 
+#include <algorithm>
+
 namespace torvin::shop {
 namespace {
 
@@ -11,4 +13,13 @@ const auto registeredCategory = engine::registerRecord<ItemCategory>("ItemCatego
                                     .field("items", &ItemCategory::items);
 
 }  // namespace
+
+bool ItemCategory::active() const {
+    return std::ranges::any_of(items, [](const auto& item) { return item && item->active(); });
+}
+
+bool ItemCategory::notable() const {
+    return std::ranges::any_of(items, [](const auto& item) { return item && item->notable(); });
+}
+
 }  // namespace torvin::shop

@@ -16,6 +16,11 @@ struct ItemCategory {
     std::shared_ptr<const engine::Picture> sprite;  // the tab's picture
     // Item record files, in display order.
     std::vector<std::shared_ptr<const Item>> items;
+
+    // Any of its items is in use.
+    bool active() const;
+    // Any of its items deserves an attention mark.
+    bool notable() const;
 };
 
 }  // namespace torvin::shop

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,19 @@ TEST(SettingsAsset, TheGamesAssetLoadsWithItsCurrenciesTablesAndLocalServer) {
     }
     EXPECT_TRUE(settings->IsOn(SwitcherType::DAILY_REWARD));
     EXPECT_TRUE(settings->IsOn(SwitcherType::SPIN_WHEEL));
-    EXPECT_FALSE(settings->IsOn(SwitcherType::SHOP)) << "no shop catalogue yet";
+    EXPECT_TRUE(settings->IsOn(SwitcherType::SHOP)) << "the switch and a shop catalogue";
+    // The catalogue: ids unique across it (they share the save), one default item per category.
+    std::set<std::string> ids;
+    for (const torvin::shop::ItemCategory& category : settings->shopItems) {
+        int defaults = 0;
+        for (const auto& item : category.items) {
+            ASSERT_NE(item, nullptr) << category.name;
+            EXPECT_TRUE(ids.insert(item->id).second) << item->id;
+            defaults += item->defaultItem ? 1 : 0;
+        }
+        EXPECT_EQ(defaults, 1) << category.name;
+    }
+    EXPECT_EQ(settings->shopItems.size(), 2u);
     EXPECT_FALSE(settings->IsOn(SwitcherType::DEBUG));
     EXPECT_EQ(settings->dailyRewardSetting->rewardCurrencies.size(), 7u);
     for (const auto& slot : settings->spinWheelSetting->rewardCurrencies) {
@@ -263,10 +276,13 @@ TEST(SettingsAsset, TheGamesAssetLoadsWithItsCurrenciesTablesAndLocalServer) {
               "/spread/update.php");
 }
 
-TEST(SettingsCheck, ReportsADuplicateSwitchAndABrokenCustomSettingsFile) {
+TEST(SettingsCheck, ReportsADuplicateSwitchADuplicateShopCategoryAndABrokenCustomSettingsFile) {
     content_test::TempContent content;
     content.write("records/game.json", R"({"record": "GameSettings", "fields": {"switchers": [
         {"type": "SHOP", "value": true}, {"type": 11, "value": false}]}})");
+    content.write("records/shop.json", R"({"record": "GameSettings", "fields": {"shopItems": [
+        {"name": "GUNS", "items": []}, {"name": "guns", "items": []},
+        {"name": "GUNS", "items": []}]}})");
     content.write("records/fine.json", R"({"record": "GameSettings", "fields": {"switchers": [
         {"type": "SHOP", "value": true}, {"type": "LIST", "value": false}]}})");
     content.write("settings.json", R"({"adsConfig": {"version": 2, "adsDatas": 3}})");
@@ -274,6 +290,8 @@ TEST(SettingsCheck, ReportsADuplicateSwitchAndABrokenCustomSettingsFile) {
               "records/game.json: $.fields.switchers[1].type: a second switch of type SHOP at "
               "switchers[1] (the first is switchers[0]); it and the switches after it are not "
               "registered\n"
+              "records/shop.json: $.fields.shopItems[2].name: a second shop category named "
+              "\"GUNS\" (the first is shopItems[0]); the shop cannot reach it\n"
               "settings.json: $.adsConfig.adsDatas: expected an array, found number\n");
 }
 
