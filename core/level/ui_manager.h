@@ -6,6 +6,10 @@
 // decided and the hero's bullet has faded (the referee's pass and loss set the two show
 // flags, which every overlay of the run shares through the runtime's LevelPlayState).
 //
+// Once the last fired hero bullet has faded with the magazine empty and the level undecided,
+// it raises GameEvent.OutOfBullets: the level stays open, and the game screen offers a retry
+// and a skip.
+//
 // Replay reloads the level being played. NextLevel goes to the level after it in the level
 // order (`m_levelOrder`), the first after the last, stores that level's number and loads its
 // scene; from a scene that is not in the order it goes on from the stored number. A missing
@@ -70,8 +74,12 @@ public:
 
 private:
     void UpdateCounter(std::uint32_t deadEnemies);
+    void ReportOutOfBullets();
     void ShowCompleteLevel();
     void ShowLossLevel();
+
+    // Hero bullets fired and not faded yet.
+    std::int32_t bulletsInFlight_ = 0;
 };
 
 }  // namespace stravo::core
