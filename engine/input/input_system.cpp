@@ -37,6 +37,37 @@ void InputSystem::release(int pointerId, const glm::vec2& position) {
     queued_.push_back({pointerId, PointerPhase::Release, position});
 }
 
+void InputSystem::keyDown(Key key) {
+    if (known(key)) {
+        queuedKeys_.push_back({key, true});
+    }
+}
+
+void InputSystem::keyUp(Key key) {
+    if (known(key)) {
+        queuedKeys_.push_back({key, false});
+    }
+}
+
+void InputSystem::applyKeys() {
+    wentDown_.reset();
+    wentUp_.reset();
+    std::vector<KeyEvent> batch;
+    batch.swap(queuedKeys_);
+    for (const KeyEvent& event : batch) {
+        const std::size_t at = index(event.key);
+        if (event.down && !held_.test(at)) {
+            wentDown_.set(at);
+        } else if (!event.down && held_.test(at)) {
+            wentUp_.set(at);
+        }
+        held_.set(at, event.down);
+        if (logging_) {
+            log::info("key {} {}", keyName(event.key), event.down ? "down" : "up");
+        }
+    }
+}
+
 void InputSystem::play(const TouchScript& script) {
     scripted_.merge(script, scriptPlayed_);
 }
@@ -58,11 +89,14 @@ void InputSystem::onInput() {
     if (scriptPlayed_ < scripted_.frameCount()) {
         const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);
         batch.insert(batch.end(), events.begin(), events.end());
+        const std::span<const KeyEvent> keys = scripted_.keys(scriptPlayed_);
+        queuedKeys_.insert(queuedKeys_.end(), keys.begin(), keys.end());
         if (++scriptPlayed_ == scripted_.frameCount()) {
             scripted_ = TouchScript();
             scriptPlayed_ = 0;
         }
     }
+    applyKeys();
     for (const PointerEvent& event : batch) {
         dispatch(event);
     }
@@ -108,6 +142,10 @@ void InputSystem::dispatch(const PointerEvent& event) {
 void InputSystem::onTeardown() {
     router_ = nullptr;
     queued_.clear();
+    queuedKeys_.clear();
+    held_.reset();
+    wentDown_.reset();
+    wentUp_.reset();
     scripted_ = TouchScript();
     scriptPlayed_ = 0;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -69,12 +70,23 @@ Result<std::size_t> parseWait(std::string_view line, const std::vector<std::stri
     return frames;
 }
 
-// One event, "down X Y [POINTER]" and the like.
-Result<PointerEvent> parseEvent(std::string_view part) {
-    const std::vector<std::string_view> w = words(part);
-    if (w.empty()) {
-        return fail("an empty event between ';'");
+// "keydown KEY" or "keyup KEY", its words in `w`.
+Result<KeyEvent> parseKey(const std::vector<std::string_view>& w) {
+    if (w.size() != 2) {
+        return fail(fmt::format("\"{}\" takes one key name", w[0]));
     }
+    const std::optional<Key> key = keyFromName(w[1]);
+    if (!key) {
+        return fail(
+            fmt::format("\"{}\" is not a key (a letter, a digit, Space, Enter, Escape, "
+                        "Tab, Backspace, Left, Right, Up, Down or F1 to F12)",
+                        w[1]));
+    }
+    return KeyEvent{*key, w[0] == "keydown"};
+}
+
+// One pointer event, "down X Y [POINTER]" and the like, its words in `w`.
+Result<PointerEvent> parsePointer(const std::vector<std::string_view>& w) {
     PointerEvent event;
     if (w[0] == "down") {
         event.phase = PointerPhase::Press;
@@ -85,7 +97,8 @@ Result<PointerEvent> parseEvent(std::string_view part) {
     } else if (w[0] == "wait") {
         return fail("\"wait\" stands alone on its line");
     } else {
-        return fail(fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
+        return fail(fmt::format(
+            "unknown command \"{}\" (expected down, move, up, keydown, keyup or wait)", w[0]));
     }
     if (w.size() != 3 && w.size() != 4) {
         return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
@@ -101,20 +114,37 @@ Result<PointerEvent> parseEvent(std::string_view part) {
     return event;
 }
 
+struct ParsedFrame {
+    TouchScript::Frame events;
+    TouchScript::Keys keys;
+};
+
 // The events of one line, separated by ';'.
-Result<TouchScript::Frame> parseFrame(std::string_view line) {
-    TouchScript::Frame frame;
+Result<ParsedFrame> parseFrame(std::string_view line) {
+    ParsedFrame frame;
     std::size_t from = 0;
     while (from <= line.size()) {
         const auto semicolon = line.find(';', from);
         const std::string_view part = trim(line.substr(
             from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
         from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
-        Result<PointerEvent> event = parseEvent(part);
+        const std::vector<std::string_view> w = words(part);
+        if (w.empty()) {
+            return fail("an empty event between ';'");
+        }
+        if (w[0] == "keydown" || w[0] == "keyup") {
+            Result<KeyEvent> key = parseKey(w);
+            if (!key) {
+                return key.failure();
+            }
+            frame.keys.push_back(*key);
+            continue;
+        }
+        Result<PointerEvent> event = parsePointer(w);
         if (!event) {
             return event.failure();
         }
-        frame.push_back(*event);
+        frame.events.push_back(*event);
     }
     return frame;
 }
@@ -174,11 +204,11 @@ Result<TouchScript> TouchScript::parse(std::string_view text, std::string_view s
             script.wait(frames);
             continue;
         }
-        Result<Frame> frame = parseFrame(line);
+        Result<ParsedFrame> frame = parseFrame(line);
         if (!frame) {
             return refuse(frame.reason());
         }
-        script.addFrame(std::move(frame).value());
+        script.addFrame(std::move(frame->events), std::move(frame->keys));
     }
     return script;
 }
@@ -191,9 +221,9 @@ Result<TouchScript> TouchScript::load(const std::filesystem::path& file) {
     return parse(*text, file.string());
 }
 
-void TouchScript::addFrame(Frame frame) {
-    if (!frame.empty()) {
-        steps_.push_back({frameCount_, std::move(frame)});
+void TouchScript::addFrame(Frame frame, Keys keys) {
+    if (!frame.empty() || !keys.empty()) {
+        steps_.push_back({frameCount_, std::move(frame), std::move(keys)});
     }
     frameCount_ = addFrames(frameCount_, 1);
 }
@@ -202,14 +232,21 @@ void TouchScript::wait(std::size_t frames) {
     frameCount_ = addFrames(frameCount_, frames);
 }
 
-std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
+const TouchScript::Step* TouchScript::stepAt(std::size_t index) const {
     const auto it =
         std::lower_bound(steps_.begin(), steps_.end(), index,
                          [](const Step& step, std::size_t at) { return step.frame < at; });
-    if (it == steps_.end() || it->frame != index) {
-        return {};
-    }
-    return it->events;
+    return it == steps_.end() || it->frame != index ? nullptr : &*it;
+}
+
+std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const PointerEvent>(step->events) : std::span<const PointerEvent>();
+}
+
+std::span<const KeyEvent> TouchScript::keys(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const KeyEvent>(step->keys) : std::span<const KeyEvent>();
 }
 
 void TouchScript::merge(const TouchScript& other, std::size_t at) {
@@ -230,8 +267,9 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
         if (mine != steps_.end() && mine->frame == frame) {
             Step& step = merged.emplace_back(std::move(*mine++));
             step.events.insert(step.events.end(), theirs.events.begin(), theirs.events.end());
+            step.keys.insert(step.keys.end(), theirs.keys.begin(), theirs.keys.end());
         } else {
-            merged.push_back({frame, theirs.events});
+            merged.push_back({frame, theirs.events, theirs.keys});
         }
     }
     std::move(mine, steps_.end(), std::back_inserter(merged));
@@ -242,7 +280,7 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
 std::size_t TouchScript::eventCount() const {
     std::size_t count = 0;
     for (const Step& step : steps_) {
-        count += step.events.size();
+        count += step.events.size() + step.keys.size();
     }
     return count;
 }

@@ -11,18 +11,20 @@
 //     wait 30             # 30 frames without events
 //     up 290 340
 //     up 100 100 1
+//     keydown G ; keyup G  # the G key pressed and let go in one frame
 //
 // Commands: `down X Y [POINTER]`, `move X Y [POINTER]`, `up X Y [POINTER]` (pixels, origin at
-// the bottom-left corner, y up; the pointer id defaults to 0) and `wait N` (N frames without
-// events, alone on its line). `;` separates the events of one frame, `#` starts a comment,
-// blank lines are skipped. A file may last at most kMaxFrames frames in all. docs/input.md has
-// the full description.
+// the bottom-left corner, y up; the pointer id defaults to 0), `keydown KEY` and `keyup KEY`
+// (a key by its name, see keys.h) and `wait N` (N frames without events, alone on its line). `;`
+// separates the events of one frame, `#` starts a comment, blank lines are skipped. A file may last
+// at most kMaxFrames frames in all. docs/input.md has the full description.
 //
 // A script keeps only the frames that have events, each with its frame number, and a count
 // of frames in all: a wait costs nothing however long it is, and memory grows with the
 // events alone. Frame counts are std::size_t throughout.
 #pragma once
 
+#include "engine/input/keys.h"
 #include "engine/input/pointer.h"
 #include "engine/log/result.h"
 
@@ -39,6 +41,7 @@ namespace engine {
 class TouchScript {
 public:
     using Frame = std::vector<PointerEvent>;
+    using Keys = std::vector<KeyEvent>;
 
     // The most frames a script file may last in all: about four and a half hours at 60
     // frames a second, far beyond any scripted play, and a bound on how long a run lasts.
@@ -51,8 +54,8 @@ public:
     // Reads and parses a script file (a regular file of at most kTouchScriptLimit bytes).
     static Result<TouchScript> load(const std::filesystem::path& file);
 
-    // Appends one frame with these events (none: a frame without events).
-    void addFrame(Frame frame);
+    // Appends one frame with these events and keys (none: a frame without events).
+    void addFrame(Frame frame, Keys keys = {});
     // Appends `frames` frames without events.
     void wait(std::size_t frames);
     // Lays `other` over this script from frame `at` on: frames that meet keep this script's
@@ -62,7 +65,10 @@ public:
     // The events of frame `index`: none for a frame without events or past the end. Valid
     // until the script changes.
     std::span<const PointerEvent> frame(std::size_t index) const;
+    // The keys of frame `index`, in the same way.
+    std::span<const KeyEvent> keys(std::size_t index) const;
     std::size_t frameCount() const { return frameCount_; }
+    // Pointer events and keys in all.
     std::size_t eventCount() const;
 
 private:
@@ -70,7 +76,9 @@ private:
     struct Step {
         std::size_t frame = 0;
         Frame events;
+        Keys keys;
     };
+    const Step* stepAt(std::size_t index) const;
 
     std::vector<Step> steps_;  // by frame number, each number once
     std::size_t frameCount_ = 0;

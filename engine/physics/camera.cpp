@@ -1,6 +1,7 @@
 #include "engine/physics/camera.h"
 
 #include "engine/content/registration.h"
+#include "engine/render/render_target.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
 
@@ -16,6 +17,7 @@ const auto registered = registerComponent<Camera>("Camera")
                             .field("isMain", &Camera::m_isMain)
                             .field("backgroundBottom", &Camera::m_backgroundBottom)
                             .field("backgroundTop", &Camera::m_backgroundTop)
+                            .field("cullingMask", &Camera::m_cullingMask)
                             .validate(&Camera::validate);
 
 }  // namespace
@@ -28,6 +30,13 @@ void Camera::validate() {
 
 void Camera::setViewportSize(int width, int height) {
     viewport_ = {glm::max(width, 1), glm::max(height, 1)};
+}
+
+void Camera::setTargetTexture(Handle<RenderTarget> target) {
+    target_ = std::move(target);
+    if (const RenderTarget* drawn = target_.get()) {
+        setViewportSize(drawn->size().x, drawn->size().y);
+    }
 }
 
 glm::mat4 Camera::viewMatrix() const {
@@ -60,7 +69,7 @@ glm::vec3 Camera::worldToScreen(const glm::vec3& world) const {
 
 Camera* Camera::main(const Runtime& runtime) {
     for (Camera* camera : runtime.findAll<Camera>()) {
-        if (camera->m_isMain && camera->isRunning()) {
+        if (camera->m_isMain && camera->isRunning() && !camera->drawsOffScreen()) {
             return camera;
         }
     }
