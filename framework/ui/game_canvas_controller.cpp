@@ -201,7 +201,7 @@ void GameCanvasController::ClaimAwardNormal() {
 }
 
 void GameCanvasController::ClaimAwardEx() {
-    if (extraClaimed_ || !levelEnded_) {
+    if (extraClaimed_ || !won_) {
         return;  // the extra is paid once, and only for a won level's award
     }
     extraClaimed_ = true;
@@ -275,6 +275,7 @@ void GameCanvasController::OnLevelComplete() {
         return;  // one end panel per level
     }
     levelEnded_ = true;
+    won_ = true;
     setShown(outOfBulletsOffer, false);
     PlayClip(winningClip);
     if (TorvinManager::instance()) {

@@ -132,6 +132,7 @@ private:
     bool paused_ = false;
     float speedBeforePause_ = 1.0f;
     bool levelEnded_ = false;
+    bool won_ = false;
     bool extraClaimed_ = false;
     bool movingOn_ = false;
 };
