@@ -686,14 +686,17 @@ void Simulation::addBodyToWorld(BodyRecord& record, LayerBits bits) {
 void Simulation::restoreVelocity(BodyRecord& record) {
     RigidBody& component = *record.body;
     if (!record.kinematic) {
-        const bool kept = record.keptVelocity;
+        const bool keptLinear = record.keptVelocity && !component.pendingVelocitySet_;
+        const bool keptAngular = record.keptVelocity && !component.pendingAngularVelocitySet_;
         btRigidBody& rigid = *record.rigid;
-        rigid.setLinearVelocity(kept ? record.keptLinear : toBt(component.pendingVelocity_));
-        rigid.setAngularVelocity(kept ? record.keptAngular
-                                      : toBt(component.pendingAngularVelocity_));
+        rigid.setLinearVelocity(keptLinear ? record.keptLinear : toBt(component.pendingVelocity_));
+        rigid.setAngularVelocity(keptAngular ? record.keptAngular
+                                             : toBt(component.pendingAngularVelocity_));
     }
     component.pendingVelocity_ = glm::vec3(0.0f);
     component.pendingAngularVelocity_ = glm::vec3(0.0f);
+    component.pendingVelocitySet_ = false;
+    component.pendingAngularVelocitySet_ = false;
     record.keptVelocity = false;
 }
 

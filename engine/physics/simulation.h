@@ -30,7 +30,8 @@
 //   b. `makeBodyShape`: the one part's shape, a compound of the parts, or an empty shape
 //   c. `makeRigidBody`: the Bullet body from the component's mass, kinematic flag and damping
 //   d. `addBodyToWorld`: into Bullet with its parts' layers, without gravity if so set
-//   e. `restoreVelocity`: the velocity it had before the rebuild, or the one code set
+//   e. `restoreVelocity`: the velocity it had before the rebuild, or the one code set (code's
+//      wins when it was set on a body made dynamic since the last step)
 // Making a joint (`buildJoints`):
 //   a. `jointEnds`: the joint's two bodies, once both are in Bullet (a joint that cannot
 //      take effect as set up is reported once)
