@@ -84,7 +84,10 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
 }
 
 void InputSystem::onInput() {
-    std::vector<PointerEvent> batch;
+    // The two lists trade places each frame, so both keep their room: queuing and
+    // dispatching allocate nothing once they have grown to a frame's events.
+    std::vector<PointerEvent>& batch = dispatching_;
+    batch.clear();
     batch.swap(queued_);
     if (scriptPlayed_ < scripted_.frameCount()) {
         const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);
@@ -118,7 +121,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
     }
     if (router_ && router_->takesPress(event.position)) {
         note("interface");
-        router_->deliver(event);
+        router_->deliverTakenPress(event);
         return;
     }
     if (Collider* hit = pick(event.position)) {
@@ -131,6 +134,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
                 component->onPressed(event);
             }
         }
+
     } else {
         note("no collider");
     }

@@ -85,6 +85,7 @@ private:
     PointerRouter* router_ = nullptr;
     std::uint32_t pressMask_ = PhysicsLayers::kAll;
     std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> dispatching_;  // the events of the input stage under way
     std::vector<KeyEvent> queuedKeys_;
     std::bitset<kKeyCount> held_, wentDown_, wentUp_;
     // What scripts still play: frame `scriptPlayed_` of `scripted_` plays next; the script

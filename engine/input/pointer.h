@@ -33,6 +33,9 @@ public:
     virtual bool takesPress(const glm::vec2& position) const = 0;
     // Delivers one event to the interface.
     virtual void deliver(const PointerEvent& event) = 0;
+    // Delivers a press just after `takesPress` said yes for its point, nothing else having
+    // run in between: the router may hit-test it against the layout it answered from.
+    virtual void deliverTakenPress(const PointerEvent& event) { deliver(event); }
 };
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // Screen positions are in pixels with the origin at the bottom-left corner of the viewport,
 // x to the right and y up (the input layer turns window coordinates into this). The camera
 // looks along its object's +Z with +Y up. The scene's main camera is the first active one
-// whose `m_isMain` is set and that draws to the screen.
+// whose `m_isMain` is set and that draws to the screen; the runtime keeps the list of
+// running cameras, so finding it walks no tree.
 //
 // A camera given a render target (`setTargetTexture`) draws into it instead of the screen,
 // before the main picture of each frame, at the target's size: it is never the main camera
@@ -72,9 +73,27 @@ public:
 
     void validate();
 
+    void onEnabled() override;
+    void onDisabled() override;
+
 private:
+    // The matrices as of the pose and settings they were made from; a drag asks for a ray
+    // at every move, and the camera seldom moves.
+    struct Matrices {
+        std::uint64_t moves = ~std::uint64_t(0);  // the transform's move count
+        float fieldOfView = 0.0f;
+        float near = 0.0f;
+        float far = 0.0f;
+        glm::ivec2 viewport{0};
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::mat4 inverseViewProjection{1.0f};
+    };
+    const Matrices& matrices() const;
+
     glm::ivec2 viewport_{540, 960};
     Handle<RenderTarget> target_;
+    mutable Matrices matrices_;
 };
 
 }  // namespace engine

@@ -295,7 +295,12 @@ private:
     void refresh(Component& component, bool deactivatingObject);
     void wake(SceneObject& root);
     void runStarts();
+    void joinFrameLists(Component& component);
     void leaveFrameList(Component& component);
+    void leaveStage(Component& component, int stage);
+    // Calls `hook` on the stage's components in their order; one joining meanwhile waits
+    // for the next frame.
+    void runStage(int stage, void (Component::*hook)());
     void compactFrameList();
     void markDestroyed(SceneObject& object);
     void runDisableSteps(SceneObject& object);
@@ -322,8 +327,15 @@ private:
     std::vector<SystemSlot> systems_;  // by rank, then sequence
     std::uint64_t nextSystemSequence_ = 0;
 
-    std::vector<Component*> frameList_;
-    bool frameListHoles_ = false;
+    // The components that get frame callbacks, one list per stage (a component leaves a
+    // stage's list once its hook there turns out to be the base's), in the order they
+    // joined; left places are holes until the next compaction.
+    struct StageList {
+        std::vector<Component*> members;
+        bool holes = false;
+    };
+    StageList stages_[Component::kStageCount];
+    std::size_t frameMembers_ = 0;
     std::vector<Handle<Component>> startQueue_;
     std::vector<SceneObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
