@@ -18,6 +18,12 @@
 // last), and from then until the next
 // input stage `keyWentDown` answers whether a key went down in it (a press and release
 // between two frames still went down), `keyHeld` whether it is down after it.
+//
+// The back key (Escape on the desktop, the phone's back button) is neither a pointer event
+// nor one of the keys above: the window asks `goBack` at once. Screens that can go back add a
+// handler while they are up; the handler added last is asked first, and answers whether it went
+// back. When none did, `goBack` answers false and the caller ends the run (back on the first screen
+// quits).
 #pragma once
 
 #include "engine/input/keys.h"
@@ -30,6 +36,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -66,6 +73,12 @@ public:
     // Frames of scripts still to play.
     std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
 
+    // Adds `handler` for the back key, under `owner` (which removes it before it goes).
+    void addBackHandler(const void* owner, std::function<bool()> handler);
+    void removeBackHandler(const void* owner);
+    // Asks the back handlers, the last added first, until one went back; false when none did.
+    bool goBack();
+
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
 
@@ -93,6 +106,11 @@ private:
     TouchScript scripted_;
     std::size_t scriptPlayed_ = 0;
     bool logging_ = false;
+    struct BackHandler {
+        const void* owner;
+        std::function<bool()> handler;
+    };
+    std::vector<BackHandler> backHandlers_;
 };
 
 }  // namespace engine
