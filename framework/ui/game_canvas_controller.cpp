@@ -1,6 +1,7 @@
 #include "framework/ui/game_canvas_controller.h"
 
 #include "engine/content/registration.h"
+#include "engine/input/input_system.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
@@ -122,6 +123,7 @@ void GameCanvasController::onEnabled() {
     GameEvent::CurrencyCollected.subscribe<&GameCanvasController::OnCurrencyCollected>(this);
     GameEvent::NoAdsWithVideo.subscribe<&GameCanvasController::OnNoAds>(this);
     GameEvent::OutOfBullets.subscribe<&GameCanvasController::OnOutOfBullets>(this);
+    runtime().system<engine::InputSystem>().addBackHandler(this, [this] { return Back(); });
 }
 
 void GameCanvasController::onDisabled() {
@@ -130,6 +132,7 @@ void GameCanvasController::onDisabled() {
     GameEvent::CurrencyCollected.unsubscribe<&GameCanvasController::OnCurrencyCollected>(this);
     GameEvent::NoAdsWithVideo.unsubscribe<&GameCanvasController::OnNoAds>(this);
     GameEvent::OutOfBullets.unsubscribe<&GameCanvasController::OnOutOfBullets>(this);
+    runtime().system<engine::InputSystem>().removeBackHandler(this);
 }
 
 void GameCanvasController::onDestroyed() {
@@ -154,6 +157,17 @@ void GameCanvasController::ShowLevelLabels() {
 
 // ---------------------------------------------------------------------------------------
 // Buttons
+
+bool GameCanvasController::Back() {
+    if (paused_) {
+        ResumeLevel();
+    } else if (!levelEnded_) {
+        PauseLevel();
+    } else {
+        QuitLevel();
+    }
+    return true;
+}
 
 void GameCanvasController::PauseLevel() {
     PlayForwardClick();

@@ -22,6 +22,9 @@
 // screen that cannot show. The review question comes once the win panel has opened after
 // the run's third win, once per device.
 //
+// The back key (Escape) pauses a running level and resumes a paused one; on an end panel it
+// goes home, as the Home button does.
+//
 // An empty magazine ends nothing: once the last hero bullet has faded with the level still
 // undecided (GameEvent.OutOfBullets), the in-game bar offers a retry and a skip, and the
 // level stays open.
@@ -104,6 +107,9 @@ public:
     // Whether MoveForward shows an interstitial: never at level 0 or 1, never when the coin
     // (0 or 1) gives 1, never without one ready.
     static bool InterstitialDue(std::int32_t level, int coin, bool ready);
+
+    // The back key: pause, resume, or home from an end panel; always taken.
+    bool Back();
 
     // Whether the game's time is held by the pause panel.
     bool isPaused() const { return paused_; }

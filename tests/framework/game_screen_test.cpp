@@ -6,6 +6,7 @@
 #include "engine/content/asset_cache.h"
 #include "engine/content/placed_template.h"
 #include "engine/content/template.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/recording_activity.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
@@ -202,6 +203,28 @@ TEST_F(GameScreen, PauseHoldsTheGameTimeAndEveryWayOutGivesItBack) {
         EXPECT_FLOAT_EQ(runtime->clock().gameSpeed(), 1.5f);
     }
     EXPECT_EQ(glue->forwards, 0);
+}
+
+TEST_F(GameScreen, TheBackKeyPausesResumesAndGoesHomeFromAnEndPanel) {
+    start(settingsWith(5));
+    engine::InputSystem& input = runtime->system<engine::InputSystem>();
+    EXPECT_TRUE(input.goBack());
+    runFor(0.5);
+    EXPECT_TRUE(panelShown("Pause"));
+    EXPECT_FLOAT_EQ(runtime->clock().gameSpeed(), 0.0f);
+    EXPECT_TRUE(input.goBack());
+    runFor(1.0);
+    EXPECT_FALSE(panelShown("Pause"));
+    EXPECT_FLOAT_EQ(runtime->clock().gameSpeed(), 1.0f);
+    EXPECT_EQ(glue->pauses, 1);
+    EXPECT_EQ(glue->resumes, 1);
+
+    GameEvent::LevelFail.raise("");
+    runFor(0.5);
+    EXPECT_TRUE(input.goBack());
+    runFor(0.2);
+    EXPECT_EQ(runtime->currentScene().name(), "Main") << "home from the lose panel";
+    EXPECT_FALSE(input.goBack()) << "the screen is gone with its scene";
 }
 
 TEST_F(GameScreen, AWonLevelPaysWhatItCollectedOnceAndTheExtraClaimOnce) {
