@@ -11,6 +11,7 @@
 #include "engine/ui/layout_rect.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/game_event.h"
+#include "framework/ui/game_canvas_controller.h"
 #include "framework/ui/mask_controller.h"
 #include "framework/ui/message_canvas_controller.h"
 
@@ -111,6 +112,21 @@ bool buildMaskDemo(engine::Scene& scene) {
     return true;
 }
 
+// The game screen over the backdrop, with `action` run on it once the texts are loaded: the
+// pause button pressed, or the level won or lost as the referee reports it.
+bool buildGameScreenDemo(engine::Scene& scene,
+                         std::function<void(torvin::ui::GameCanvasController&)> action) {
+    SceneObject& canvas = stage(scene);
+    place(scene, &canvas, "Game", "templates/framework/game_screen.json");
+    canvas.addComponent<DemoAction>().action = [action](engine::Runtime& runtime,
+                                                        const Localization*) {
+        if (auto* screen = runtime.findFirst<torvin::ui::GameCanvasController>()) {
+            action(*screen);
+        }
+    };
+    return true;
+}
+
 }  // namespace
 
 void addDialogsDemo(engine::SceneCatalog& catalog) {
@@ -118,6 +134,18 @@ void addDialogsDemo(engine::SceneCatalog& catalog) {
     catalog.add("TutorialDemo", buildTutorialDemo);
     catalog.add("MessageDemo", buildMessageDemo);
     catalog.add("MaskDemo", buildMaskDemo);
+    catalog.add("GamePauseDemo", [](engine::Scene& scene) {
+        return buildGameScreenDemo(scene, [](auto& screen) { screen.PauseLevel(); });
+    });
+    catalog.add("GameWinDemo", [](engine::Scene& scene) {
+        return buildGameScreenDemo(scene, [](auto& screen) { screen.OnLevelComplete(); });
+    });
+    catalog.add("GameLoseDemo", [](engine::Scene& scene) {
+        return buildGameScreenDemo(scene, [](auto& screen) { screen.OnLevelFail(""); });
+    });
+    catalog.add("GameOutOfBulletsDemo", [](engine::Scene& scene) {
+        return buildGameScreenDemo(scene, [](auto& screen) { screen.OnOutOfBullets(); });
+    });
 }
 
 }  // namespace app

@@ -5,6 +5,9 @@
 //   TutorialDemo  the tutorial's first page
 //   MessageDemo   the message box with a message
 //   MaskDemo      the wait screen
+//   GamePauseDemo, GameWinDemo, GameLoseDemo, GameOutOfBulletsDemo
+//                 the game screen paused, won, lost, and offering a retry once the bullets
+//                 are spent
 #pragma once
 
 #include "engine/scene/scene.h"

@@ -10,6 +10,9 @@
                         category chooser, level list and the shop's panel
   level_button.json     one level of the list: number, lock, current highlight, video mark
   category_button.json  one category of the chooser
+  game_screen.json      the screen over a level: its label and pause button, the pause, win
+                        and lose panels, and the retry-or-skip offer once the bullets are spent
+  game_award_panel.json one line of the win panel's award: a currency icon and "+count"
 
 Every screen opens through one TweeningCanvas on its root: the content group (the whole
 screen below the root) fades, the card inside it pops with a scale or slides. Texts are
@@ -399,6 +402,165 @@ def category_button():
                              label("", 64, WHITE, "DejaVu Sans Bold")])])}
 
 
+
+
+# ---------------------------------------------------------------------------------------
+# The game screen (GameCanvasController) and its award line.
+
+GAME = "GameScreen"
+GOLD = "#f2b632"
+
+
+def game_icon_button(name, icon, position, size, tint, operation, anchor=(0.5, 0.5)):
+    """A square tinted button with a FontAwesome icon, calling `operation` on the screen."""
+    made = button(name, None, position, size, tint, GAME, operation, icon=icon)
+    made["components"][0] = rect(list(anchor), list(anchor), [0.5, 0.5], position, size)
+    return made
+
+
+def game_panel(key, card_size, card_children, dim=True):
+    """One panel of the game screen: a TweeningCanvas under `key` whose content fades while
+    its card pops in."""
+    root = f"{GAME}/{key}"
+    content = ([dimmer()] if dim else []) + [card(*card_size, card_children)]
+    return obj(key, [stretch(), pop_panel(root, "Content", "Card", key=key)],
+               [obj("Content", [stretch(), group()], content)])
+
+
+def game_level_label(position, colour=INK, size=(760, 90), font_size=54):
+    """A label the screen fills with the level's name (its laid-out text is the English
+    one, for a screen shown without a hub)."""
+    return obj("Level", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], position, list(size)),
+                         label("Level 1", font_size, colour, "DejaVu Sans Bold",
+                               "MiddleCenter")])
+
+
+def game_big_icon(glyph, colour, position):
+    return obj("Icon", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], position, [260, 220]),
+                        label(glyph, 190, colour, "FontAwesome")])
+
+
+def game_in_game():
+    """The bar over the level (the label on a plate, the pause button) and the offer that
+    comes once the bullets are spent. Only the plates and buttons catch touches: the rest of
+    the screen goes to the level."""
+    root = f"{GAME}/InGame"
+    panel = {"type": "TweeningCanvas", "fields": {
+        "key": "InGame", "defaultCanvas": True, "contentGroup": f"{root}/Content",
+        "animatingGroup": f"{root}/Content", "openDuration": 0.2, "closeDuration": 0.2}}
+    plate = obj("Plate", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -300], [620, 110]),
+                          image("toast.png", WHITE, 44, raycast=False)],
+                [game_level_label([0, 0], WHITE, (580, 100), 50)])
+    offer = obj("OutOfBullets", [
+        rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 200], [980, 400]),
+        image("panel.png", WHITE, 44)], [
+        text("Text", "LOCALIZATION_KEY_OUT_OF_BULLETS", [0, 85], [900, 180], 48),
+        button("Retry", "LOCALIZATION_KEY_RETRY", [-230, -100], [400, 150], YES, GAME,
+               "RestartLevel"),
+        button("Skip", "LOCALIZATION_KEY_SKIP", [230, -100], [400, 150], NEUTRAL, GAME,
+               "SkipLevelInGame"),
+    ])
+    offer["active"] = False
+    return obj("InGame", [stretch(), panel], [obj("Content", [stretch(), group()], [
+        plate,
+        game_icon_button("Pause", "\uf04c", [-110, -300], [150, 150], NEUTRAL, "PauseLevel",
+                         anchor=(1, 1)),
+        offer,
+    ])])
+
+
+def game_pause():
+    return game_panel("Pause", (820, 1060), [
+        ribbon("LOCALIZATION_KEY_PAUSED", 600, 1060),
+        game_level_label([0, 330]),
+        button("Resume", "LOCALIZATION_KEY_RESUME", [0, 130], [600, 160], YES, GAME,
+               "ResumeLevel"),
+        button("Restart", "LOCALIZATION_KEY_RESTART", [0, -70], [600, 160], NEUTRAL, GAME,
+               "RestartLevel"),
+        button("Home", "LOCALIZATION_KEY_HOME", [0, -270], [600, 160], NO, GAME, "QuitLevel"),
+    ])
+
+
+def game_win():
+    award_root = obj("Lines", [
+        rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
+        {"type": "HorizontalLayout", "fields": {"childAlignment": "MiddleCenter",
+                                                "spacing": 40}}])
+    # Both start hidden: a won level shows them only when it collected something.
+    award = obj("Award", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -20], [760, 170]),
+                          image("toast.png", "#4a352060", 44, raycast=False)], [award_root])
+    award["active"] = False
+    with_award = obj("WithAward", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -250],
+                                        [820, 170])], [
+        button("Claim", "LOCALIZATION_KEY_CLAIM", [-205, 0], [370, 150], NEUTRAL, GAME,
+               "ClaimAwardNormal"),
+        button("ClaimEx", "LOCALIZATION_KEY_CLAIM_TRIPLE", [205, 0], [370, 150], YES, GAME,
+               "ClaimAwardEx"),
+    ])
+    with_award["active"] = False
+    without_award = obj("WithoutAward", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -250],
+                                              [820, 170])], [
+        button("Next", "LOCALIZATION_KEY_NEXT", [0, 0], [560, 160], YES, GAME, "ForwardLevel"),
+    ])
+    return game_panel("Win", (900, 1200), [
+        ribbon("LOCALIZATION_KEY_LEVEL_COMPLETE", 680, 1200),
+        game_level_label([0, 400]),
+        game_big_icon("\uf091", GOLD, [0, 220]),
+        award, with_award, without_award,
+        button("Home", "LOCALIZATION_KEY_HOME", [0, -450], [420, 130], NO, GAME, "QuitLevel"),
+    ])
+
+
+def game_lose():
+    skip = button("Skip", "LOCALIZATION_KEY_SKIP", [0, -270], [560, 150], NEUTRAL, GAME,
+                  "SkipLevelInGame")
+    return game_panel("Lose", (900, 1200), [
+        ribbon("LOCALIZATION_KEY_LEVEL_FAILED", 680, 1200),
+        game_level_label([0, 400]),
+        game_big_icon("\uf119", NO, [0, 250]),
+        text("Text", "LOCALIZATION_KEY_LEVEL_FAILED_TEXT", [0, 60], [780, 140], 44),
+        button("Retry", "LOCALIZATION_KEY_RETRY", [0, -100], [560, 150], YES, GAME,
+               "RestartLevel"),
+        skip,
+        button("Home", "LOCALIZATION_KEY_HOME", [0, -460], [420, 130], NO, GAME, "QuitLevel"),
+    ])
+
+
+def game_screen():
+    card = lambda key: f"{GAME}/{key}/Content/Card"
+    controller = {"type": "GameCanvasController", "fields": {
+        "levelLabels": [f"{GAME}/InGame/Content/Plate/Level", f"{card('Pause')}/Level",
+                        f"{card('Win')}/Level", f"{card('Lose')}/Level"],
+        "winningAwardContent": f"{card('Win')}/Award",
+        "winningAwardRoot": f"{card('Win')}/Award/Lines",
+        "winningButtonWithAward": f"{card('Win')}/WithAward",
+        "winningButtonWithoutAward": f"{card('Win')}/WithoutAward",
+        "gameAwardPanelTemplate": "templates/framework/game_award_panel.json",
+        "paymentMethodSwitcher": f"{card('Lose')}/Skip",
+        "outOfBulletsOffer": f"{GAME}/InGame/Content/OutOfBullets",
+        "ExtraBonusRate": 2,
+    }}
+    return {"comment": "The screen over a level: its label and pause button, the pause, win "
+                       "and lose panels, the award and the retry-or-skip offer. Generated by "
+                       "tools/make_screens.py.",
+            "object": obj(GAME, [stretch(), {"type": "TweeningCanvasController"}, controller],
+                          [game_in_game(), game_pause(), game_win(), game_lose()])}
+
+
+def game_award_panel():
+    icon = image(None, WHITE, raycast=False)
+    icon["fields"]["keepAspect"] = True
+    return {"comment": "One line of the win panel's award: the currency's icon and +count. "
+                       "Generated by tools/make_screens.py.",
+            "object": obj("GameAwardPanel", [
+                rect([0, 1], [0, 1], [0.5, 0.5], [0, 0], [300, 150]),
+                {"type": "GameAwardPanel"}], [
+                obj("Icon", [rect([0, 0.5], [0, 0.5], [0, 0.5], [10, 0], [120, 120]), icon]),
+                obj("Count", [rect([0, 0.5], [0, 0.5], [0, 0.5], [145, 0], [160, 120]),
+                              label("+0", 72, WHITE, "DejaVu Sans Bold", "MiddleLeft")]),
+            ])}
+
+
 def main():
     files = {
         "main_screen.json": main_screen(),
@@ -409,6 +571,8 @@ def main():
         "toast_screen.json": toast_screen(),
         "message_screen.json": message_screen(),
         "mask_screen.json": mask_screen(),
+        "game_screen.json": game_screen(),
+        "game_award_panel.json": game_award_panel(),
     }
     return write_or_check(OUT, files, "tools/make_screens.py")
 

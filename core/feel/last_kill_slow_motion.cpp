@@ -77,6 +77,11 @@ engine::Routine LastKillSlowMotion::run() {
     const float total = m_easeInSeconds + m_holdSeconds + m_easeOutSeconds;
     engine::Clock& clock = runtime().clock();
     for (float elapsed = 0.0f; elapsed < total; elapsed += clock.realFrameSeconds()) {
+        // Held by a pause: wait for it, so that the speed it gives back is slowed no longer
+        // than the slow motion lasts.
+        while (clock.gameSpeed() == 0.0f && speedSet_ != 0.0f) {
+            co_await engine::waitNextFrame();
+        }
         if (clock.gameSpeed() != speedSet_) {
             end(false);  // someone else set the speed: theirs stands
             co_return;

@@ -6,8 +6,9 @@
 // `m_easeOutSeconds`, all in real time, so the slow motion lasts the same however slow it
 // gets. It ends on the speed it found. Leaving it early (the level unloaded, the object
 // deactivated) puts that speed back at once; so a scene change never leaves the game slowed.
-// Someone else setting the game speed meanwhile (a pause) takes over: the slow motion stops
-// touching the speed from that frame on.
+// A pause (the game speed held at 0) stands: the slow motion waits, its clock stopped, and goes
+// on when the pause gives back the speed it found. Someone else setting any other speed
+// meanwhile takes over: the slow motion stops touching the speed from that frame on.
 //
 // The referee's report waits one second of game time after the decision, so it comes later
 // in real time while the game is slowed: with the defaults (0.25 for 0.1 + 0.35 + 0.4 s) the

@@ -19,6 +19,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
+#include "framework/manager/game_event.h"
 
 #include <fmt/format.h>
 
@@ -204,14 +205,26 @@ void UIManager::playOutcome(const std::shared_ptr<const engine::SoundClip>& clip
 
 void UIManager::TrackFiredBullet(float, Bullet* firedBullet) {
     if (firedBullet) {
+        ++bulletsInFlight_;
         firedBullet->OnFade.subscribe<&UIManager::TryToShowUI>(this);
     }
 }
 
 void UIManager::TryToShowUI() {
+    bulletsInFlight_ = bulletsInFlight_ > 0 ? bulletsInFlight_ - 1 : 0;
     LevelPlayState::OverlayFlags& flags = flagsOf(runtime());
     if (flags.isShowCompleteLevelUI || flags.isShowLossLevelUI) {
         flags.isPlayerBulletFade = true;
+    }
+    ReportOutOfBullets();
+}
+
+void UIManager::ReportOutOfBullets() {
+    const GunMagazine* magazine = _gunMagazineScript.get();
+    const LevelStateObserver* referee = observer.get();
+    const bool decided = referee && referee->m_isObserveringStopped;
+    if (bulletsInFlight_ == 0 && magazine && magazine->CountOfBullets() <= 0 && !decided) {
+        torvin::manager::GameEvent::OutOfBullets.raise();
     }
 }
 

@@ -17,6 +17,10 @@
 // When it shows, the outcome's sound plays once (`m_winSound` or `m_loseSound`, on the audio
 // source of this object).
 //
+// Once the last fired hero bullet has faded with the magazine empty and the level undecided,
+// it raises GameEvent.OutOfBullets: the level stays open, and the game screen offers a retry
+// and a skip.
+//
 // Replay reloads the level being played. NextLevel goes to the level after it in the level
 // order (`m_levelOrder`), the first after the last, stores that level's number and loads its
 // scene; from a scene that is not in the order it goes on from the stored number. A missing
@@ -88,6 +92,7 @@ public:
 
 private:
     void UpdateCounter(std::uint32_t deadEnemies);
+    void ReportOutOfBullets();
     void ShowCompleteLevel();
     void ShowLossLevel();
     // Whether every dead character's limbs have been at rest long enough, or the wait for
@@ -99,6 +104,8 @@ private:
     double decidedAt_ = 0.0;   // real time of the referee's decision
     double quietSince_ = 0.0;  // real time since which no dead limb moved fast
     bool outcomePlayed_ = false;
+    // Hero bullets fired and not faded yet.
+    std::int32_t bulletsInFlight_ = 0;
 };
 
 }  // namespace stravo::core

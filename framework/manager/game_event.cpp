@@ -16,6 +16,7 @@ engine::Notification<int, int> GameEvent::CurrencyCollected{"GameEvent.CurrencyC
 engine::Notification<> GameEvent::RestartLevel{"GameEvent.RestartLevel"};
 engine::Notification<> GameEvent::ForwardLevel{"GameEvent.ForwardLevel"};
 engine::Notification<> GameEvent::NoAdsWithVideo{"GameEvent.NoAdsWithVideo"};
+engine::Notification<> GameEvent::OutOfBullets{"GameEvent.OutOfBullets"};
 engine::Notification<const std::string&, const std::string&> GameEvent::MessagePoped{
     "GameEvent.MessagePoped"};
 engine::Notification<const std::string&> GameEvent::ToastPoped{"GameEvent.ToastPoped"};

@@ -41,6 +41,9 @@ struct GameEvent {
     static engine::Notification<> RestartLevel;
     static engine::Notification<> ForwardLevel;
     static engine::Notification<> NoAdsWithVideo;
+    // The hero's last bullet has faded with the magazine empty and the level undecided: the
+    // level stays open, and the game screen offers a retry and a skip.
+    static engine::Notification<> OutOfBullets;
     // A message box is asked for: title, text.
     static engine::Notification<const std::string&, const std::string&> MessagePoped;
     // A toast is asked for: the text to show.

@@ -239,13 +239,29 @@ TEST_F(Feel, LeavingTheLevelInTheSlowMotionGivesTheSpeedBack) {
     }
 }
 
-TEST_F(Feel, APauseDuringTheSlowMotionStands) {
+TEST_F(Feel, APauseDuringTheSlowMotionStandsAndTheSlowMotionEndsAfterIt) {
     load("Rescue");
     killEveryEnemy();
     runtime->runFor(0.2);
+    // The game screen's pause: speed 0, and the speed it found given back on resume.
+    const float found = runtime->clock().gameSpeed();
+    ASSERT_LT(found, 0.5f);
     runtime->clock().setGameSpeed(0.0f);
     runtime->runFor(2.0);
-    EXPECT_EQ(runtime->clock().gameSpeed(), 0.0f);
+    EXPECT_EQ(runtime->clock().gameSpeed(), 0.0f) << "the pause stands";
+    runtime->clock().setGameSpeed(found);
+    runtime->runFor(2.0);
+    EXPECT_EQ(runtime->clock().gameSpeed(), 1.0f) << "the game is not left slowed";
+    EXPECT_FALSE(runtime->findFirst<LastKillSlowMotion>()->IsSlowing());
+}
+
+TEST_F(Feel, ASpeedSetByOthersDuringTheSlowMotionStands) {
+    load("Rescue");
+    killEveryEnemy();
+    runtime->runFor(0.2);
+    runtime->clock().setGameSpeed(2.0f);
+    runtime->runFor(2.0);
+    EXPECT_EQ(runtime->clock().gameSpeed(), 2.0f);
     EXPECT_FALSE(runtime->findFirst<LastKillSlowMotion>()->IsSlowing());
 }
 

@@ -146,6 +146,28 @@ TEST_F(Referee, BulletIconsFollowTheMagazineAndTheTapHidesTheStartOverlay) {
     }
 }
 
+TEST_F(Referee, TheLastBulletFadingWithEnemiesStandingReportsOutOfBulletsAndEndsNothing) {
+    int reports = 0;
+    GameEvent::OutOfBullets.subscribe(listener, &reports, [&reports] { ++reports; });
+    auto fireAndLetFade = [this] {
+        drawPath({{0.0f, 3.0f}, {0.3f, 4.0f}});
+        for (int i = 0; i < 600 && !runtime->findAll<Bullet>().empty(); ++i) {
+            runtime->runFrame();
+        }
+    };
+    hero().m_gun->Magazine->m_countOfBullets = 2;
+    fireAndLetFade();
+    EXPECT_EQ(reports, 0) << "a bullet is left";
+    fireAndLetFade();
+    EXPECT_EQ(reports, 1) << "the magazine is empty and the last bullet has faded";
+    for (int i = 0; i < 120; ++i) {
+        runtime->runFrame();
+    }
+    EXPECT_TRUE(wins.empty());
+    EXPECT_TRUE(losses.empty()) << "the level stays open";
+    GameEvent::OutOfBullets.unsubscribe(listener, &reports);
+}
+
 // The standalone levels' next-level and retry buttons, on a data folder of their own.
 class LevelButtons : public testing_support::LevelTest {
 protected:

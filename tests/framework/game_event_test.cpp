@@ -70,6 +70,7 @@ std::vector<Member> everyMember() {
         member("RestartLevel", GameEvent::RestartLevel),
         member("ForwardLevel", GameEvent::ForwardLevel),
         member("NoAdsWithVideo", GameEvent::NoAdsWithVideo),
+        member("OutOfBullets", GameEvent::OutOfBullets),
         member("MessagePoped", GameEvent::MessagePoped, std::string("Title"), std::string("Text")),
         member("ToastPoped", GameEvent::ToastPoped, std::string("No video")),
     };
