@@ -5,6 +5,9 @@
 //   TutorialDemo  the tutorial's first page
 //   MessageDemo   the message box with a message
 //   MaskDemo      the wait screen
+//   RemoveAdsDemo, RateDemo, ReviewDemo, SpinWheelOfferDemo, UnlockLevelDemo, SkipLevelDemo
+//                 the hub's questions as the settings name them (paid by video)
+//   UnlockLevelCoinsDemo  the unlock question paid with coins
 #pragma once
 
 #include "engine/scene/scene.h"

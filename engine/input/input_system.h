@@ -11,7 +11,10 @@
 //   inside `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
 //   only.
 // - move, release: to the router.
-// Events queued while dispatching wait for the next frame.
+// Events queued while dispatching wait for the next frame. A script's control taps come after
+// the frame's events: the control is looked up by path when its frame plays, and tapped
+// through the same route at the centre of its interface rectangle; a missing or hidden
+// control stops the script with an error that names the path and the script line.
 #pragma once
 
 #include "engine/input/pointer.h"
@@ -49,6 +52,9 @@ public:
     void play(const TouchScript& script);
     // Frames of scripts still to play.
     std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
+    // Why a script stopped: a control tap whose control was missing, hidden or on no canvas
+    // ("file:line: ..."; the rest of that script is dropped). Ok while none did.
+    const Status& scriptStatus() const { return scriptStatus_; }
 
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
@@ -61,6 +67,10 @@ public:
 
 private:
     void dispatch(const PointerEvent& event);
+    // A press and a release at the control's centre; the reason when it cannot be tapped.
+    Status tapControl(const ControlTap& tap);
+    // The object at `path` from the root of the current scene or of the kept objects.
+    SceneObject* findControl(std::string_view path) const;
 
     Runtime& runtime_;
     PointerRouter* router_ = nullptr;
@@ -70,6 +80,7 @@ private:
     // is emptied once it is played through.
     TouchScript scripted_;
     std::size_t scriptPlayed_ = 0;
+    Status scriptStatus_;
     bool logging_ = false;
 };
 

@@ -69,8 +69,14 @@ Result<std::size_t> parseWait(std::string_view line, const std::vector<std::stri
     return frames;
 }
 
-// One event, "down X Y [POINTER]" and the like.
-Result<PointerEvent> parseEvent(std::string_view part) {
+// The events of one line: pointer events and control taps.
+struct Line {
+    TouchScript::Frame events;
+    TouchScript::Taps taps;
+};
+
+// One event, "down X Y [POINTER]" and the like, or a tap, added to `line`.
+Status parseEvent(std::string_view part, std::string_view where, Line& line) {
     const std::vector<std::string_view> w = words(part);
     if (w.empty()) {
         return fail("an empty event between ';'");
@@ -82,10 +88,18 @@ Result<PointerEvent> parseEvent(std::string_view part) {
         event.phase = PointerPhase::Move;
     } else if (w[0] == "up") {
         event.phase = PointerPhase::Release;
+    } else if (w[0] == "tap") {
+        const std::string_view path = trim(part.substr(part.find("tap") + 3));
+        if (path.empty()) {
+            return fail("\"tap\" takes the object path of a control");
+        }
+        line.taps.push_back({std::string(path), std::string(where)});
+        return {};
     } else if (w[0] == "wait") {
         return fail("\"wait\" stands alone on its line");
     } else {
-        return fail(fmt::format("unknown command \"{}\" (expected down, move, up or wait)", w[0]));
+        return fail(
+            fmt::format("unknown command \"{}\" (expected down, move, up, tap or wait)", w[0]));
     }
     if (w.size() != 3 && w.size() != 4) {
         return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
@@ -98,25 +112,24 @@ Result<PointerEvent> parseEvent(std::string_view part) {
     if (w.size() == 4 && (!number(w[3], event.pointerId) || event.pointerId < 0)) {
         return fail(fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
     }
-    return event;
+    line.events.push_back(event);
+    return {};
 }
 
 // The events of one line, separated by ';'.
-Result<TouchScript::Frame> parseFrame(std::string_view line) {
-    TouchScript::Frame frame;
+Result<Line> parseFrame(std::string_view text, std::string_view where) {
+    Line line;
     std::size_t from = 0;
-    while (from <= line.size()) {
-        const auto semicolon = line.find(';', from);
-        const std::string_view part = trim(line.substr(
+    while (from <= text.size()) {
+        const auto semicolon = text.find(';', from);
+        const std::string_view part = trim(text.substr(
             from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
-        from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
-        Result<PointerEvent> event = parseEvent(part);
-        if (!event) {
-            return event.failure();
+        from = semicolon == std::string_view::npos ? text.size() + 1 : semicolon + 1;
+        if (Status parsed = parseEvent(part, where, line); !parsed) {
+            return parsed.failure();
         }
-        frame.push_back(*event);
     }
-    return frame;
+    return line;
 }
 
 }  // namespace
@@ -174,11 +187,11 @@ Result<TouchScript> TouchScript::parse(std::string_view text, std::string_view s
             script.wait(frames);
             continue;
         }
-        Result<Frame> frame = parseFrame(line);
+        Result<Line> frame = parseFrame(line, fmt::format("{}:{}", source, lineNumber));
         if (!frame) {
             return refuse(frame.reason());
         }
-        script.addFrame(std::move(frame).value());
+        script.addFrame(std::move(frame->events), std::move(frame->taps));
     }
     return script;
 }
@@ -191,9 +204,9 @@ Result<TouchScript> TouchScript::load(const std::filesystem::path& file) {
     return parse(*text, file.string());
 }
 
-void TouchScript::addFrame(Frame frame) {
-    if (!frame.empty()) {
-        steps_.push_back({frameCount_, std::move(frame)});
+void TouchScript::addFrame(Frame frame, Taps taps) {
+    if (!frame.empty() || !taps.empty()) {
+        steps_.push_back({frameCount_, std::move(frame), std::move(taps)});
     }
     frameCount_ = addFrames(frameCount_, 1);
 }
@@ -202,14 +215,21 @@ void TouchScript::wait(std::size_t frames) {
     frameCount_ = addFrames(frameCount_, frames);
 }
 
-std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
+const TouchScript::Step* TouchScript::stepAt(std::size_t index) const {
     const auto it =
         std::lower_bound(steps_.begin(), steps_.end(), index,
                          [](const Step& step, std::size_t at) { return step.frame < at; });
-    if (it == steps_.end() || it->frame != index) {
-        return {};
-    }
-    return it->events;
+    return it == steps_.end() || it->frame != index ? nullptr : &*it;
+}
+
+std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const PointerEvent>(step->events) : std::span<const PointerEvent>();
+}
+
+std::span<const ControlTap> TouchScript::taps(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const ControlTap>(step->taps) : std::span<const ControlTap>();
 }
 
 void TouchScript::merge(const TouchScript& other, std::size_t at) {
@@ -230,8 +250,9 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
         if (mine != steps_.end() && mine->frame == frame) {
             Step& step = merged.emplace_back(std::move(*mine++));
             step.events.insert(step.events.end(), theirs.events.begin(), theirs.events.end());
+            step.taps.insert(step.taps.end(), theirs.taps.begin(), theirs.taps.end());
         } else {
-            merged.push_back({frame, theirs.events});
+            merged.push_back({frame, theirs.events, theirs.taps});
         }
     }
     std::move(mine, steps_.end(), std::back_inserter(merged));
@@ -242,7 +263,7 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
 std::size_t TouchScript::eventCount() const {
     std::size_t count = 0;
     for (const Step& step : steps_) {
-        count += step.events.size();
+        count += step.events.size() + step.taps.size();
     }
     return count;
 }

@@ -44,6 +44,7 @@ public:
 
     bool takesPress(const glm::vec2& position) const override;
     void deliver(const PointerEvent& event) override;
+    Result<glm::vec2> controlPoint(const SceneObject& control) const override;
 
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }

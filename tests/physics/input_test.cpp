@@ -290,7 +290,7 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         const char* error;
     } cases[] = {
         {"down 1 2\njump 3 4",
-         "t.touch:2: unknown command \"jump\" (expected down, move, up or wait)"},
+         "t.touch:2: unknown command \"jump\" (expected down, move, up, tap or wait)"},
         {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
         {"move 1 2 3 4", "t.touch:1: \"move\" takes X Y and an optional pointer id"},
         {"up 1 abc", "t.touch:1: \"abc\" is not a number of pixels"},
@@ -303,6 +303,7 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
          "t.touch:1: \"wait\" takes one whole number of frames and stands alone on its line"},
         {"down 1 1;; up 1 1", "t.touch:1: an empty event between ';'"},
         {"down 1 1; wait 2", "t.touch:1: \"wait\" stands alone on its line"},
+        {"down 1 1; tap  ", "t.touch:1: \"tap\" takes the object path of a control"},
     };
     for (const auto& c : cases) {
         const auto refused = engine::TouchScript::parse(c.text, "t.touch");
