@@ -1,6 +1,10 @@
 // RenderDemo: a small level laid out in code. Ground, obstacles, a hero and enemies made of
 // limbs, a glass shield, a bullet flying a loop with its trail, another one fading in and
 // out with its own material, under a sun that casts shadows.
+//
+// PreviewDemo: the same level with a framed interface image over it, in which a hero-like
+// figure turns in front of an off-screen camera: the figure stands on a render layer of its
+// own, which the main camera leaves out, as the shop's preview of the hero does.
 #include "app/demo_scenes.h"
 
 #include "engine/physics/camera.h"
@@ -9,6 +13,11 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/ui/raw_image.h"
+#include "framework/utils/render_texture_consumer.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,6 +50,15 @@ public:
     }
 };
 
+// Turns its object about the vertical axis, a fixed speed of game time.
+class DemoTurn : public engine::Component {
+public:
+    void onFrame() override {
+        const float degrees = static_cast<float>(runtime().clock().time()) * 50.0f + 200.0f;
+        transform().setLocalEulerAngles({0, degrees, 0});
+    }
+};
+
 SceneObject& shape(engine::Scene& scene, SceneObject* parent, const char* name, PrimitiveMesh mesh,
                    glm::vec3 position, glm::vec3 scale, Color color,
                    glm::vec3 degrees = glm::vec3(0)) {
@@ -55,7 +73,8 @@ SceneObject& shape(engine::Scene& scene, SceneObject* parent, const char* name, 
 }
 
 // A character of limbs standing on the ground at `feet`, facing `yaw` degrees.
-void character(engine::Scene& scene, const char* name, glm::vec3 feet, float yaw, Color body) {
+SceneObject& character(engine::Scene& scene, const char* name, glm::vec3 feet, float yaw,
+                       Color body) {
     SceneObject& root = scene.createObject(name);
     root.transform().setLocalPosition(feet);
     root.transform().setLocalEulerAngles({0, yaw, 0});
@@ -69,6 +88,7 @@ void character(engine::Scene& scene, const char* name, glm::vec3 feet, float yaw
         shape(scene, &root, "Leg", PrimitiveMesh::Capsule, {0.13f * side, 0.42f, 0},
               {0.18f, 0.34f, 0.18f}, legs);
     }
+    return root;
 }
 
 bool buildRenderDemo(engine::Scene& scene) {
@@ -122,10 +142,70 @@ bool buildRenderDemo(engine::Scene& scene) {
     return true;
 }
 
+// The render layer of the preview figure: the main camera leaves it out.
+constexpr int kPreviewLayer = 8;
+
+// A layout rectangle anchored at `anchor` of its parent, pivot there too.
+engine::LayoutRect& placed(SceneObject& object, glm::vec2 anchor, glm::vec2 position,
+                           glm::vec2 size) {
+    auto& rect = object.addComponent<engine::LayoutRect>();
+    rect.m_anchorMin = rect.m_anchorMax = rect.m_pivot = anchor;
+    rect.m_anchoredPosition = position;
+    rect.m_size = size;
+    return rect;
+}
+
+bool buildPreviewDemo(engine::Scene& scene) {
+    buildRenderDemo(scene);
+    for (const auto& root : scene.roots()) {
+        if (auto* camera = root->component<engine::Camera>()) {
+            camera->m_cullingMask = ~(1u << kPreviewLayer);
+        }
+    }
+
+    // The figure, far off the level, with a camera of its own.
+    SceneObject& figure = character(scene, "PreviewHero", {40, 0, 0}, 0, {0.25f, 0.55f, 0.98f, 1});
+    figure.addComponent<DemoTurn>();
+    SceneObject& hat = shape(scene, &figure, "Hat", PrimitiveMesh::Cylinder, {0, 2.18f, 0},
+                             {0.46f, 0.12f, 0.46f}, {0.95f, 0.78f, 0.2f, 1});
+    shape(scene, &hat, "Crown", PrimitiveMesh::Cylinder, {0, 1.4f, 0}, {0.62f, 1.6f, 0.62f},
+          {0.95f, 0.78f, 0.2f, 1});
+    shape(scene, &figure, "Gun", PrimitiveMesh::Box, {0.42f, 1.1f, 0.35f}, {0.12f, 0.16f, 0.5f},
+          {0.25f, 0.25f, 0.28f, 1});
+    for (engine::MeshRenderer* renderer : figure.componentsInChildren<engine::MeshRenderer>()) {
+        renderer->m_layer = kPreviewLayer;
+    }
+    SceneObject& cameraObject = scene.createObject("PreviewCamera");
+    cameraObject.transform().setLocalPosition({40, 1.3f, -5.0f});
+    cameraObject.transform().setLocalEulerAngles({2, 0, 0});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.m_isMain = false;
+    camera.m_fieldOfView = 40.0f;
+    camera.m_cullingMask = 1u << kPreviewLayer;
+    camera.m_backgroundBottom = {0.98f, 0.9f, 0.74f, 1};
+    camera.m_backgroundTop = {0.99f, 0.97f, 0.9f, 1};
+    camera.setEnabled(false);  // the preview turns it on once its target exists
+
+    // A framed image at the bottom right of the interface shows the camera's picture.
+    SceneObject& canvasObject = scene.createObject("Interface");
+    canvasObject.addComponent<engine::Canvas>();
+    SceneObject& frame = scene.createObject("PreviewFrame", &canvasObject);
+    placed(frame, {1, 0}, {-40, 40}, {440, 580});
+    frame.addComponent<engine::Image>().m_color = {0.16f, 0.2f, 0.32f, 0.92f};
+    SceneObject& view = scene.createObject("Preview", &frame);
+    auto& viewRect = view.addComponent<engine::LayoutRect>();
+    viewRect.stretchToParent();
+    viewRect.m_size = {-32, -32};  // an inset of 16 units a side
+    view.addComponent<engine::RawImage>();
+    view.addComponent<torvin::utils::RenderTextureConsumer>().m_OffscreenCam = &camera;
+    return true;
+}
+
 }  // namespace
 
 void addDemoScenes(engine::SceneCatalog& catalog) {
     catalog.add("RenderDemo", buildRenderDemo);
+    catalog.add("PreviewDemo", buildPreviewDemo);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // Scenes built in code, for the window mode and its screenshots while no scene is authored
-// as content: "RenderDemo" shows what the renderer draws.
+// as content: "RenderDemo" shows what the renderer draws, "PreviewDemo" the same with an
+// off-screen camera's picture of a turning figure in an interface image.
 #pragma once
 
 #include "engine/scene/scene.h"

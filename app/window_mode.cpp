@@ -60,11 +60,13 @@ engine::Status startDrawing(engine::Runtime& runtime, engine::Window& window) {
     return {};
 }
 
-// 3. The mouse and the fingers, through the input system to the scene and the interface (the
-// renderer's input stage gives the camera the window's size first, by the systems' order,
+// 3. The mouse, the fingers and the keys, through the input system to the scene and the interface
+// (the renderer's input stage gives the camera the window's size first, by the systems' order,
 // whichever was made first). The interface's event system joins as the router when a canvas
 // comes up.
-void routePointers(engine::Window& window, engine::InputSystem& input) {
+void routeInput(engine::Window& window, engine::InputSystem& input) {
+    window.setKeyHandler(
+        [&input](engine::Key key, bool down) { down ? input.keyDown(key) : input.keyUp(key); });
     window.setPointerHandler([&input](const engine::PointerEvent& event) {
         switch (event.phase) {
             case engine::PointerPhase::Press:
@@ -178,6 +180,7 @@ engine::Status shootScreenshot(const Options& options, engine::Runtime& runtime,
 // 6. The interface's GL objects go while the context is still there.
 void stopDrawing(engine::Runtime& runtime, engine::Window& window) {
     window.setPointerHandler(nullptr);
+    window.setKeyHandler(nullptr);
     window.makeCurrent();
     auto& ui = runtime.system<engine::UiSystem>();
     runtime.system<engine::RenderSystem>().removeOverlay(ui);
@@ -203,7 +206,7 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
         report(started.reason());
         return 1;
     }
-    routePointers(*window, runtime.system<engine::InputSystem>());
+    routeInput(*window, runtime.system<engine::InputSystem>());
     const engine::Result<std::string> scene = loadStartScene(options, runtime);
     if (!scene) {
         report(scene.reason());

@@ -4,10 +4,10 @@
 // A run, one function a step (window_mode.cpp):
 //   1. openWindow      the window at --size (a plain refusal where there is no display)
 //   2. startDrawing    the renderer on the window, the interface as its overlay
-//   3. routePointers   the window's pointer events go to the input system
+//   3. routeInput      the window's pointer and key events go to the input system
 //   4. loadStartScene  --scene, or the manifest's first scene; a touch script, if given
 //   5. playFrames      until the window closes (or --frames), each pass of the loop:
-//                        events  the window's pending events (pointers, a close request)
+//                        events  the window's pending events (pointers, keys, a close request)
 //                        frame   one runtime frame; its drawing stage draws the picture and
 //                                presents it (render_system.h lists those steps)
 //                        pacing  without vertical sync, a wait that holds it near 60 a second

@@ -2,7 +2,8 @@
 // and decoded by the encrypted saver, and saved to and loaded from disk, beside the bare
 // cryptographic floor of the same bytes measured in the same run (PBKDF2-HMAC-SHA1 with 1000
 // iterations and AES-256-CBC, once to write and once to read). The saver should stay within
-// 1.2 times the floor in memory; the disk figure adds the synced atomic write.
+// 1.2 times the floor in memory; the document written and read alone is its share above the
+// floor; the disk figure adds the synced atomic write.
 #include "framework/save/data_saver.h"
 #include "framework/save/game_save.h"
 #include "framework/save/save_json.h"
@@ -128,6 +129,26 @@ void BM_EncodeAndDecode(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_EncodeAndDecode)->Unit(benchmark::kMicrosecond);
+
+// The document alone, the saver's share above the floor: written from the record, and read back
+// into a fresh record.
+void BM_WriteDocument(benchmark::State& state) {
+    GameSave save = realisticRecord();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(torvin::save::writeSaveDocument(save));
+    }
+}
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadDocument(benchmark::State& state) {
+    GameSave save = realisticRecord();
+    const std::string document = torvin::save::writeSaveDocument(save);
+    for (auto _ : state) {
+        GameSave loaded;
+        benchmark::DoNotOptimize(torvin::save::readSaveDocument(document, loaded));
+    }
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMicrosecond);
 
 // A whole save to disk (document, encryption, synced atomic write) and a whole load.
 void BM_SaveAndLoadOnDisk(benchmark::State& state) {

@@ -80,11 +80,16 @@ BENCHMARK(BM_LayoutAndMeshOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMic
 void BM_PressAndReleaseOnTheList(benchmark::State& state) {
     auto runtime = levelList(static_cast<int>(state.range(0)));
     auto& events = runtime->system<engine::EventSystem>();
+    auto& ui = runtime->system<engine::UiSystem>();
+    const std::uint64_t before = ui.layoutCount();
     for (auto _ : state) {
+        // As the input system routes a tap the interface takes.
         benchmark::DoNotOptimize(events.takesPress({540, 1500}));
-        events.deliver({0, engine::PointerPhase::Press, {540, 1500}});
+        events.deliverTakenPress({0, engine::PointerPhase::Press, {540, 1500}});
         events.deliver({0, engine::PointerPhase::Release, {540, 1500}});
     }
+    state.counters["layouts_per_tap"] = benchmark::Counter(
+        static_cast<double>(ui.layoutCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressAndReleaseOnTheList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -130,6 +130,35 @@ HIT = [track("Spine", key(0, x=-24, y=8)),
        track("ForearmL", key(0, y=-60)), track("ForearmR", key(0, y=60))]
 
 
+def hit_feedback(look):
+    """A hit flashes the body white and throws a few bits of the shirt; a fatal one pushes
+    the body along the bullet so it drops at once (see core/feel/hit_feedback.h)."""
+    return {"type": "HitFeedback", "fields": {
+        "m_fatalPushSpeed": 4.5, "m_hitLimbPushSpeed": 3.0, "m_pushLift": 0.15,
+        "m_flashColor": [1.0, 1.0, 1.0, 1.0], "m_flashSeconds": 0.15,
+        "m_debrisCount": 7, "m_debrisColor": look["shirt"], "m_debrisSpeed": 3.5,
+        "m_debrisSeconds": 0.55, "m_debrisSize": 0.09}}
+
+
+def health_pips(count, height):
+    """The boss's health over its head: one pip per hit it takes, on a dark bar; pips empty
+    as it is hit and the row goes with its death (see core/feel/health_pips.h)."""
+    spacing = 0.3
+    pips = [{"name": f"Pip {k + 1}", "position": [round((k - (count - 1) / 2) * spacing, 3), 0, 0],
+             "scale": [0.22, 0.22, 0.22],
+             "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "color": "#ff4550",
+                                                                 "lit": False, "castShadow": False}}]}
+            for k in range(count)]
+    bar = {"name": "Bar", "position": [0, 0, -0.08], "rotation": [0, 0, 90],
+           "scale": [0.3, count * spacing / 2 + 0.05, 0.1],
+           "components": [{"type": "MeshRenderer", "fields": {"mesh": "Capsule", "color": "#2a2238",
+                                                              "lit": False, "castShadow": False}}]}
+    return {"name": "Health", "position": [0, height, 0],
+            "components": [{"type": "HealthPips", "fields": {
+                "m_fullColor": "#ff4550", "m_emptyColor": "#5a5068", "m_popScale": 1.6, "m_popSeconds": 0.25}}],
+            "children": pips + [bar]}
+
+
 def character(name, kind, look, fields, clips, base, blends=(), extras=None, scale=1.0, root_children=()):
     root = {
         "name": name,
@@ -141,6 +170,7 @@ def character(name, kind, look, fields, clips, base, blends=(), extras=None, sca
                 "clips": clips, "baseClip": base,
                 "blends": [{"clip": c, "weightFloat": w} for c, w in blends]}},
             {"type": "AudioSource", "fields": {"mixer": "audio/mixer.json", "outputGroup": "SFX"}},
+            hit_feedback(look),
         ],
         "children": [skeleton(look, extras or {})] + list(root_children),
     }
@@ -183,7 +213,8 @@ CHARACTERS = {
                            {"m_maxHealth": 3, "m_timeOfHalfShakingOfAnimationBlendValue": 0.12,
                             "m_timeOfDefending": 0.35},
                            [clip("Idle", ARMS_DOWN), clip("Hit", HIT, 1.0)], "Idle",
-                           blends=[("Hit", "HitAnimationBlend")], scale=1.4),
+                           blends=[("Hit", "HitAnimationBlend")], scale=1.4,
+                           root_children=[health_pips(3, 2.05)]),
     "shooting_enemy.json": character("Shooting Enemy", "ShootingEnemy", {"shirt": "#f28a1d", "legs": "#3a3f4b"},
                                      {"m_maxHealth": 1, "m_aimingSpeedInAngles": 120, "m_gun": "#gun",
                                       "m_bulletToUseForShooting": "templates/bullets/enemy_bullet.json",

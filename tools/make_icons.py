@@ -95,16 +95,16 @@ def hex_colour(text, alpha=255):
     return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), alpha)
 
 
-def paint(layers, width=SIZE, height=SIZE):
+def paint(layers, width=SIZE, height=SIZE, samples=SAMPLES):
     """Answers `height` rows of `width` RGBA pixels, each the average of its samples."""
     rows = []
-    step = 1.0 / SAMPLES
+    step = 1.0 / samples
     for py in range(height):
         row = []
         for px in range(width):
             total = [0.0, 0.0, 0.0, 0.0]  # premultiplied
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
+            for sy in range(samples):
+                for sx in range(samples):
                     x = px + (sx + 0.5) * step
                     y = py + (sy + 0.5) * step
                     colour = (0, 0, 0, 0)
@@ -116,7 +116,7 @@ def paint(layers, width=SIZE, height=SIZE):
                     total[1] += colour[1] * a
                     total[2] += colour[2] * a
                     total[3] += a
-            count = SAMPLES * SAMPLES
+            count = samples * samples
             alpha = total[3] / count
             if alpha <= 0.0:
                 row.append((0, 0, 0, 0))

@@ -21,6 +21,9 @@ HOSTAGE = "templates/characters/hostage.json"
 BOSS = "templates/characters/boss.json"
 GUNNER = "templates/characters/shooting_enemy.json"
 ENEMIES = (ENEMY, BOSS, GUNNER)
+COIN = "templates/pickups/coin.json"
+OVERLAY = "pictures/overlay/"  # drawn by tools/make_overlay_icons.py
+MUZZLE_HEIGHT = 1.1  # the hero's muzzle, hence the plane every drawn path lies in
 ORDER_FILE = "levels/order.json"
 
 GOLD = [1.0, 0.8, 0.25, 1.0]
@@ -54,11 +57,11 @@ def overlay(enemies, has_referee):
     for k in range(1, 6):
         bullets.append({"name": f"Bullet {k}", "id": f"bullet{k}", "components": [
             rect([0, 1], [0, 1], [0, 1], [40 + (k - 1) * 58, -40], [40, 96]),
-            {"type": "Image", "fields": {"color": GOLD, "raycastTarget": False}}]})
+            {"type": "Image", "fields": {"picture": OVERLAY + "bullet.png", "raycastTarget": False}}]})
     end_panel = {"name": "End Panel", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": [
         {"name": "Complete Panel", "id": "completePanel", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 60], [820, 560]),
-            {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.88]}}, popper("CompletePanel")]},
+            {"type": "Image", "fields": {"picture": OVERLAY + "panel.png"}}, popper("CompletePanel")]},
         {"name": "Victory Text", "id": "victoryText", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [800, 140]), label("LEVEL COMPLETE!", 70, GOLD),
             popper("VictoryTextAppear")]},
@@ -67,13 +70,13 @@ def overlay(enemies, has_referee):
             popper("LossTextAppear")]},
         {"name": "Next Button", "id": "nextButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"color": [0.3, 0.78, 0.35, 1]}},
+            {"type": "Image", "fields": {"picture": OVERLAY + "button_green.png"}},
             {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "NextLevel"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("NEXT", 64)]}]},
         {"name": "Retry Button", "id": "retryButton", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -60], [520, 150]),
-            {"type": "Image", "fields": {"color": [0.95, 0.55, 0.2, 1]}},
+            {"type": "Image", "fields": {"picture": OVERLAY + "button_orange.png"}},
             {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "Replay"}]}},
             popper("ButtonAppear")], "children": [
             {"name": "Caption", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), label("RETRY", 64)]}]},
@@ -83,13 +86,15 @@ def overlay(enemies, has_referee):
                "_CompletePanel": "#completePanel", "_victoryLevelText": "#victoryText", "_lossLevelText": "#lossText",
                "_gunMagazineScript": "#gun",
                "_bullet5": "#bullet5", "_bullet4": "#bullet4", "_bullet3": "#bullet3", "_bullet2": "#bullet2",
-               "_bullet1": "#bullet1", "m_levelOrder": ORDER_FILE}
+               "_bullet1": "#bullet1", "m_levelOrder": ORDER_FILE,
+               "m_winSound": "sounds/win.wav", "m_loseSound": "sounds/lose.wav",
+               "m_settledSpeed": 0.35, "m_settledSeconds": 0.3, "m_settleCapSeconds": 2.0}
     if has_referee:
         manager["observer"] = "#referee"
     return [
         {"name": "HUD", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])], "children": bullets + [
             {"name": "Counter Back", "components": [rect([1, 1], [1, 1], [1, 1], [-36, -36], [300, 116]),
-                                                    {"type": "Image", "fields": {"color": [0.1, 0.14, 0.24, 0.55],
+                                                    {"type": "Image", "fields": {"picture": OVERLAY + "counter_back.png",
                                                                                  "raycastTarget": False}}]},
             {"name": "Counter Icon", "components": [rect([1, 1], [1, 1], [1, 1], [-232, -36], [90, 116]),
                                                     label("\uf05b", 58, [1, 0.45, 0.4, 1], "FontAwesome")]},
@@ -104,7 +109,8 @@ def overlay(enemies, has_referee):
             {"type": "Image", "fields": {"color": [0.05, 0.08, 0.16, 0.35]}},
             {"type": "Button", "fields": {"onClick": [{"target": "#overlay", "operation": "InitialBlock"}],
                                           "pressedColor": [1, 1, 1, 1]}},
-            {"type": "UIManager", "fields": manager}], "children": [
+            {"type": "UIManager", "fields": manager},
+            {"type": "AudioSource", "fields": {"mixer": "audio/mixer.json", "outputGroup": "SFX"}}], "children": [
             {"name": "Tap To Draw", "id": "tapHint", "components": [
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -80], [960, 260]),
                 label("TAP TO START\nthen press the hero\nand draw a path", 62)]}]},
@@ -115,6 +121,13 @@ def overlay(enemies, has_referee):
 def placed(name, template, position, yaw=180):
     return {"name": name, "position": position, "rotation": [0, yaw, 0],
             "components": [{"type": "PlacedTemplate", "fields": {"template": template}}]}
+
+
+def coin(name, x, z):
+    """A coin on the muzzle's plane (the height the bullet flies at), where a path drawn to
+    an enemy passes; the solver ignores coins, so they change no level's outcome."""
+    return {"name": name, "position": [x, MUZZLE_HEIGHT, z],
+            "components": [{"type": "PlacedTemplate", "fields": {"template": COIN}}]}
 
 
 def block(name, position, scale, colour="#e9dcc7", yaw=0):
@@ -140,17 +153,24 @@ LEVELS = {
     "rescue.json": ("Rescue", "Three enemies and a hostage between them: bend the path around the hostage.", True, [
         placed("Enemy Left", ENEMY, [-2.2, 0, 6.5]), placed("Enemy Right", ENEMY, [2.3, 0, 8.5], 200),
         placed("Enemy Far", ENEMY, [0.4, 0, 12.5], 170), placed("Hostage", HOSTAGE, [0.2, 0, 8.0]),
-        block("Wall", [0.0, 0.7, 4.6], [2.6, 1.4, 0.4]), block("Crate", [-2.8, 0.45, 10.5], [0.9, 0.9, 0.9], "#d9a066", 20)]),
+        block("Wall", [0.0, 0.7, 4.6], [2.6, 1.4, 0.4]), block("Crate", [-2.8, 0.45, 10.5], [0.9, 0.9, 0.9], "#d9a066", 20),
+        coin("Coin Left", -1.0, 3.9), coin("Coin Right", 1.6, 5.7), coin("Coin Far", 1.6, 11.2)]),
     "boss.json": ("Boss", "A boss that takes three passages, behind two guards.", True, [
         placed("Boss", BOSS, [0.0, 0, 11.0]), placed("Guard Left", ENEMY, [-2.4, 0, 7.0], 160),
         placed("Guard Right", ENEMY, [2.4, 0, 7.0], 200),
-        block("Wall Left", [-1.2, 0.7, 9.0], [1.6, 1.4, 0.4]), block("Wall Right", [1.6, 0.7, 9.0], [1.2, 1.4, 0.4])]),
+        block("Wall Left", [-1.2, 0.7, 9.0], [1.6, 1.4, 0.4]), block("Wall Right", [1.6, 0.7, 9.0], [1.2, 1.4, 0.4]),
+        coin("Coin Gap", 0.3, 9.0), coin("Coin Left", -1.2, 4.0), coin("Coin Right", 1.4, 4.0)]),
     "gunfight.json": ("Gunfight", "Two shooting enemies: one has a clear line to the hero, the other stands behind a wall that"
                       " blocks its shots.", True, [
         placed("Gunner Open", GUNNER, [2.4, 0, 9.0]), placed("Gunner Covered", GUNNER, [-2.2, 0, 8.0]),
         block("Cover", [-2.2, 0.9, 6.6], [2.0, 1.8, 0.4]), placed("Enemy", ENEMY, [0.3, 0, 12.5]),
-        block("Crate", [1.0, 0.45, 5.0], [0.8, 0.9, 0.8], "#d9a066", 15)]),
+        block("Crate", [1.0, 0.45, 5.0], [0.8, 0.9, 0.8], "#d9a066", 15),
+        coin("Coin Bend", -0.5, 7.4), coin("Coin Open", 1.7, 6.6), coin("Coin Far", 0.3, 10.6)]),
 }
+
+
+# The slow motion at the last kill (see core/feel/last_kill_slow_motion.h).
+SLOW_MOTION = {"m_slowGameSpeed": 0.25, "m_easeInSeconds": 0.1, "m_holdSeconds": 0.35, "m_easeOutSeconds": 0.4}
 
 
 def scene(comment, has_referee, pieces):
@@ -162,7 +182,8 @@ def scene(comment, has_referee, pieces):
     objects = rig
     if has_referee:
         objects.append({"name": "Referee", "id": "referee", "components": [
-            {"type": "LevelStateObserver", "fields": {"m_observeWhenFirstActive": True}}]})
+            {"type": "LevelStateObserver", "fields": {"m_observeWhenFirstActive": True}},
+            {"type": "LastKillSlowMotion", "fields": SLOW_MOTION}]})
     objects.append({"name": "Level", "children": pieces})
     return {"comment": comment + " Generated by tools/make_levels.py from tools/levels/rig.json.",
             "objects": objects}

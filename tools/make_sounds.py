@@ -248,6 +248,14 @@ def make_lose():
     return finish(out[:seconds(2.1)], tail=0.15)
 
 
+def make_coin():
+    """The classic two-note pickup: a short bright note, then a fourth above it, held."""
+    out = []
+    mix_into(out, bell(midi_hz(95), 0.09, 0.05, brightness=0.9), 0, 0.5)  # B6
+    mix_into(out, bell(midi_hz(100), 0.3, 0.12, brightness=0.9), seconds(0.07), 0.6)  # E7
+    return finish(out[:seconds(0.35)], tail=0.05)
+
+
 def make_reward():
     out = []
     sparkle = [88, 91, 95, 100, 96, 103]  # E6 G6 B6 E7 C7 G7
@@ -396,6 +404,7 @@ EFFECTS = {
     "win": make_win,
     "lose": make_lose,
     "reward": make_reward,
+    "coin": make_coin,
     "spin": make_spin,
 }
 

@@ -3,6 +3,7 @@
 #include "core/characters/bone.h"
 #include "core/characters/npc.h"
 #include "core/characters/ragdoll.h"
+#include "core/feel/hit_feedback.h"
 #include "engine/content/registration.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
@@ -23,11 +24,24 @@ void PlayerBullet::onContactBegin(engine::Collider& other) {
     if (m_hittedBonesOfCurrentEnemyCount == 0) {
         if (Ragdoll* ragdoll = bone->AttachedRagdoll()) {
             if (NPC* owner = ragdoll->Owner()) {
+                const bool wasAlive = !owner->IsDead();
                 owner->GetDamage(1);
+                showHit(*owner, *bone, wasAlive);
             }
         }
     }
     ++m_hittedBonesOfCurrentEnemyCount;
+}
+
+void PlayerBullet::showHit(NPC& owner, Bone& bone, bool wasAlive) {
+    // Hitting a dead body changes nothing, and shows nothing either.
+    if (!wasAlive) {
+        return;
+    }
+    if (HitFeedback* feedback = owner.object().component<HitFeedback>()) {
+        feedback->OnBulletHit(m_transform->forward(), m_transform->position(), bone,
+                              owner.IsDead());
+    }
 }
 
 void PlayerBullet::onContactEnd(engine::Collider& other) {

@@ -1,6 +1,9 @@
 #include "core/level/ui_manager.h"
 
 #include "core/bullets/bullet.h"
+#include "core/characters/bone.h"
+#include "core/characters/npc.h"
+#include "core/characters/ragdoll.h"
 #include "core/hero/gun_magazine.h"
 #include "core/hero/player.h"
 #include "core/level/level_number_manager.h"
@@ -8,8 +11,10 @@
 #include "core/level/level_play_state.h"
 #include "core/level/level_state_observer.h"
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/registration.h"
 #include "engine/log/log.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -17,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 
 namespace stravo::core {
@@ -39,6 +45,12 @@ const auto registered = engine::registerComponent<UIManager>("UIManager")
                             .field("_bullet1", &UIManager::_bullet1)
                             .field("observer", &UIManager::observer)
                             .field("m_levelOrder", &UIManager::m_levelOrder)
+                            .field("m_winSound", &UIManager::m_winSound)
+                            .field("m_loseSound", &UIManager::m_loseSound)
+                            .field("m_settledSpeed", &UIManager::m_settledSpeed)
+                            .field("m_settledSeconds", &UIManager::m_settledSeconds)
+                            .field("m_settleCapSeconds", &UIManager::m_settleCapSeconds)
+                            .validate(&UIManager::OnValidate)
                             .operation("InitialBlock", &UIManager::InitialBlock)
                             .operation("NextLevel", &UIManager::NextLevel)
                             .operation("Replay", &UIManager::Replay);
@@ -61,6 +73,12 @@ LevelPlayState::OverlayFlags& flagsOf(engine::Runtime& runtime) {
 }
 
 }  // namespace
+
+void UIManager::OnValidate() {
+    m_settledSpeed = std::max(m_settledSpeed, 0.0f);
+    m_settledSeconds = std::max(m_settledSeconds, 0.0f);
+    m_settleCapSeconds = std::max(m_settleCapSeconds, 0.0f);
+}
 
 void UIManager::onCreated() {
     flagsOf(runtime()) = {};
@@ -125,17 +143,57 @@ void UIManager::onFrame() {
         }
     }
     LevelPlayState::OverlayFlags& flags = flagsOf(runtime());
-    if (flags.isShowCompleteLevelUI && flags.isPlayerBulletFade) {
+    const bool decided = flags.isShowCompleteLevelUI || flags.isShowLossLevelUI;
+    if (!decided || !BodiesHaveFallen() || !flags.isPlayerBulletFade) {
+        return;
+    }
+    if (flags.isShowCompleteLevelUI) {
         flags.isShowLossLevelUI = false;
         setBool(_CompletePanel, "CompletePanel");
         setBool(_victoryLevelText, "VictoryTextAppear");
         setBool(_nextLevelButton, "ButtonAppear");
+        playOutcome(m_winSound);
     }
-    if (flags.isShowLossLevelUI && flags.isPlayerBulletFade) {
+    if (flags.isShowLossLevelUI) {
         flags.isShowCompleteLevelUI = false;
         setBool(_CompletePanel, "CompletePanel");
         setBool(_lossLevelText, "LossTextAppear");
         setBool(_retryLevelButton, "ButtonAppear");
+        playOutcome(m_loseSound);
+    }
+}
+
+bool UIManager::BodiesHaveFallen() {
+    const double now = runtime().clock().realTime();
+    if (aDeadLimbMoves()) {
+        quietSince_ = now;
+    }
+    return now - quietSince_ >= m_settledSeconds || now - decidedAt_ >= m_settleCapSeconds;
+}
+
+bool UIManager::aDeadLimbMoves() const {
+    for (const Ragdoll* ragdoll : runtime().findAll<Ragdoll>()) {
+        const NPC* owner = ragdoll->Owner();
+        if (!owner || !owner->IsDead()) {
+            continue;
+        }
+        for (const auto& bone : ragdoll->m_bones) {
+            const engine::RigidBody* body = bone ? bone->m_rigidbody.get() : nullptr;
+            if (body && !body->isSleeping() && glm::length(body->velocity()) > m_settledSpeed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void UIManager::playOutcome(const std::shared_ptr<const engine::SoundClip>& clip) {
+    if (outcomePlayed_) {
+        return;
+    }
+    outcomePlayed_ = true;
+    if (engine::AudioSource* source = object().component<engine::AudioSource>(); source && clip) {
+        source->playOneShot(clip);
     }
 }
 
@@ -154,10 +212,12 @@ void UIManager::TryToShowUI() {
 
 void UIManager::ShowCompleteLevel() {
     flagsOf(runtime()).isShowCompleteLevelUI = true;
+    decidedAt_ = quietSince_ = runtime().clock().realTime();
 }
 
 void UIManager::ShowLossLevel() {
     flagsOf(runtime()).isShowLossLevelUI = true;
+    decidedAt_ = quietSince_ = runtime().clock().realTime();
 }
 
 void UIManager::NextLevel() {

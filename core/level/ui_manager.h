@@ -6,6 +6,14 @@
 // decided and the hero's bullet has faded (the referee's pass and loss set the two show
 // flags, which every overlay of the run shares through the runtime's LevelPlayState).
 //
+// The panel also waits until the bodies have fallen: until no limb of a dead character has
+// moved faster than `m_settledSpeed` for `m_settledSeconds` (a body just let go is still
+// for a moment before it topples, so one quiet frame is not enough), or `m_settleCapSeconds`
+// of real time after the decision, whichever comes first, so the player sees the last enemy
+// drop before the panel covers it.
+// When it shows, the outcome's sound plays once (`m_winSound` or `m_loseSound`, on the audio
+// source of this object).
+//
 // Replay reloads the level being played. NextLevel goes to the level after it in the level
 // order (`m_levelOrder`), the first after the last, stores that level's number and loads its
 // scene; from a scene that is not in the order it goes on from the stored number. A missing
@@ -22,6 +30,7 @@ namespace engine {
 class Animator;
 class Button;
 class Image;
+class SoundClip;
 class SceneObject;
 class TextLabel;
 }  // namespace engine
@@ -56,6 +65,11 @@ public:
     engine::Handle<LevelStateObserver> observer;
     // The level scenes in play order, for the next-level action.
     std::shared_ptr<const LevelOrder> m_levelOrder;
+    std::shared_ptr<const engine::SoundClip> m_winSound;
+    std::shared_ptr<const engine::SoundClip> m_loseSound;
+    float m_settledSpeed = 0.35f;
+    float m_settledSeconds = 0.3f;
+    float m_settleCapSeconds = 2.0f;
 
     void InitialBlock();
     void NextLevel();
@@ -63,6 +77,7 @@ public:
     void TrackFiredBullet(float bulletSpeed, Bullet* firedBullet);
     void TryToShowUI();
 
+    void OnValidate();
     void onCreated() override;
     void onFirstActive() override;
     void onFrame() override;
@@ -72,6 +87,15 @@ private:
     void UpdateCounter(std::uint32_t deadEnemies);
     void ShowCompleteLevel();
     void ShowLossLevel();
+    // Whether every dead character's limbs have been at rest long enough, or the wait for
+    // them is over; called each frame once the level is decided.
+    bool BodiesHaveFallen();
+    bool aDeadLimbMoves() const;
+    void playOutcome(const std::shared_ptr<const engine::SoundClip>& clip);
+
+    double decidedAt_ = 0.0;   // real time of the referee's decision
+    double quietSince_ = 0.0;  // real time since which no dead limb moved fast
+    bool outcomePlayed_ = false;
 };
 
 }  // namespace stravo::core

@@ -13,8 +13,9 @@ namespace stravo::core {
 namespace {
 
 // Frames a winning script runs after its last shot settles: the referee reports the outcome
-// one second (60 frames) after the deciding death.
-constexpr std::size_t kReportFrames = 75;
+// one second of game time after the deciding death, which the slow motion at the last kill
+// stretches to about 1.45 s of real time (87 frames; see last_kill_slow_motion.h).
+constexpr std::size_t kReportFrames = 105;
 
 // A runtime with a level in it, and the trial that plays it.
 struct Session {

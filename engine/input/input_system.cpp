@@ -39,6 +39,37 @@ void InputSystem::release(int pointerId, const glm::vec2& position) {
     queued_.push_back({pointerId, PointerPhase::Release, position});
 }
 
+void InputSystem::keyDown(Key key) {
+    if (known(key)) {
+        queuedKeys_.push_back({key, true});
+    }
+}
+
+void InputSystem::keyUp(Key key) {
+    if (known(key)) {
+        queuedKeys_.push_back({key, false});
+    }
+}
+
+void InputSystem::applyKeys() {
+    wentDown_.reset();
+    wentUp_.reset();
+    std::vector<KeyEvent> batch;
+    batch.swap(queuedKeys_);
+    for (const KeyEvent& event : batch) {
+        const std::size_t at = index(event.key);
+        if (event.down && !held_.test(at)) {
+            wentDown_.set(at);
+        } else if (!event.down && held_.test(at)) {
+            wentUp_.set(at);
+        }
+        held_.set(at, event.down);
+        if (logging_) {
+            log::info("key {} {}", keyName(event.key), event.down ? "down" : "up");
+        }
+    }
+}
+
 void InputSystem::play(const TouchScript& script) {
     scripted_.merge(script, scriptPlayed_);
 }
@@ -55,7 +86,10 @@ Collider* InputSystem::pick(const glm::vec2& position) const {
 }
 
 void InputSystem::onInput() {
-    std::vector<PointerEvent> batch;
+    // The two lists trade places each frame, so both keep their room: queuing and
+    // dispatching allocate nothing once they have grown to a frame's events.
+    std::vector<PointerEvent>& batch = dispatching_;
+    batch.clear();
     batch.swap(queued_);
     TouchScript::Taps taps;
     if (scriptPlayed_ < scripted_.frameCount()) {
@@ -63,11 +97,14 @@ void InputSystem::onInput() {
         batch.insert(batch.end(), events.begin(), events.end());
         const std::span<const ControlTap> scriptedTaps = scripted_.taps(scriptPlayed_);
         taps.assign(scriptedTaps.begin(), scriptedTaps.end());
+        const std::span<const KeyEvent> keys = scripted_.keys(scriptPlayed_);
+        queuedKeys_.insert(queuedKeys_.end(), keys.begin(), keys.end());
         if (++scriptPlayed_ == scripted_.frameCount()) {
             scripted_ = TouchScript();
             scriptPlayed_ = 0;
         }
     }
+    applyKeys();
     for (const PointerEvent& event : batch) {
         dispatch(event);
     }
@@ -129,7 +166,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
     }
     if (router_ && router_->takesPress(event.position)) {
         note("interface");
-        router_->deliver(event);
+        router_->deliverTakenPress(event);
         return;
     }
     if (Collider* hit = pick(event.position)) {
@@ -142,6 +179,7 @@ void InputSystem::dispatch(const PointerEvent& event) {
                 component->onPressed(event);
             }
         }
+
     } else {
         note("no collider");
     }
@@ -153,6 +191,10 @@ void InputSystem::dispatch(const PointerEvent& event) {
 void InputSystem::onTeardown() {
     router_ = nullptr;
     queued_.clear();
+    queuedKeys_.clear();
+    held_.reset();
+    wentDown_.reset();
+    wentUp_.reset();
     scripted_ = TouchScript();
     scriptPlayed_ = 0;
 }

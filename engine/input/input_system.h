@@ -15,8 +15,15 @@
 // the frame's events: the control is looked up by path when its frame plays, and tapped
 // through the same route at the centre of its interface rectangle; a missing or hidden
 // control stops the script with an error that names the path and the script line.
+//
+// Keys: the window (or a test, or a touch script) queues key downs and ups; the input stage
+// applies everything queued since the last one, in order (a script's keys of the frame
+// last), and from then until the next
+// input stage `keyWentDown` answers whether a key went down in it (a press and release
+// between two frames still went down), `keyHeld` whether it is down after it.
 #pragma once
 
+#include "engine/input/keys.h"
 #include "engine/input/pointer.h"
 #include "engine/input/touch_script.h"
 #include "engine/physics/physics_layers.h"
@@ -24,6 +31,7 @@
 
 #include <glm/glm.hpp>
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +55,14 @@ public:
     void move(int pointerId, const glm::vec2& position);
     void release(int pointerId, const glm::vec2& position);
 
+    // Queue a key going down or up for the next input stage.
+    void keyDown(Key key);
+    void keyUp(Key key);
+    // In this frame's input stage: whether the key went down, went up; whether it is down.
+    bool keyWentDown(Key key) const { return known(key) && wentDown_.test(index(key)); }
+    bool keyWentUp(Key key) const { return known(key) && wentUp_.test(index(key)); }
+    bool keyHeld(Key key) const { return known(key) && held_.test(index(key)); }
+
     // Plays a script from the next frame on, one frame of it per frame, alongside whatever
     // script is already playing.
     void play(const TouchScript& script);
@@ -66,16 +82,22 @@ public:
     void onTeardown() override;
 
 private:
+    static bool known(Key key) { return key > Key::Unknown && key < Key::Count; }
+    static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     void dispatch(const PointerEvent& event);
     // A press and a release at the control's centre; the reason when it cannot be tapped.
     Status tapControl(const ControlTap& tap);
     // The object at `path` from the root of the current scene or of the kept objects.
     SceneObject* findControl(std::string_view path) const;
+    void applyKeys();
 
     Runtime& runtime_;
     PointerRouter* router_ = nullptr;
     std::uint32_t pressMask_ = PhysicsLayers::kAll;
     std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> dispatching_;  // the events of the input stage under way
+    std::vector<KeyEvent> queuedKeys_;
+    std::bitset<kKeyCount> held_, wentDown_, wentUp_;
     // What scripts still play: frame `scriptPlayed_` of `scripted_` plays next; the script
     // is emptied once it is played through.
     TouchScript scripted_;

@@ -42,6 +42,9 @@ public:
     virtual Result<glm::vec2> controlPoint(const SceneObject& /*control*/) const {
         return fail("is on no interface canvas");
     }
+    // Delivers a press just after `takesPress` said yes for its point, nothing else having
+    // run in between: the router may hit-test it against the layout it answered from.
+    virtual void deliverTakenPress(const PointerEvent& event) { deliver(event); }
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -69,18 +70,23 @@ Result<std::size_t> parseWait(std::string_view line, const std::vector<std::stri
     return frames;
 }
 
-// The events of one line: pointer events and control taps.
-struct Line {
-    TouchScript::Frame events;
-    TouchScript::Taps taps;
-};
-
-// One event, "down X Y [POINTER]" and the like, or a tap, added to `line`.
-Status parseEvent(std::string_view part, std::string_view where, Line& line) {
-    const std::vector<std::string_view> w = words(part);
-    if (w.empty()) {
-        return fail("an empty event between ';'");
+// "keydown KEY" or "keyup KEY", its words in `w`.
+Result<KeyEvent> parseKey(const std::vector<std::string_view>& w) {
+    if (w.size() != 2) {
+        return fail(fmt::format("\"{}\" takes one key name", w[0]));
     }
+    const std::optional<Key> key = keyFromName(w[1]);
+    if (!key) {
+        return fail(
+            fmt::format("\"{}\" is not a key (a letter, a digit, Space, Enter, Escape, "
+                        "Tab, Backspace, Left, Right, Up, Down or F1 to F12)",
+                        w[1]));
+    }
+    return KeyEvent{*key, w[0] == "keydown"};
+}
+
+// One pointer event, "down X Y [POINTER]" and the like, its words in `w`.
+Result<PointerEvent> parsePointer(const std::vector<std::string_view>& w) {
     PointerEvent event;
     if (w[0] == "down") {
         event.phase = PointerPhase::Press;
@@ -88,18 +94,11 @@ Status parseEvent(std::string_view part, std::string_view where, Line& line) {
         event.phase = PointerPhase::Move;
     } else if (w[0] == "up") {
         event.phase = PointerPhase::Release;
-    } else if (w[0] == "tap") {
-        const std::string_view path = trim(part.substr(part.find("tap") + 3));
-        if (path.empty()) {
-            return fail("\"tap\" takes the object path of a control");
-        }
-        line.taps.push_back({std::string(path), std::string(where)});
-        return {};
     } else if (w[0] == "wait") {
         return fail("\"wait\" stands alone on its line");
     } else {
-        return fail(
-            fmt::format("unknown command \"{}\" (expected down, move, up, tap or wait)", w[0]));
+        return fail(fmt::format(
+            "unknown command \"{}\" (expected down, move, up, keydown, keyup, tap or wait)", w[0]));
     }
     if (w.size() != 3 && w.size() != 4) {
         return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
@@ -112,24 +111,60 @@ Status parseEvent(std::string_view part, std::string_view where, Line& line) {
     if (w.size() == 4 && (!number(w[3], event.pointerId) || event.pointerId < 0)) {
         return fail(fmt::format("\"{}\" is not a pointer id (a whole number, 0 or more)", w[3]));
     }
-    line.events.push_back(event);
-    return {};
+    return event;
 }
 
-// The events of one line, separated by ';'.
-Result<Line> parseFrame(std::string_view text, std::string_view where) {
-    Line line;
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        const auto semicolon = text.find(';', from);
-        const std::string_view part = trim(text.substr(
-            from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
-        from = semicolon == std::string_view::npos ? text.size() + 1 : semicolon + 1;
-        if (Status parsed = parseEvent(part, where, line); !parsed) {
-            return parsed.failure();
-        }
+struct ParsedFrame {
+    TouchScript::Frame events;
+    TouchScript::Keys keys;
+    TouchScript::Taps taps;
+};
+
+// "tap PATH": everything after the command is the path (`part` is trimmed).
+Result<ControlTap> parseTap(std::string_view part, std::string_view where) {
+    const std::string_view path = trim(part.substr(3));
+    if (path.empty()) {
+        return fail("\"tap\" takes the object path of a control");
     }
-    return line;
+    return ControlTap{std::string(path), std::string(where)};
+}
+
+// The events of one line, separated by ';'; `where` names the line for the taps.
+Result<ParsedFrame> parseFrame(std::string_view line, std::string_view where) {
+    ParsedFrame frame;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+        const auto semicolon = line.find(';', from);
+        const std::string_view part = trim(line.substr(
+            from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+        from = semicolon == std::string_view::npos ? line.size() + 1 : semicolon + 1;
+        const std::vector<std::string_view> w = words(part);
+        if (w.empty()) {
+            return fail("an empty event between ';'");
+        }
+        if (w[0] == "tap") {
+            Result<ControlTap> tap = parseTap(part, where);
+            if (!tap) {
+                return tap.failure();
+            }
+            frame.taps.push_back(std::move(*tap));
+            continue;
+        }
+        if (w[0] == "keydown" || w[0] == "keyup") {
+            Result<KeyEvent> key = parseKey(w);
+            if (!key) {
+                return key.failure();
+            }
+            frame.keys.push_back(*key);
+            continue;
+        }
+        Result<PointerEvent> event = parsePointer(w);
+        if (!event) {
+            return event.failure();
+        }
+        frame.events.push_back(*event);
+    }
+    return frame;
 }
 
 }  // namespace
@@ -187,11 +222,11 @@ Result<TouchScript> TouchScript::parse(std::string_view text, std::string_view s
             script.wait(frames);
             continue;
         }
-        Result<Line> frame = parseFrame(line, fmt::format("{}:{}", source, lineNumber));
+        Result<ParsedFrame> frame = parseFrame(line, fmt::format("{}:{}", source, lineNumber));
         if (!frame) {
             return refuse(frame.reason());
         }
-        script.addFrame(std::move(frame->events), std::move(frame->taps));
+        script.addFrame(std::move(frame->events), std::move(frame->keys), std::move(frame->taps));
     }
     return script;
 }
@@ -204,9 +239,9 @@ Result<TouchScript> TouchScript::load(const std::filesystem::path& file) {
     return parse(*text, file.string());
 }
 
-void TouchScript::addFrame(Frame frame, Taps taps) {
-    if (!frame.empty() || !taps.empty()) {
-        steps_.push_back({frameCount_, std::move(frame), std::move(taps)});
+void TouchScript::addFrame(Frame frame, Keys keys, Taps taps) {
+    if (!frame.empty() || !keys.empty() || !taps.empty()) {
+        steps_.push_back({frameCount_, std::move(frame), std::move(keys), std::move(taps)});
     }
     frameCount_ = addFrames(frameCount_, 1);
 }
@@ -225,6 +260,11 @@ const TouchScript::Step* TouchScript::stepAt(std::size_t index) const {
 std::span<const PointerEvent> TouchScript::frame(std::size_t index) const {
     const Step* step = stepAt(index);
     return step ? std::span<const PointerEvent>(step->events) : std::span<const PointerEvent>();
+}
+
+std::span<const KeyEvent> TouchScript::keys(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const KeyEvent>(step->keys) : std::span<const KeyEvent>();
 }
 
 std::span<const ControlTap> TouchScript::taps(std::size_t index) const {
@@ -250,9 +290,10 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
         if (mine != steps_.end() && mine->frame == frame) {
             Step& step = merged.emplace_back(std::move(*mine++));
             step.events.insert(step.events.end(), theirs.events.begin(), theirs.events.end());
+            step.keys.insert(step.keys.end(), theirs.keys.begin(), theirs.keys.end());
             step.taps.insert(step.taps.end(), theirs.taps.begin(), theirs.taps.end());
         } else {
-            merged.push_back({frame, theirs.events, theirs.taps});
+            merged.push_back({frame, theirs.events, theirs.keys, theirs.taps});
         }
     }
     std::move(mine, steps_.end(), std::back_inserter(merged));
@@ -263,7 +304,7 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
 std::size_t TouchScript::eventCount() const {
     std::size_t count = 0;
     for (const Step& step : steps_) {
-        count += step.events.size() + step.taps.size();
+        count += step.events.size() + step.keys.size() + step.taps.size();
     }
     return count;
 }

@@ -11,21 +11,24 @@
 //     wait 30             # 30 frames without events
 //     up 290 340
 //     up 100 100 1
+//     keydown G ; keyup G  # the G key pressed and let go in one frame
 //     tap Canvas/ConfirmScreen/Content/Card/Yes     # the control at that object path
 //
 // Commands: `down X Y [POINTER]`, `move X Y [POINTER]`, `up X Y [POINTER]` (pixels, origin at
-// the bottom-left corner, y up; the pointer id defaults to 0), `tap PATH` (a press and a
-// release of pointer 0 at the centre of the interface rectangle of the object at PATH, found
-// when its frame plays; the rest of the event is the path, spaces included) and `wait N` (N
-// frames without events, alone on its line). `;` separates the events of one frame, `#`
-// starts a comment, blank lines are skipped. A frame's taps come after its other events. A file may
-// last at most kMaxFrames frames in all. docs/input.md has the full description.
+// the bottom-left corner, y up; the pointer id defaults to 0), `keydown KEY` and `keyup KEY`
+// (a key by its name, see keys.h), `tap PATH` (a press and a release of pointer 0 at the centre
+// of the interface rectangle of the object at PATH, found when its frame plays; the rest of the
+// event is the path, spaces included) and `wait N` (N frames without events, alone on its
+// line). `;` separates the events of one frame, `#` starts a comment, blank lines are skipped.
+// A frame's taps come after its other events. A file may last
+// at most kMaxFrames frames in all. docs/input.md has the full description.
 //
 // A script keeps only the frames that have events, each with its frame number, and a count
 // of frames in all: a wait costs nothing however long it is, and memory grows with the
 // events alone. Frame counts are std::size_t throughout.
 #pragma once
 
+#include "engine/input/keys.h"
 #include "engine/input/pointer.h"
 #include "engine/log/result.h"
 
@@ -51,6 +54,7 @@ struct ControlTap {
 class TouchScript {
 public:
     using Frame = std::vector<PointerEvent>;
+    using Keys = std::vector<KeyEvent>;
     using Taps = std::vector<ControlTap>;
 
     // The most frames a script file may last in all: about four and a half hours at 60
@@ -64,8 +68,9 @@ public:
     // Reads and parses a script file (a regular file of at most kTouchScriptLimit bytes).
     static Result<TouchScript> load(const std::filesystem::path& file);
 
-    // Appends one frame with these events (none: a frame without events), then its taps.
-    void addFrame(Frame frame, Taps taps = {});
+    // Appends one frame with these events and keys (none: a frame without events), then its
+    // control taps.
+    void addFrame(Frame frame, Keys keys = {}, Taps taps = {});
     // Appends `frames` frames without events.
     void wait(std::size_t frames);
     // Lays `other` over this script from frame `at` on: frames that meet keep this script's
@@ -75,10 +80,12 @@ public:
     // The events of frame `index`: none for a frame without events or past the end. Valid
     // until the script changes.
     std::span<const PointerEvent> frame(std::size_t index) const;
-    // The control taps of frame `index`, played after its events.
+    // The keys of frame `index`, in the same way.
+    std::span<const KeyEvent> keys(std::size_t index) const;
+    // The control taps of frame `index`, played after its other events.
     std::span<const ControlTap> taps(std::size_t index) const;
     std::size_t frameCount() const { return frameCount_; }
-    // Pointer events and control taps, a tap counting one.
+    // Pointer events, keys and control taps in all.
     std::size_t eventCount() const;
 
 private:
@@ -86,9 +93,9 @@ private:
     struct Step {
         std::size_t frame = 0;
         Frame events;
+        Keys keys;
         Taps taps;
     };
-    // The step of frame `index`, or none.
     const Step* stepAt(std::size_t index) const;
 
     std::vector<Step> steps_;  // by frame number, each number once

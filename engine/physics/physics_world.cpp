@@ -51,6 +51,10 @@ std::uint64_t PhysicsWorld::buildCount() const {
     return simulation_->buildCount();
 }
 
+double PhysicsWorld::steppingSeconds() const {
+    return simulation_->steppingSeconds();
+}
+
 void PhysicsWorld::onPhysicsStep() {
     simulation_->step(runtime_.clock().physicsStep());
 }

@@ -106,6 +106,9 @@ public:
     // How many colliders, bodies and joints the world has built into the simulation so far
     // (a rebuild counts again), for checks that an unchanged world rebuilds nothing.
     std::uint64_t buildCount() const;
+    // Real time spent so far inside Bullet's own stepping, for benchmarks that weigh the
+    // engine's work around it.
+    double steppingSeconds() const;
 
     void onPhysicsStep() override;
     void onTeardown() override;

@@ -43,6 +43,9 @@ void RigidBody::setVelocity(const glm::vec3& velocity) {
         record_->rigid->activate(true);
     } else {
         pendingVelocity_ = velocity;
+        // A body made dynamic since the last step still has its kinematic build: the velocity
+        // set now must win over the one its kinematic motion hands on at the rebuild.
+        pendingVelocitySet_ = !m_isKinematic;
     }
 }
 
@@ -52,6 +55,7 @@ void RigidBody::setAngularVelocity(const glm::vec3& velocity) {
         record_->rigid->activate(true);
     } else {
         pendingAngularVelocity_ = velocity;
+        pendingAngularVelocitySet_ = !m_isKinematic;
     }
 }
 

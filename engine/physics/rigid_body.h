@@ -55,7 +55,8 @@ public:
     // (radians per second about the world axes); zero while the body is not in the world.
     glm::vec3 velocity() const;
     glm::vec3 angularVelocity() const;
-    // Sets the velocity of a dynamic body (also one not yet simulated: it starts with it).
+    // Sets the velocity of a dynamic body (also one not yet simulated: it starts with it, and
+    // one made dynamic since the last step: it starts with this, not with its kinematic motion).
     void setVelocity(const glm::vec3& velocity);
     void setAngularVelocity(const glm::vec3& velocity);
     // A body at rest long enough stops being simulated until something touches it.
@@ -98,6 +99,9 @@ private:
     // Velocities set before the body reached the simulation.
     glm::vec3 pendingVelocity_{0.0f};
     glm::vec3 pendingAngularVelocity_{0.0f};
+    // Set by code on a dynamic body still built as kinematic: taken over the kept velocity.
+    bool pendingVelocitySet_ = false;
+    bool pendingAngularVelocitySet_ = false;
 };
 
 }  // namespace engine

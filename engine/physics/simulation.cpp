@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -29,25 +30,8 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 template <class Record>
-Record* findById(const std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
-    const auto it =
-        std::lower_bound(list.begin(), list.end(), id,
-                         [](const auto& each, std::uint32_t value) { return each->id < value; });
-    return it != list.end() && (*it)->id == id ? it->get() : nullptr;
-}
-
-template <class Record>
-Record& append(std::vector<std::unique_ptr<Record>>& list, std::uint32_t id) {
-    list.push_back(std::make_unique<Record>());
-    list.back()->id = id;
-    return *list.back();
-}
-
-template <class Record>
-void erase(std::vector<std::unique_ptr<Record>>& list, const Record& record) {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& each) { return each.get() == &record; }),
-               list.end());
+void eraseFrom(std::vector<Record*>& list, const Record& record) {
+    list.erase(std::remove(list.begin(), list.end(), &record), list.end());
 }
 
 constexpr float kSmallest = 1e-4f;
@@ -117,25 +101,8 @@ glm::mat3 jointBasis(const JointLimits& limits) {
 // Poses
 
 Pose worldPose(const Transform& transform) {
-    constexpr int kMaxDepth = 64;
-    const Transform* chain[kMaxDepth];
-    int count = 0;
-    for (const Transform* at = &transform; at; at = at->parent()) {
-        if (count == kMaxDepth) {
-            return Pose{transform.position(), transform.rotation(), transform.lossyScale(),
-                        transform.localToWorld()};
-        }
-        chain[count++] = at;
-    }
-    glm::mat4 matrix(1.0f);
-    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    glm::vec3 scale(1.0f);
-    for (int i = count - 1; i >= 0; --i) {
-        matrix *= chain[i]->localMatrix();
-        rotation *= chain[i]->localRotation();
-        scale *= chain[i]->localScale();
-    }
-    return Pose{glm::vec3(matrix[3]), glm::normalize(rotation), scale, matrix};
+    return Pose{transform.position(), transform.rotation(), transform.lossyScale(),
+                transform.localToWorld()};
 }
 
 void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation) {
@@ -145,9 +112,9 @@ void setWorldPose(Transform& transform, const glm::vec3& position, const glm::qu
         transform.setLocalRotation(rotation);
         return;
     }
-    const Pose up = worldPose(*parent);
-    transform.setLocalPosition(glm::vec3(glm::inverse(up.matrix) * glm::vec4(position, 1.0f)));
-    transform.setLocalRotation(glm::inverse(up.rotation) * rotation);
+    transform.setLocalPosition(
+        glm::vec3(glm::inverse(parent->localToWorld()) * glm::vec4(position, 1.0f)));
+    transform.setLocalRotation(glm::inverse(parent->rotation()) * rotation);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -171,17 +138,16 @@ Simulation::~Simulation() {
 void Simulation::clear() {
     for (const auto& joint : joints_) {
         if (joint->constraint) {
-            world_->removeConstraint(joint->constraint.get());
-            joint->constraint.reset();
+            unbuildJoint(*joint);
         }
     }
     for (const auto& body : bodies_) {
         unbuildBody(*body);
-        body->needsBuild = true;
+        markForBuild(*body);
     }
     for (const auto& collider : colliders_) {
         unbuildStandalone(*collider);
-        collider->needsBuild = true;
+        markForBuild(*collider);
     }
     dirty_ = true;
 }
@@ -200,10 +166,11 @@ void Simulation::setGravity(const glm::vec3& gravity) {
 // Records
 
 ColliderRecord& Simulation::add(Collider& collider) {
-    ColliderRecord& record = append(colliders_, nextId_++);
+    ColliderRecord& record = colliders_.add(nextId_++);
     record.collider = &collider;
     const Pose pose = worldPose(collider.transform());
     record.previous = shapeWorld(pose, collider.shape(pose.scale));
+    objects_[&collider.object()].colliders.push_back(&record);
     markObject(collider.object());
     return record;
 }
@@ -214,40 +181,47 @@ void Simulation::remove(ColliderRecord& record) {
         unbuildBody(*record.body);
     }
     unbuildStandalone(record);
-    markObject(record.collider->object());
-    erase(colliders_, record);
+    listTrigger(record, false);
+    const SceneObject& object = record.collider->object();
+    markObject(object);
+    forget(object, &ObjectRecords::colliders, record);
+    colliders_.remove(record);
 }
 
 BodyRecord& Simulation::add(RigidBody& body) {
-    BodyRecord& record = append(bodies_, nextId_++);
+    BodyRecord& record = bodies_.add(nextId_++);
     record.body = &body;
+    objects_[&body.object()].bodies.push_back(&record);
     markObject(body.object());
     return record;
 }
 
 void Simulation::remove(BodyRecord& record) {
     unbuildBody(record);
-    markObject(record.body->object());
-    erase(bodies_, record);
-    orderDirty_ = true;
+    const SceneObject& object = record.body->object();
+    markObject(object);
+    forget(object, &ObjectRecords::bodies, record);
+    bodies_.remove(record);
+    orderDirty_ = true;  // the write-back order is made again before the next write-back
 }
 
 JointRecord& Simulation::add(Joint& joint) {
-    JointRecord& record = append(joints_, nextId_++);
+    JointRecord& record = joints_.add(nextId_++);
     record.joint = &joint;
+    waitingJoints_.push_back(record.id);
     dirty_ = true;
     return record;
 }
 
 void Simulation::remove(JointRecord& record) {
     if (record.constraint) {
-        world_->removeConstraint(record.constraint.get());
+        unbuildJoint(record);
     }
-    erase(joints_, record);
+    joints_.remove(record);
 }
 
 ColliderRecord* Simulation::findCollider(std::uint32_t id) const {
-    return findById(colliders_, id);
+    return colliders_.find(id);
 }
 
 void Simulation::changed(const ColliderRecord& record) {
@@ -259,38 +233,89 @@ void Simulation::changed(BodyRecord& record, bool rebuild) {
         markObject(record.body->object());
     } else {
         record.needsUpdate = true;
+        updatedBodies_.push_back(record.id);
         dirty_ = true;
     }
 }
 
 void Simulation::markObject(const SceneObject& object) {
-    for (const auto& collider : colliders_) {
-        if (&collider->collider->object() == &object) {
-            collider->needsBuild = true;
+    if (const ObjectRecords* own = recordsOf(object)) {
+        for (ColliderRecord* collider : own->colliders) {
+            markForBuild(*collider);
         }
-    }
-    for (const auto& body : bodies_) {
-        if (&body->body->object() == &object) {
-            body->needsBuild = true;
+        for (BodyRecord* body : own->bodies) {
+            markForBuild(*body);
         }
     }
     dirty_ = true;
 }
 
+void Simulation::markForBuild(ColliderRecord& record) {
+    record.needsBuild = true;
+    markedColliders_.push_back(record.id);
+}
+
+void Simulation::markForBuild(BodyRecord& record) {
+    record.needsBuild = true;
+    markedBodies_.push_back(record.id);
+}
+
+template <class Record>
+void Simulation::forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,
+                        const Record& record) {
+    const auto found = objects_.find(&object);
+    if (found == objects_.end()) {
+        return;
+    }
+    eraseFrom(found->second.*list, record);
+    if (found->second.colliders.empty() && found->second.bodies.empty()) {
+        objects_.erase(found);
+    }
+}
+
+const ObjectRecords* Simulation::recordsOf(const SceneObject& object) const {
+    const auto found = objects_.find(&object);
+    return found != objects_.end() ? &found->second : nullptr;
+}
+
 BodyRecord* Simulation::bodyOn(const SceneObject& object) const {
-    for (const auto& body : bodies_) {
-        if (&body->body->object() == &object) {
-            return body.get();
+    const ObjectRecords* own = recordsOf(object);
+    return own && !own->bodies.empty() ? own->bodies.front() : nullptr;
+}
+
+template <class Record>
+std::vector<Record*> Simulation::takeMarked(std::vector<std::uint32_t>& marked,
+                                            const RecordList<Record>& list) {
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    std::vector<Record*> records;
+    records.reserve(marked.size());
+    for (const std::uint32_t id : marked) {
+        if (Record* record = list.find(id)) {
+            records.push_back(record);
         }
     }
-    return nullptr;
+    marked.clear();
+    return records;
+}
+
+void Simulation::listTrigger(ColliderRecord& record, bool trigger) {
+    const auto at = std::lower_bound(
+        triggers_.begin(), triggers_.end(), record.id,
+        [](const ColliderRecord* each, std::uint32_t id) { return each->id < id; });
+    const bool listed = at != triggers_.end() && *at == &record;
+    if (trigger && !listed) {
+        triggers_.insert(at, &record);
+    } else if (!trigger && listed) {
+        triggers_.erase(at);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // The step
 
 void Simulation::step(float seconds) {
-    takePoses();
+    takePoses(PosesFor::Step);
     applyChanges();
     advance(seconds);
     writeBack();
@@ -298,13 +323,13 @@ void Simulation::step(float seconds) {
 }
 
 void Simulation::prepareQueries() {
-    takePoses();
+    takePoses(PosesFor::Query);
     applyChanges();
 }
 
 // 1. What follows its object takes its pose; marked records wait for their rebuild, which
 // places them.
-void Simulation::takePoses() {
+void Simulation::takePoses(PosesFor purpose) {
     for (const auto& record : colliders_) {
         if (record->built && record->standalone && !record->needsBuild) {
             takeStandalonePose(*record);
@@ -312,7 +337,7 @@ void Simulation::takePoses() {
     }
     for (const auto& record : bodies_) {
         if (record->rigid && !record->needsBuild) {
-            takeBodyPose(*record);
+            takeBodyPose(*record, purpose);
         }
     }
 }
@@ -326,13 +351,19 @@ void Simulation::applyChanges() {
 
 // 3.
 void Simulation::advance(float seconds) {
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < substeps_; ++i) {
         world_->stepSimulation(seconds / static_cast<float>(substeps_), 0);
     }
+    steppingSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// 4. Sleeping bodies were not moved, so their objects keep their poses.
+// 4. Sleeping bodies were not moved, so their objects keep their poses. Bullet brings the
+// boxes of moving bodies up to date before it moves them; the trigger sweeps that follow
+// need them where the bodies are now, so a body that moved takes its box here.
 void Simulation::writeBack() {
+    const bool sweeping = !triggers_.empty() || !contacts_.empty();
     for (BodyRecord* record : writeOrder_) {
         if (!record->rigid || record->kinematic ||
             (record->written && !record->rigid->isActive())) {
@@ -345,6 +376,9 @@ void Simulation::writeBack() {
         const btTransform pose = world * record->centerOfMass.inverse();
         Transform& transform = record->body->transform();
         setWorldPose(transform, toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
+        if (sweeping && record->rigid->isActive()) {
+            world_->updateSingleAabb(record->rigid.get());
+        }
         record->written = true;
         record->writtenPosition = transform.localPosition();
         record->writtenRotation = transform.localRotation();
@@ -364,7 +398,11 @@ void Simulation::updateContacts() {
 
 void Simulation::takeStandalonePose(ColliderRecord& record) {
     const Collider& collider = *record.collider;
-    const Pose pose = worldPose(collider.transform());
+    const Transform& transform = collider.transform();
+    if (transform.moveCount() == record.takenMoves) {
+        return;  // the pose it took last time
+    }
+    const Pose pose = worldPose(transform);
     if (pose.scale != record.scale) {
         if (collider.shape(pose.scale) != record.shape) {
             markObject(collider.object());
@@ -373,6 +411,7 @@ void Simulation::takeStandalonePose(ColliderRecord& record) {
         record.scale = pose.scale;
     }
     moveStandalone(record, shapeWorld(pose, record.shape));
+    record.takenMoves = transform.moveCount();
 }
 
 void Simulation::moveStandalone(ColliderRecord& record, const btTransform& world) {
@@ -383,8 +422,11 @@ void Simulation::moveStandalone(ColliderRecord& record, const btTransform& world
     }
 }
 
-void Simulation::takeBodyPose(BodyRecord& record) {
+void Simulation::takeBodyPose(BodyRecord& record, PosesFor purpose) {
     Transform& transform = record.body->transform();
+    if (transform.moveCount() == record.takenMoves) {
+        return;  // nothing moved it since it last took its pose
+    }
     // A dynamic body needs its object's whole world pose only when code moved it.
     const bool moved = !record.kinematic && record.written &&
                        (transform.localPosition() != record.writtenPosition ||
@@ -400,6 +442,8 @@ void Simulation::takeBodyPose(BodyRecord& record) {
         }
         record.scale = pose.scale;
     }
+    // Either way the world pose was read just now (for its scale at least).
+    record.takenMoves = transform.moveCount();
     if (!needPose) {
         return;
     }
@@ -409,7 +453,10 @@ void Simulation::takeBodyPose(BodyRecord& record) {
         if (!(target == record.motion.pose)) {
             record.motion.pose = target;
             rigid.setWorldTransform(target);
-            world_->updateSingleAabb(&rigid);
+            // A step brings the boxes of kinematic bodies up to date itself; a query does not.
+            if (purpose == PosesFor::Query) {
+                world_->updateSingleAabb(&rigid);
+            }
         }
     } else {
         // Code moved the object of a dynamic body: the body goes there, velocity kept.
@@ -430,10 +477,12 @@ void Simulation::takeBodyPose(BodyRecord& record) {
 
 void Simulation::build() {
     takeLayerTable();
-    takeOutMarked();
-    shapeMarked();
-    buildMarkedBodies();
-    placeMarkedStandalones();
+    const std::vector<BodyRecord*> bodies = takeMarked(markedBodies_, bodies_);
+    const std::vector<ColliderRecord*> colliders = takeMarked(markedColliders_, colliders_);
+    takeOutMarked(bodies, colliders);
+    shapeMarked(colliders);
+    buildMarkedBodies(bodies);
+    placeMarkedStandalones(colliders);
     updateMarkedBodies();
     buildJoints();
     sortWriteOrder();
@@ -451,37 +500,38 @@ void Simulation::takeLayerTable() {
     }
 }
 
-void Simulation::takeOutMarked() {
-    for (const auto& body : bodies_) {
+void Simulation::takeOutMarked(const std::vector<BodyRecord*>& bodies,
+                               const std::vector<ColliderRecord*>& colliders) {
+    for (BodyRecord* body : bodies) {
         if (body->needsBuild) {
             unbuildBody(*body);
         }
     }
-    for (const auto& collider : colliders_) {
+    for (ColliderRecord* collider : colliders) {
         if (collider->needsBuild) {
             unbuildStandalone(*collider);
         }
     }
 }
 
-void Simulation::shapeMarked() {
-    for (const auto& collider : colliders_) {
+void Simulation::shapeMarked(const std::vector<ColliderRecord*>& colliders) {
+    for (ColliderRecord* collider : colliders) {
         if (collider->needsBuild) {
             buildShape(*collider, worldPose(collider->collider->transform()));
         }
     }
 }
 
-void Simulation::buildMarkedBodies() {
-    for (const auto& body : bodies_) {
+void Simulation::buildMarkedBodies(const std::vector<BodyRecord*>& bodies) {
+    for (BodyRecord* body : bodies) {
         if (body->needsBuild) {
             buildBody(*body);
         }
     }
 }
 
-void Simulation::placeMarkedStandalones() {
-    for (const auto& collider : colliders_) {
+void Simulation::placeMarkedStandalones(const std::vector<ColliderRecord*>& colliders) {
+    for (ColliderRecord* collider : colliders) {
         if (collider->needsBuild) {
             if (!collider->body) {
                 buildStandalone(*collider);
@@ -493,7 +543,7 @@ void Simulation::placeMarkedStandalones() {
 }
 
 void Simulation::updateMarkedBodies() {
-    for (const auto& body : bodies_) {
+    for (BodyRecord* body : takeMarked(updatedBodies_, bodies_)) {
         if (body->needsUpdate) {
             updateBody(*body);
         }
@@ -538,9 +588,11 @@ void Simulation::buildShape(ColliderRecord& record, const Pose& pose) {
     record.layer = resolveLayer(collider);
     record.bulletShape = makeShape(record.shape);
     record.world = shapeWorld(pose, record.shape);
+    record.takenMoves = collider.transform().moveCount();
     if (becomesTrigger) {
         record.previous = record.world;
     }
+    listTrigger(record, record.trigger);
     ++builds_;
 }
 
@@ -581,6 +633,7 @@ void Simulation::buildBody(BodyRecord& record) {
     addBodyToWorld(record, bits);
     restoreVelocity(record);
     record.scale = pose.scale;
+    record.takenMoves = record.body->transform().moveCount();
     record.written = false;
     record.depth = depthOf(record.body->object());
     record.needsBuild = false;
@@ -595,10 +648,10 @@ Simulation::LayerBits Simulation::gatherParts(BodyRecord& record) {
     glm::vec3 center(0.0f);
     record.parts.clear();
     record.smallestExtent = 0.0f;
-    for (const auto& collider : colliders_) {
-        if (&collider->collider->object() == &object && !collider->trigger &&
-            collider->bulletShape) {
-            record.parts.push_back(collider.get());
+    // The body's own record is listed there, so the object has an entry.
+    for (ColliderRecord* collider : objects_[&object].colliders) {
+        if (!collider->trigger && collider->bulletShape) {
+            record.parts.push_back(collider);
             center += collider->shape.center;
             bits.group |= 1u << collider->layer;
             bits.mask |= layers.collisionMask(collider->layer);
@@ -686,14 +739,17 @@ void Simulation::addBodyToWorld(BodyRecord& record, LayerBits bits) {
 void Simulation::restoreVelocity(BodyRecord& record) {
     RigidBody& component = *record.body;
     if (!record.kinematic) {
-        const bool kept = record.keptVelocity;
+        const bool keptLinear = record.keptVelocity && !component.pendingVelocitySet_;
+        const bool keptAngular = record.keptVelocity && !component.pendingAngularVelocitySet_;
         btRigidBody& rigid = *record.rigid;
-        rigid.setLinearVelocity(kept ? record.keptLinear : toBt(component.pendingVelocity_));
-        rigid.setAngularVelocity(kept ? record.keptAngular
-                                      : toBt(component.pendingAngularVelocity_));
+        rigid.setLinearVelocity(keptLinear ? record.keptLinear : toBt(component.pendingVelocity_));
+        rigid.setAngularVelocity(keptAngular ? record.keptAngular
+                                             : toBt(component.pendingAngularVelocity_));
     }
     component.pendingVelocity_ = glm::vec3(0.0f);
     component.pendingAngularVelocity_ = glm::vec3(0.0f);
+    component.pendingVelocitySet_ = false;
+    component.pendingAngularVelocitySet_ = false;
     record.keptVelocity = false;
 }
 
@@ -740,12 +796,16 @@ void Simulation::unbuildBody(BodyRecord& record) {
 
 // ---- joints ----
 
+// Joints not in Bullet are tried again at each build, until both their bodies are there.
 void Simulation::buildJoints() {
-    for (const auto& record : joints_) {
+    for (JointRecord* record : takeMarked(waitingJoints_, joints_)) {
         if (record->constraint) {
             continue;
         }
         const Result<std::optional<JointEnds>> ends = jointEnds(*record->joint);
+        if (!ends || !ends->has_value()) {
+            waitingJoints_.push_back(record->id);
+        }
         if (!ends) {
             if (!record->reported) {
                 record->reported = true;
@@ -834,20 +894,36 @@ void Simulation::makeConstraint(JointRecord& record, const JointEnds& ends) {
         record.constraint = std::move(hinge);
     }
     world_->addConstraint(record.constraint.get(), true);
+    record.own = ends.own;
+    record.connected = ends.connected;
+    ends.own->constraints.push_back(&record);
+    if (ends.connected) {
+        ends.connected->constraints.push_back(&record);
+    }
 }
 
-void Simulation::unbuildJointsOf(const BodyRecord& record) {
-    for (const auto& joint : joints_) {
-        if (!joint->constraint) {
-            continue;
-        }
-        const btRigidBody* a = &joint->constraint->getRigidBodyA();
-        const btRigidBody* b = &joint->constraint->getRigidBodyB();
-        if (a == record.rigid.get() || b == record.rigid.get()) {
-            world_->removeConstraint(joint->constraint.get());
-            joint->constraint.reset();
+// In id order, as Bullet's own list of constraints is kept in the order they come and go.
+void Simulation::unbuildJointsOf(BodyRecord& record) {
+    std::vector<JointRecord*> held = record.constraints;
+    std::sort(held.begin(), held.end(),
+              [](const JointRecord* a, const JointRecord* b) { return a->id < b->id; });
+    for (JointRecord* joint : held) {
+        unbuildJoint(*joint);
+    }
+}
+
+// Takes a joint's constraint out of Bullet; the joint waits to be made again.
+void Simulation::unbuildJoint(JointRecord& record) {
+    world_->removeConstraint(record.constraint.get());
+    record.constraint.reset();
+    for (BodyRecord* end : {record.own, record.connected}) {
+        if (end) {
+            eraseFrom(end->constraints, record);
         }
     }
+    record.own = nullptr;
+    record.connected = nullptr;
+    waitingJoints_.push_back(record.id);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,15 +1,18 @@
 // Inside the physics world (only engine/physics includes this): what it keeps in Bullet for
 // each collider, body and joint, and how it keeps Bullet in line with the scene.
 //
-// Records. Every enabled collider, body and joint has a record, kept in a list sorted by id.
+// Records. Every enabled collider, body and joint has a record, kept in a list in id order
+// and found by id and by object in constant time (`RecordList`, `ObjectRecords`), so adding,
+// removing, building and unbuilding one costs the same however many there are.
 // A record's Bullet objects are (re)built lazily, at the start of the next step or ray cast,
 // when the record is marked: a collider or body enabled or disabled on its object, a setter
 // of a collider or body (shape, centre, trigger flag, layer, mass, kinematic flag), a world
 // scale that reshapes the object's colliders, the layer table changed. A body's gravity and
 // damping setters mark it for an update in place instead. Nothing unmarked is looked at
-// again, but for the poses of what follows its object. Building an object's records from
-// scratch keeps no state but what the scene holds, the body's velocity and the triggers'
-// previous poses.
+// again, but for the poses of what follows its object, and those only when the object's
+// transform moved since the record took its pose (`Transform::moveCount`). Building an object's
+// records from scratch keeps no state but what the scene holds, the body's velocity and the
+// triggers' previous poses.
 //
 // The step, as physics_world.h lists it: 1. `takePoses`, 2. `applyChanges` (`build` when
 // anything is marked), 3. `advance`, 4. `writeBack`, 5. `updateContacts`. A ray cast runs 1
@@ -30,7 +33,8 @@
 //   b. `makeBodyShape`: the one part's shape, a compound of the parts, or an empty shape
 //   c. `makeRigidBody`: the Bullet body from the component's mass, kinematic flag and damping
 //   d. `addBodyToWorld`: into Bullet with its parts' layers, without gravity if so set
-//   e. `restoreVelocity`: the velocity it had before the rebuild, or the one code set
+//   e. `restoreVelocity`: the velocity it had before the rebuild, or the one code set (code's
+//      wins when it was set on a body made dynamic since the last step)
 // Making a joint (`buildJoints`):
 //   a. `jointEnds`: the joint's two bodies, once both are in Bullet (a joint that cannot
 //      take effect as set up is reported once)
@@ -56,8 +60,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -87,7 +93,7 @@ inline btTransform toBt(const glm::vec3& position, const glm::quat& rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
 
-// An object's world pose, read in one walk up its parents.
+// An object's world pose, as its transform keeps it.
 struct Pose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -99,7 +105,7 @@ Pose worldPose(const Transform& transform);
 inline btTransform shapeWorld(const Pose& pose, const ColliderShape& shape) {
     return toBt(pose.position + pose.rotation * shape.center, pose.rotation);
 }
-// Sets an object's world position and rotation, reading its parents once.
+// Sets an object's world position and rotation.
 void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation);
 
 // The joint's frame in its object's frame: a cone twist twists about its first axis and swings
@@ -131,6 +137,8 @@ struct ColliderRecord {
     btTransform world = btTransform::getIdentity();
     // Triggers: the world transform at the last contact pass, or when enabled.
     btTransform previous = btTransform::getIdentity();
+    // The object transform's move count when this record last took its pose.
+    std::uint64_t takenMoves = ~std::uint64_t(0);
 };
 
 // Gives Bullet the pose of a kinematic body, so that it knows the body's velocity.
@@ -139,6 +147,8 @@ struct KinematicMotion : btMotionState {
     void getWorldTransform(btTransform& out) const override { out = pose; }
     void setWorldTransform(const btTransform&) override {}
 };
+
+struct JointRecord;
 
 struct BodyRecord {
     RigidBody* body = nullptr;
@@ -163,6 +173,10 @@ struct BodyRecord {
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
+    // The object transform's move count when this record last took or wrote its pose.
+    std::uint64_t takenMoves = ~std::uint64_t(0);
+    // The joints whose constraint holds this body.
+    std::vector<JointRecord*> constraints;
     // The velocity of the Bullet body this record had before it was rebuilt.
     bool keptVelocity = false;
     btVector3 keptLinear{0, 0, 0};
@@ -173,7 +187,48 @@ struct JointRecord {
     Joint* joint = nullptr;
     std::uint32_t id = 0;
     std::unique_ptr<btTypedConstraint> constraint;
-    bool reported = false;  // the missing body was logged
+    BodyRecord* own = nullptr;        // the bodies the constraint holds, while it is built
+    BodyRecord* connected = nullptr;  // none: held to the world
+    bool reported = false;            // the missing body was logged
+};
+
+// Records of one kind in id order (ids only grow, so a new one goes last), found by id.
+template <class Record>
+class RecordList {
+public:
+    using List = std::list<std::unique_ptr<Record>>;
+
+    Record& add(std::uint32_t id) {
+        records_.push_back(std::make_unique<Record>());
+        records_.back()->id = id;
+        byId_.emplace(id, std::prev(records_.end()));
+        return *records_.back();
+    }
+    void remove(const Record& record) {
+        const auto found = byId_.find(record.id);
+        if (found != byId_.end()) {
+            const typename List::iterator at = found->second;
+            byId_.erase(found);
+            records_.erase(at);
+        }
+    }
+    Record* find(std::uint32_t id) const {
+        const auto found = byId_.find(id);
+        return found != byId_.end() ? found->second->get() : nullptr;
+    }
+    typename List::const_iterator begin() const { return records_.begin(); }
+    typename List::const_iterator end() const { return records_.end(); }
+    std::size_t size() const { return records_.size(); }
+
+private:
+    List records_;
+    std::unordered_map<std::uint32_t, typename List::iterator> byId_;
+};
+
+// The records of one scene object's colliders and bodies, each in id order.
+struct ObjectRecords {
+    std::vector<ColliderRecord*> colliders;
+    std::vector<BodyRecord*> bodies;
 };
 
 // An open trigger contact: the trigger (the lower id when both are) and the other collider.
@@ -258,6 +313,7 @@ public:
     bool touching(std::uint32_t a, std::uint32_t b) const;
     std::size_t contactCount() const { return contacts_.size(); }
     std::uint64_t buildCount() const { return builds_; }
+    double steppingSeconds() const { return steppingSeconds_; }
 
     // A setter changed what a record is built from (see the top of this file).
     void changed(const ColliderRecord& record);
@@ -269,9 +325,26 @@ public:
 private:
     // Marks every record of an object for a rebuild.
     void markObject(const SceneObject& object);
+    void markForBuild(ColliderRecord& record);
+    void markForBuild(BodyRecord& record);
+    const ObjectRecords* recordsOf(const SceneObject& object) const;
+    // Takes a record out of its object's list (`list`), and the object's entry once empty.
+    template <class Record>
+    void forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,
+                const Record& record);
+    // The marked records of one kind, in id order (`marked` is emptied).
+    template <class Record>
+    std::vector<Record*> takeMarked(std::vector<std::uint32_t>& marked,
+                                    const RecordList<Record>& list);
+    // Keeps `triggers_` to the records built as triggers.
+    void listTrigger(ColliderRecord& record, bool trigger);
+    // Triggers, and former triggers that still have contacts as one, in id order.
+    std::vector<ColliderRecord*> sweepingColliders() const;
 
-    // The step (simulation.cpp), as physics_world.h lists it.
-    void takePoses();
+    // The step (simulation.cpp), as physics_world.h lists it. Poses are taken for a step, or
+    // for a query (a ray cast), which must also see the broadphase boxes where they are now.
+    enum class PosesFor { Step, Query };
+    void takePoses(PosesFor purpose);
     void applyChanges();
     void advance(float seconds);
     void writeBack();
@@ -279,17 +352,18 @@ private:
 
     // Poses (simulation.cpp).
     void takeStandalonePose(ColliderRecord& record);
-    void takeBodyPose(BodyRecord& record);
+    void takeBodyPose(BodyRecord& record, PosesFor purpose);
     // Puts a static collider or trigger at `world`, when it is not there already.
     void moveStandalone(ColliderRecord& record, const btTransform& world);
 
     // Building (simulation.cpp), as listed at the top of this file.
     void build();
     void takeLayerTable();
-    void takeOutMarked();
-    void shapeMarked();
-    void buildMarkedBodies();
-    void placeMarkedStandalones();
+    void takeOutMarked(const std::vector<BodyRecord*>& bodies,
+                       const std::vector<ColliderRecord*>& colliders);
+    void shapeMarked(const std::vector<ColliderRecord*>& colliders);
+    void buildMarkedBodies(const std::vector<BodyRecord*>& bodies);
+    void placeMarkedStandalones(const std::vector<ColliderRecord*>& colliders);
     void updateMarkedBodies();
     void buildJoints();
     void sortWriteOrder();
@@ -318,12 +392,12 @@ private:
     Result<std::optional<JointEnds>> jointEnds(const Joint& joint) const;
     void fixRestFrames(Joint& joint, const JointEnds& ends);
     void makeConstraint(JointRecord& record, const JointEnds& ends);
-    void unbuildJointsOf(const BodyRecord& record);
+    void unbuildJointsOf(BodyRecord& record);
+    void unbuildJoint(JointRecord& record);
 
     // Trigger contacts (trigger_contacts.cpp), as listed at the top of that file.
     void syncTriggers();
     void findContacts(std::vector<TriggerEvent>& events);
-    bool hasContactsAsTrigger(std::uint32_t id) const;
     std::vector<ColliderRecord*> candidatesOf(const ColliderRecord& trigger,
                                               const TriggerPath& path);
     std::vector<ContactChange> changesOf(const ColliderRecord& trigger, const TriggerPath& path,
@@ -349,14 +423,23 @@ private:
     std::unique_ptr<btEmptyShape> emptyShape_;
 
     std::uint32_t nextId_ = 1;
-    std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by id
-    std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by id
-    std::vector<std::unique_ptr<JointRecord>> joints_;        // by id
-    std::vector<BodyRecord*> writeOrder_;                     // dynamic write-back order
-    bool dirty_ = false;                                      // something is marked
+    RecordList<ColliderRecord> colliders_;
+    RecordList<BodyRecord> bodies_;
+    RecordList<JointRecord> joints_;
+    std::unordered_map<const SceneObject*, ObjectRecords> objects_;
+    // Ids of records marked for a rebuild, an update in place, or joints not in Bullet (a
+    // record may be listed more than once, or be gone meanwhile).
+    std::vector<std::uint32_t> markedColliders_;
+    std::vector<std::uint32_t> markedBodies_;
+    std::vector<std::uint32_t> updatedBodies_;
+    std::vector<std::uint32_t> waitingJoints_;
+    std::vector<ColliderRecord*> triggers_;  // built as triggers, in id order
+    std::vector<BodyRecord*> writeOrder_;    // dynamic write-back order
+    bool dirty_ = false;                     // something is marked
     bool orderDirty_ = false;
     std::uint64_t layersVersion_ = 0;
     std::uint64_t builds_ = 0;           // colliders, bodies and joints built so far
+    double steppingSeconds_ = 0.0;       // real time spent in Bullet's own step
     std::vector<OpenContact> contacts_;  // sorted by key
 };
 

@@ -42,6 +42,9 @@ namespace {
 
 constexpr int kBisections = 14;
 
+// Whether two convex shapes overlap. Bullet's shapes are a core (a point, a segment, a box
+// shrunk by its margin) grown by a margin, so they overlap when their cores do or lie closer
+// than the two margins: GJK on the cores answers that, without measuring how deep.
 bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b,
               const btTransform& atB) {
     btGjkEpaSolver2::sResults results;
@@ -49,11 +52,10 @@ bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShap
     if (guess.fuzzyZero()) {
         guess = btVector3(1, 0, 0);
     }
-    if (btGjkEpaSolver2::Penetration(&a, atA, &b, atB, guess, results)) {
-        return true;
+    if (btGjkEpaSolver2::Distance(&a, atA, &b, atB, guess, results)) {
+        return results.distance < a.getMarginNonVirtual() + b.getMarginNonVirtual();
     }
-    // GJK found the shapes inside each other but could not measure how deep: still overlapping.
-    return results.status == btGjkEpaSolver2::sResults::EPA_Failed;
+    return results.status == btGjkEpaSolver2::sResults::Penetrating;
 }
 
 // A shape swept along a straight path: the shape placed at the path's middle, summed with the
@@ -160,43 +162,53 @@ void callObject(SceneObject& object, Collider& other, bool begin) {
 
 // 0. A trigger below a dynamic body moved with it at the write-back.
 void Simulation::syncTriggers() {
-    for (const auto& record : colliders_) {
-        if (!record->built || !record->trigger || !record->standalone) {
+    for (ColliderRecord* record : triggers_) {
+        const Transform& transform = record->collider->transform();
+        if (!record->built || !record->standalone || transform.moveCount() == record->takenMoves) {
             continue;
         }
-        moveStandalone(*record,
-                       shapeWorld(worldPose(record->collider->transform()), record->shape));
+        moveStandalone(*record, shapeWorld(worldPose(transform), record->shape));
+        record->takenMoves = transform.moveCount();
     }
+}
+
+std::vector<ColliderRecord*> Simulation::sweepingColliders() const {
+    std::vector<ColliderRecord*> sweeping;
+    for (ColliderRecord* record : triggers_) {
+        if (record->built) {
+            sweeping.push_back(record);
+        }
+    }
+    // Open contacts are sorted by trigger: one look per former trigger.
+    bool former = false;
+    for (auto it = contacts_.begin(); it != contacts_.end();
+         it = firstFrom(contacts_, ContactKey{it->key.trigger + 1, 0})) {
+        ColliderRecord* record = findCollider(it->key.trigger);
+        if (record && record->built && !record->trigger) {
+            sweeping.push_back(record);
+            former = true;
+        }
+    }
+    if (former) {
+        std::sort(sweeping.begin(), sweeping.end(),
+                  [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+    }
+    return sweeping;
 }
 
 void Simulation::findContacts(std::vector<TriggerEvent>& events) {
-    bool anyTrigger = false;
-    for (const auto& record : colliders_) {
-        anyTrigger = anyTrigger || (record->built && record->trigger);
+    // The boxes of bodies that moved are up to date: the write-back saw to them.
+    // A collider that stopped being a trigger still ends the contacts it had as one.
+    for (ColliderRecord* record : sweepingColliders()) {
+        const TriggerPath path{along(record->previous, record->world, 0), record->world};
+        const std::vector<ColliderRecord*> candidates = candidatesOf(*record, path);
+        placeInOrder(*record, changesOf(*record, path, candidates), events);
     }
-    if (!anyTrigger && contacts_.empty()) {
-        return;
-    }
-    // Bullet updates the boxes of moving bodies before it moves them: bring them up to date.
-    world_->updateAabbs();
-    for (const auto& record : colliders_) {
-        // A collider that stopped being a trigger still ends the contacts it had as one.
-        if (record->built && (record->trigger || hasContactsAsTrigger(record->id))) {
-            const TriggerPath path{along(record->previous, record->world, 0), record->world};
-            const std::vector<ColliderRecord*> candidates = candidatesOf(*record, path);
-            placeInOrder(*record, changesOf(*record, path, candidates), events);
-        }
-    }
-    for (const auto& record : colliders_) {
-        if (record->built && record->trigger) {
+    for (ColliderRecord* record : triggers_) {
+        if (record->built) {
             record->previous = record->world;
         }
     }
-}
-
-bool Simulation::hasContactsAsTrigger(std::uint32_t id) const {
-    const auto it = firstFrom(contacts_, ContactKey{id, 0});
-    return it != contacts_.end() && it->key.trigger == id;
 }
 
 // 1. In id order, each once. A former trigger has only its open contacts, all to end.
@@ -228,8 +240,8 @@ std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trig
             }
         }
     }
-    for (const auto& record : colliders_) {
-        if (trigger.trigger && record->built && record->trigger && record->id > trigger.id) {
+    for (ColliderRecord* record : triggers_) {
+        if (trigger.trigger && record->built && record->id > trigger.id) {
             // The box around the path relative to that trigger must meet its box.
             btVector3 otherLow;
             btVector3 otherHigh;
@@ -242,7 +254,7 @@ std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trig
             shape.getAabb(from, low0, high0);
             if (TestAabbAgainstAabb2(lowest(low, low0), highest(high, high0), otherLow,
                                      otherHigh)) {
-                candidates.push_back(record.get());
+                candidates.push_back(record);
             }
         }
     }

@@ -23,11 +23,13 @@ void transformBounds(const glm::mat4& model, const glm::vec3& localMin, const gl
 }
 
 DrawList buildDrawList(const std::vector<MeshRenderer*>& meshes,
-                       const std::vector<TrailRenderer*>& trails, const glm::mat4& view) {
+                       const std::vector<TrailRenderer*>& trails, const glm::mat4& view,
+                       std::uint32_t layerMask) {
     DrawList list;
+    auto seen = [layerMask](int layer) { return ((layerMask >> (layer & 31)) & 1u) != 0; };
     auto depthOf = [&view](const glm::vec3& world) { return (view * glm::vec4(world, 1.0f)).z; };
     for (const MeshRenderer* renderer : meshes) {
-        if (!renderer || !renderer->isRunning()) {
+        if (!renderer || !renderer->isRunning() || !seen(renderer->m_layer)) {
             continue;
         }
         DrawItem item;
@@ -48,7 +50,7 @@ DrawList buildDrawList(const std::vector<MeshRenderer*>& meshes,
         }
     }
     for (const TrailRenderer* trail : trails) {
-        if (!trail || !trail->isRunning() || trail->points().empty()) {
+        if (!trail || !trail->isRunning() || trail->points().empty() || !seen(trail->m_layer)) {
             continue;
         }
         glm::vec3 low = trail->transform().position(), high = low;

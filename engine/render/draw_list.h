@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -37,9 +38,11 @@ struct DrawList {
 };
 
 // Sorts the given renderers for a camera with this view matrix (world to view, +Z forward).
-// Renderers that are not active and enabled are left out.
+// Renderers that are not active and enabled, or whose layer's bit is not in `layerMask`, are
+// left out.
 DrawList buildDrawList(const std::vector<MeshRenderer*>& meshes,
-                       const std::vector<TrailRenderer*>& trails, const glm::mat4& view);
+                       const std::vector<TrailRenderer*>& trails, const glm::mat4& view,
+                       std::uint32_t layerMask = 0xFFFFFFFFu);
 
 // The world-space box around a local box under a transform.
 void transformBounds(const glm::mat4& model, const glm::vec3& localMin, const glm::vec3& localMax,

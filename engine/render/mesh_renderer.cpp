@@ -2,6 +2,8 @@
 
 #include "engine/content/registration.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -10,9 +12,15 @@ const auto registered = registerComponent<MeshRenderer>("MeshRenderer")
                             .field("material", &MeshRenderer::m_material)
                             .field("color", &MeshRenderer::m_color)
                             .field("lit", &MeshRenderer::m_lit)
-                            .field("castShadow", &MeshRenderer::m_castShadow);
+                            .field("castShadow", &MeshRenderer::m_castShadow)
+                            .field("layer", &MeshRenderer::m_layer)
+                            .validate(&MeshRenderer::validate);
 
 }  // namespace
+
+void MeshRenderer::validate() {
+    m_layer = std::clamp(m_layer, 0, 31);
+}
 
 Material MeshRenderer::material() const {
     if (own_) {

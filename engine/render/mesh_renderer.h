@@ -25,6 +25,8 @@ public:
     // Whether it darkens what lies beyond it from the light. Opaque renderers only: a
     // transparent one never casts. Turn it off on the ground, which has nothing under it.
     bool m_castShadow = true;
+    // The render layer, 0 to 31: cameras whose culling mask leaves it out do not draw it.
+    int m_layer = 0;
 
     // What it draws with now.
     Material material() const;
@@ -32,6 +34,8 @@ public:
     // later calls answer the same copy.
     Material& ownMaterial();
     bool hasOwnMaterial() const { return own_ != nullptr; }
+
+    void validate();
 
 private:
     std::unique_ptr<Material> own_;

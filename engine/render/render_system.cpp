@@ -377,11 +377,13 @@ struct RenderSystem::Gpu {
     }
 };
 
-// What the steps of one frame share.
+// What the steps of one pass share: the main picture, or one camera's render target.
 struct RenderSystem::Frame {
     glm::ivec2 size{1};
-    int samples = 0;           // of the frame's target; 0: not multisampled
-    Camera* camera = nullptr;  // the main camera, if there is one
+    int samples = 0;           // of the pass's target; 0: not multisampled
+    GLuint framebuffer = 0;    // what the scene is drawn into
+    bool offScreen = false;    // into a render target: its background keeps its alpha
+    Camera* camera = nullptr;  // the pass's camera, if there is one
     DrawList list;             // what the camera sees
     FrameLight light;          // and how it is lit
     glm::mat4 viewProjection{1.0f};
@@ -389,7 +391,8 @@ struct RenderSystem::Frame {
     GLuint finished = 0;  // the framebuffer that holds the finished picture
 };
 
-RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {
+RenderSystem::RenderSystem(Runtime& runtime)
+    : runtime_(runtime), targets_(runtime.system<RenderTargets>()) {
     runtime_.system<Screen>();  // what the frame is drawn at
 }
 
@@ -405,6 +408,7 @@ Status RenderSystem::attach(Window& window) {
     }
     window_ = &window;
     gpu_ = std::move(gpu);
+    targets_.setBackend(this);
     runtime_.system<Screen>().follow(&window);
     log::info("drawing with OpenGL {} on {}",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -413,12 +417,91 @@ Status RenderSystem::attach(Window& window) {
 }
 
 void RenderSystem::onTeardown() {
+    releaseGpu();
+    window_ = nullptr;
+    overlays_.clear();
+}
+
+void RenderSystem::releaseGpu() {
     if (gpu_ && window_) {
         window_->makeCurrent();
     }
+    if (targets_.backend() == this) {
+        targets_.setBackend(nullptr);
+    }
     gpu_.reset();
-    window_ = nullptr;
-    overlays_.clear();
+}
+
+Result<RenderTargetStorage> RenderSystem::allocate(const RenderTargetFormat& format) {
+    if (!gpu_ || !window_) {
+        return fail("the renderer has stopped");
+    }
+    window_->makeCurrent();
+    const glm::ivec2 size = format.size;
+    RenderTargetStorage made;
+    made.samples =
+        format.samples > 1 ? std::min(format.samples, static_cast<int>(gpu_->maxSamples)) : 0;
+    made.samples = made.samples > 1 ? made.samples : 0;
+    glGenTextures(1, &made.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, made.colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::string what = fmt::format("a {}x{} render target of {} samples", size.x, size.y,
+                                         std::max(made.samples, 1));
+    Status complete_ = {};
+    if (made.samples > 0) {
+        glGenFramebuffers(1, &made.resolveFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, made.resolveFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               made.colorTexture, 0);
+        complete_ = complete(what);
+        glGenRenderbuffers(1, &made.colorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, made.colorBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, made.samples, GL_RGBA8, size.x, size.y);
+    }
+    glGenFramebuffers(1, &made.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, made.framebuffer);
+    if (made.samples > 0) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  made.colorBuffer);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               made.colorTexture, 0);
+    }
+    if (format.depthBits > 0) {
+        glGenRenderbuffers(1, &made.depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, made.depthBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, made.samples, GL_DEPTH_COMPONENT16,
+                                         size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  made.depthBuffer);
+    }
+    if (complete_) {
+        complete_ = complete(what);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete_) {
+        free(made);
+        return complete_.failure();
+    }
+    return made;
+}
+
+void RenderSystem::free(const RenderTargetStorage& storage) {
+    if (!gpu_ || !window_) {
+        return;  // the context is gone, and the names with it
+    }
+    window_->makeCurrent();
+    glDeleteFramebuffers(1, &storage.framebuffer);
+    glDeleteFramebuffers(1, &storage.resolveFramebuffer);
+    glDeleteRenderbuffers(1, &storage.colorBuffer);
+    glDeleteRenderbuffers(1, &storage.depthBuffer);
+    glDeleteTextures(1, &storage.colorTexture);
 }
 
 void RenderSystem::addOverlay(OverlayPass& pass) {
@@ -447,11 +530,11 @@ void RenderSystem::onDraw() {
     if (!prepareTarget(frame)) {
         return;
     }
-    gatherScene(frame);
-    drawShadowMap(frame);
-    drawBackground(frame);
-    drawOpaque(frame);
-    drawTransparent(frame);
+    const int cameraTargets = drawCameraTargets();
+    stats_ = FrameStats{};
+    stats_.cameraTargets = cameraTargets;
+    frame.camera = Camera::main(runtime_);
+    drawScene(frame);
     drawOverlays(frame);
     resolve(frame);
     capture(frame);
@@ -463,6 +546,7 @@ bool RenderSystem::prepareTarget(Frame& frame) {
     frame.size = glm::max(window_->drawableSize(), glm::ivec2(1));
     frame.samples = std::min(samples_ > 1 ? samples_ : 0, static_cast<int>(gpu.maxSamples));
     if (gpu.frame.size == frame.size && gpu.frame.samples == frame.samples) {
+        frame.framebuffer = gpu.frame.framebuffer;
         return true;
     }
     Status made = gpu.frame.make(frame.size, frame.samples, true);
@@ -476,14 +560,49 @@ bool RenderSystem::prepareTarget(Frame& frame) {
     if (!made) {
         // Nothing more is drawn: a target the driver refuses once, it refuses every frame.
         log::error("the renderer stops drawing: {}", made.reason());
-        gpu_.reset();
+        releaseGpu();
         return false;
     }
+    frame.framebuffer = gpu.frame.framebuffer;
     return true;
 }
 
+int RenderSystem::drawCameraTargets() {
+    int drawn = 0;
+    for (Camera* camera : runtime_.findAll<Camera>()) {
+        RenderTarget* target = camera->targetTexture().get();
+        if (!camera->isRunning() || !target || !target->hasStorage()) {
+            continue;
+        }
+        const RenderTargetStorage& storage = target->storage();
+        Frame pass;
+        pass.size = target->size();
+        pass.samples = storage.samples;
+        pass.framebuffer = storage.framebuffer;
+        pass.offScreen = true;
+        pass.camera = camera;
+        drawScene(pass);
+        if (storage.samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, storage.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, storage.resolveFramebuffer);
+            glBlitFramebuffer(0, 0, pass.size.x, pass.size.y, 0, 0, pass.size.x, pass.size.y,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        target->noteFrameDrawn();
+        ++drawn;
+    }
+    return drawn;
+}
+
+void RenderSystem::drawScene(Frame& frame) {
+    gatherScene(frame);
+    drawShadowMap(frame);
+    drawBackground(frame);
+    drawOpaque(frame);
+    drawTransparent(frame);
+}
+
 void RenderSystem::gatherScene(Frame& frame) {
-    frame.camera = Camera::main(runtime_);
     if (!frame.camera) {
         return;
     }
@@ -492,8 +611,8 @@ void RenderSystem::gatherScene(Frame& frame) {
     const glm::mat4 view = camera.viewMatrix();
     frame.viewProjection = camera.projectionMatrix() * view;
     frame.viewer = camera.transform().position();
-    frame.list =
-        buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(), view);
+    frame.list = buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(),
+                               view, camera.m_cullingMask);
 
     // The first active light, or a stand-in with the default settings.
     static const DirectionalLight standIn;
@@ -542,7 +661,7 @@ void RenderSystem::drawShadowMap(Frame& frame) {
 
 void RenderSystem::drawBackground(const Frame& frame) {
     Gpu& gpu = *gpu_;
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.frame.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
     glViewport(0, 0, frame.size.x, frame.size.y);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -558,8 +677,11 @@ void RenderSystem::drawBackground(const Frame& frame) {
     gpu.background.use();
     const Color& bottom = frame.camera->m_backgroundBottom;
     const Color& top = frame.camera->m_backgroundTop;
-    glUniform4f(gpu.backgroundBottom, bottom.r, bottom.g, bottom.b, 1.0f);
-    glUniform4f(gpu.backgroundTop, top.r, top.g, top.b, 1.0f);
+    // The window shows no alpha; a render target keeps it, so that an image showing the
+    // target can let the interface behind it show through its background.
+    glUniform4f(gpu.backgroundBottom, bottom.r, bottom.g, bottom.b,
+                frame.offScreen ? bottom.a : 1.0f);
+    glUniform4f(gpu.backgroundTop, top.r, top.g, top.b, frame.offScreen ? top.a : 1.0f);
     glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

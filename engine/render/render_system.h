@@ -5,21 +5,30 @@
 // so other parts look for it with `runtime.findSystem<RenderSystem>()` and live without.
 //
 // A frame, drawn in the runtime's drawing stage, one function a step:
-//   1. prepareTarget    the frame's target takes the window's drawable size and the samples
-//   2. gatherScene      the main camera takes that size as its viewport; what it sees, in
-//                       drawing order (see draw_list.h), and the first active light
-//   3. drawShadowMap    opaque casters into a depth map from the light, fitted around the
-//                       casters only (a point beside them can never be in their shadow)
-//   4. drawBackground   clears the target; the camera's background gradient
-//   5. drawOpaque       the opaque meshes, nearest first
-//   6. drawTransparent  transparent meshes and trails, farthest first, blended
-//   7. drawOverlays     the overlays (the interface), in the order they were added
-//   8. resolve          a multisampled target is resolved into a plain one
-//   9. capture          the finished picture goes to a capture, if one was asked for
-//  10. present          the picture is copied to the window and shown
+//   1. prepareTarget      the frame's target takes the window's drawable size and the samples
+//   2. drawCameraTargets  each running camera that has a render target draws the scene into
+//                         it (steps 3 to 7 at the target's size, with the camera's culling
+//                         mask and background), then a multisampled target is resolved
+//   3. drawScene          the main camera's pass, the steps below:
+//   4.   gatherScene      the camera takes the pass's size as its viewport; what it sees, in
+//                         drawing order (see draw_list.h), and the first active light
+//   5.   drawShadowMap    opaque casters into a depth map from the light, fitted around the
+//                         casters only (a point beside them can never be in their shadow)
+//   6.   drawBackground   clears the target; the camera's background gradient
+//   7.   drawOpaque       the opaque meshes, nearest first
+//   8.   drawTransparent  transparent meshes and trails, farthest first, blended
+//   9. drawOverlays       the overlays (the interface), in the order they were added; an
+//                         image that shows a render target shows what step 2 drew this frame
+//  10. resolve            a multisampled target is resolved into a plain one
+//  11. capture            the finished picture goes to a capture, if one was asked for
+//  12. present            the picture is copied to the window and shown
 // Without a main camera only the overlays are drawn, over a plain grey. The window's size
 // reaches the camera before the frame's input too, through the `Screen` (screen.h) that the
 // renderer makes and points at its window.
+//
+// While attached, the renderer is the backend of the runtime's render targets
+// (render_target.h): it gives them their OpenGL storage and takes it back at their release,
+// and all of it when it detaches or the driver refuses to go on.
 //
 // The frame is drawn into an off-screen target (multisampled when asked) and copied to the
 // window, so a capture reads exactly what was drawn, whether or not the window is covered.
@@ -28,6 +37,7 @@
 #include "engine/log/result.h"
 #include "engine/render/captured_frame.h"
 #include "engine/render/overlay.h"
+#include "engine/render/render_target.h"
 #include "engine/scene/runtime.h"
 
 #include <functional>
@@ -38,7 +48,7 @@ namespace engine {
 
 class Window;
 
-class RenderSystem : public System {
+class RenderSystem : public System, private RenderTargetBackend {
 public:
     explicit RenderSystem(Runtime& runtime);
     ~RenderSystem() override;
@@ -54,6 +64,8 @@ public:
     // shadow map in texels. They apply from the next frame.
     void setMultisampling(int samples) { samples_ = samples < 1 ? 1 : samples; }
     void setShadowResolution(int texels) { shadowResolution_ = texels < 64 ? 64 : texels; }
+    // The samples asked for (the quality setting); render targets may take the same.
+    int multisampling() const { return samples_; }
 
     // Captures the next frame drawn, after its overlays, and hands it to `done`.
     using CaptureDone = std::function<void(CapturedFrame)>;
@@ -66,6 +78,7 @@ public:
         int opaqueMeshes = 0;
         int transparentItems = 0;
         int shadowCasters = 0;
+        int cameraTargets = 0;  // render targets drawn into before the picture
     };
     const FrameStats& lastFrame() const { return stats_; }
 
@@ -78,6 +91,8 @@ private:
 
     // The steps of a frame, in order (see the top of this file).
     bool prepareTarget(Frame& frame);
+    int drawCameraTargets();
+    void drawScene(Frame& frame);
     void gatherScene(Frame& frame);
     void drawShadowMap(Frame& frame);
     void drawBackground(const Frame& frame);
@@ -87,8 +102,14 @@ private:
     void resolve(Frame& frame);
     void capture(const Frame& frame);
     void present(const Frame& frame);
+    // Stops drawing: the render targets lose their storage, then the driver's objects go.
+    void releaseGpu();
+
+    Result<RenderTargetStorage> allocate(const RenderTargetFormat& format) override;
+    void free(const RenderTargetStorage& storage) override;
 
     Runtime& runtime_;
+    RenderTargets& targets_;
     Window* window_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     std::vector<OverlayPass*> overlays_;

@@ -14,6 +14,15 @@ void Screen::setSize(glm::ivec2 pixels) {
     size_ = glm::max(pixels, glm::ivec2(1));
 }
 
+void Screen::requestResolution(glm::ivec2 pixels, bool fullScreen) {
+    pixels = glm::max(pixels, glm::ivec2(1));
+    if (window_) {
+        window_->resize(pixels, fullScreen);
+    } else {
+        setSize(pixels);
+    }
+}
+
 void Screen::onInput() {
     if (Camera* camera = Camera::main(runtime_)) {
         const glm::ivec2 pixels = size();

@@ -31,13 +31,17 @@ public:
     void setSize(glm::ivec2 pixels);
     // Follows this window's drawable size from now on (none: back to the set size). The
     // window must outlive the runtime.
-    void follow(const Window* window) { window_ = window; }
+    void follow(Window* window) { window_ = window; }
+    // Asks for a screen of this size, windowed or full screen: a followed window is resized
+    // (the size counts once the window system grants it, at once on most desktops); without
+    // a window, the size is set. Sides below 1 count as 1.
+    void requestResolution(glm::ivec2 pixels, bool fullScreen);
 
     void onInput() override;
 
 private:
     Runtime& runtime_;
-    const Window* window_ = nullptr;
+    Window* window_ = nullptr;
     glm::ivec2 size_ = kDefaultSize;
 };
 

@@ -98,7 +98,7 @@ uniform vec4 u_bottom;
 uniform vec4 u_top;
 out vec4 o_color;
 void main() {
-    o_color = vec4(mix(u_bottom.rgb, u_top.rgb, clamp(v_height, 0.0, 1.0)), 1.0);
+    o_color = mix(u_bottom, u_top, clamp(v_height, 0.0, 1.0));
 }
 )";
 

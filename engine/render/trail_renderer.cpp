@@ -21,6 +21,7 @@ const auto registered = registerComponent<TrailRenderer>("TrailRenderer")
                             .field("widthEnd", &TrailRenderer::m_widthEnd)
                             .field("colorGradient", &TrailRenderer::m_colorGradient)
                             .field("minVertexDistance", &TrailRenderer::m_minVertexDistance)
+                            .field("layer", &TrailRenderer::m_layer)
                             .operation("Clear", &TrailRenderer::clear)
                             .validate(&TrailRenderer::validate);
 
@@ -37,6 +38,7 @@ void TrailRenderer::validate() {
     m_widthStart = std::max(m_widthStart, 0.0f);
     m_widthEnd = std::max(m_widthEnd, 0.0f);
     m_minVertexDistance = std::max(m_minVertexDistance, 0.0f);
+    m_layer = std::clamp(m_layer, 0, 31);
 }
 
 void TrailRenderer::onLateFrame() {

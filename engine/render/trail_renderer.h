@@ -46,6 +46,8 @@ public:
     float m_widthEnd = 0.0f;
     ColorGradient m_colorGradient;
     float m_minVertexDistance = 0.1f;
+    // The render layer, 0 to 31 (see MeshRenderer).
+    int m_layer = 0;
 
     // Removes every point; the trail starts again from where its object is.
     void clear() { points_.clear(); }

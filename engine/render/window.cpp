@@ -11,6 +11,42 @@
 namespace engine {
 namespace {
 
+// Our key for an SDL key code, or Unknown.
+Key keyOf(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return static_cast<Key>('A' + (code - SDLK_a));
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return static_cast<Key>('0' + (code - SDLK_0));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    }
+    switch (code) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::Unknown;
+    }
+}
+
 // SDL's video is started once and left running until the process ends. Stopping it unloads
 // the OpenGL driver, and what the driver still holds then shows up in leak reports with no
 // name to tell it from ours.
@@ -101,6 +137,14 @@ glm::ivec2 Window::drawableSize() const {
     return out;
 }
 
+void Window::resize(glm::ivec2 units, bool fullScreen) {
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowSize(window_, units.x, units.y);
+    // X11 grants a new size in an event of its own; a short sync lets the size read right
+    // after the request be the new one where the window system allows it.
+    SDL_PumpEvents();
+}
+
 void Window::makeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
@@ -117,15 +161,37 @@ void Window::emit(const std::vector<PointerEvent>& events) {
     }
 }
 
+void Window::emitKey(Key key, bool down) {
+    const auto at = static_cast<std::size_t>(key);
+    if (key == Key::Unknown || keysDown_.test(at) == down) {
+        return;  // a repeat, or an up of a key we never saw go down
+    }
+    keysDown_.set(at, down);
+    if (keyHandler_) {
+        keyHandler_(key, down);
+    }
+}
+
+void Window::releaseKeys() {
+    for (std::size_t at = 0; at < kKeyCount; ++at) {
+        if (keysDown_.test(at)) {
+            emitKey(static_cast<Key>(at), false);
+        }
+    }
+}
+
 bool Window::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT ||
             (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
             closeRequested_ = true;
+        } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            emitKey(keyOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             emit(pointers_.releaseAll());
+            releaseKeys();
         } else {
             emit(pointers_.translate(event, size(), drawableSize()));
         }

@@ -4,15 +4,19 @@
 // the window has units), with vertical sync unless asked otherwise. Opening fails cleanly
 // where there is no display: the caller gets the reason and nothing else is touched.
 // The window's events are handled by `pumpEvents`: pointer input goes to the pointer
-// handler (see pointer_translator.h for the conversion), a close request ends the run.
+// handler (see pointer_translator.h for the conversion), keys to the key handler (a key's
+// own repeats are not new presses; keys down when the window loses the focus go up), a close
+// request or Escape ends the run.
 #pragma once
 
+#include "engine/input/keys.h"
 #include "engine/input/pointer.h"
 #include "engine/log/result.h"
 #include "engine/render/pointer_translator.h"
 
 #include <glm/glm.hpp>
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +49,9 @@ public:
     bool vsync() const { return vsync_; }
     glm::ivec2 size() const;          // window units
     glm::ivec2 drawableSize() const;  // pixels
+    // Resizes the window to this many window units, leaving or entering full screen first;
+    // waits (briefly) for the window system to grant it.
+    void resize(glm::ivec2 units, bool fullScreen);
     // Makes its OpenGL context current on this thread.
     void makeCurrent();
     // Shows the frame just drawn.
@@ -53,6 +60,9 @@ public:
     // Where pointer events go (none: they are dropped).
     using PointerHandler = std::function<void(const PointerEvent&)>;
     void setPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
+    // Where key downs (true) and ups go (none: they are dropped).
+    using KeyHandler = std::function<void(Key, bool down)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
     // Handles the pending events; false once the window was asked to close.
     bool pumpEvents();
     bool closeRequested() const { return closeRequested_; }
@@ -60,11 +70,15 @@ public:
 private:
     Window() = default;
     void emit(const std::vector<PointerEvent>& events);
+    void emitKey(Key key, bool down);
+    void releaseKeys();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     PointerTranslator pointers_;
     PointerHandler pointerHandler_;
+    KeyHandler keyHandler_;
+    std::bitset<kKeyCount> keysDown_;
     bool closeRequested_ = false;
     bool vsync_ = false;
 };

@@ -72,9 +72,12 @@ public:
     virtual void onCreated() {}
     virtual void onEnabled() {}
     virtual void onFirstActive() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onLateFrame() {}
+    // The base frame hooks do nothing: the first call of one tells the runtime that the
+    // component's type has nothing to do at that stage, so it is not called there again
+    // (an override therefore never calls these).
+    virtual void onFrame() { quiet_[kFrameStage] = true; }
+    virtual void onPhysicsStep() { quiet_[kPhysicsStage] = true; }
+    virtual void onLateFrame() { quiet_[kLateStage] = true; }
     virtual void onDisabled() {}
     virtual void onDestroyed() {}
 
@@ -96,7 +99,11 @@ private:
     bool started_ = false;  // onFirstActive called
     bool startQueued_ = false;
     bool destroyAsked_ = false;
-    int frameSlot_ = -1;  // index in the runtime's frame list, or -1
+    // The frame stages, each with its own list in the runtime.
+    enum Stage : int { kPhysicsStage, kFrameStage, kLateStage, kStageCount };
+    bool inFrameLists_ = false;
+    bool quiet_[kStageCount] = {false, false, false};  // the stage's hook is the base's
+    int stageSlots_[kStageCount] = {-1, -1, -1};       // index in each stage's list, or -1
 };
 
 }  // namespace engine

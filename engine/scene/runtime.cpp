@@ -122,38 +122,16 @@ void Runtime::runFrame() {
     for (int step = 0; step < steps; ++step) {
         runStarts();
         clock_.beginPhysicsStep();
-        const std::size_t count = frameList_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i];
-                component && component->live_ && component->isAlive()) {
-                component->onPhysicsStep();
-            }
-        }
+        runStage(Component::kPhysicsStage, &Component::onPhysicsStep);
         eachSystem(&System::onPhysicsStep);
         clock_.endPhysicsStep();
         compactFrameList();
     }
     runStarts();
-    {
-        const std::size_t count = frameList_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i];
-                component && component->live_ && component->isAlive()) {
-                component->onFrame();
-            }
-        }
-    }
+    runStage(Component::kFrameStage, &Component::onFrame);
     compactFrameList();
     routines_.runFramePass();
-    {
-        const std::size_t count = frameList_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameList_[i];
-                component && component->live_ && component->isAlive()) {
-                component->onLateFrame();
-            }
-        }
-    }
+    runStage(Component::kLateStage, &Component::onLateFrame);
     compactFrameList();
     eachSystem(&System::onLateWork);
     routines_.runEndOfFramePass();
@@ -177,8 +155,7 @@ void Runtime::runFor(double seconds) {
 }
 
 std::size_t Runtime::frameComponentCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(frameList_.begin(), frameList_.end(), [](Component* c) { return c; }));
+    return frameMembers_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -250,9 +227,8 @@ void Runtime::refresh(Component& component, bool deactivatingObject) {
                     component.startQueued_ = true;
                     startQueue_.emplace_back(&component);
                 }
-            } else if (component.frameSlot_ < 0) {
-                component.frameSlot_ = static_cast<int>(frameList_.size());
-                frameList_.push_back(&component);
+            } else {
+                joinFrameLists(component);
             }
         }
     } else if (!shouldBeLive && component.live_) {
@@ -304,35 +280,79 @@ void Runtime::runStarts() {
             }
             component->started_ = true;
             component->onFirstActive();
-            if (component->live_ && component->frameSlot_ < 0) {
-                component->frameSlot_ = static_cast<int>(frameList_.size());
-                frameList_.push_back(component);
+            if (component->live_) {
+                joinFrameLists(*component);
             }
         }
     }
 }
 
+void Runtime::joinFrameLists(Component& component) {
+    if (component.inFrameLists_) {
+        return;
+    }
+    component.inFrameLists_ = true;
+    ++frameMembers_;
+    for (int stage = 0; stage < Component::kStageCount; ++stage) {
+        if (!component.quiet_[stage]) {
+            std::vector<Component*>& members = stages_[stage].members;
+            component.stageSlots_[stage] = static_cast<int>(members.size());
+            members.push_back(&component);
+        }
+    }
+}
+
 void Runtime::leaveFrameList(Component& component) {
-    if (component.frameSlot_ >= 0) {
-        frameList_[static_cast<std::size_t>(component.frameSlot_)] = nullptr;
-        component.frameSlot_ = -1;
-        frameListHoles_ = true;
+    if (!component.inFrameLists_) {
+        return;
+    }
+    component.inFrameLists_ = false;
+    --frameMembers_;
+    for (int stage = 0; stage < Component::kStageCount; ++stage) {
+        leaveStage(component, stage);
+    }
+}
+
+void Runtime::leaveStage(Component& component, int stage) {
+    int& slot = component.stageSlots_[stage];
+    if (slot >= 0) {
+        stages_[stage].members[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+        stages_[stage].holes = true;
+    }
+}
+
+void Runtime::runStage(int stage, void (Component::*hook)()) {
+    // By index and up to the size at the start: a hook may make components join. Nothing is
+    // freed before the end of the frame, so a component stays valid after its hook.
+    const std::size_t count = stages_[stage].members.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = stages_[stage].members[i];
+        if (component && component->live_ && component->isAlive()) {
+            (component->*hook)();
+            if (component->quiet_[stage]) {
+                leaveStage(*component, stage);
+            }
+        }
     }
 }
 
 void Runtime::compactFrameList() {
-    if (!frameListHoles_) {
-        return;
-    }
-    frameListHoles_ = false;
-    std::size_t kept = 0;
-    for (Component* component : frameList_) {
-        if (component) {
-            component->frameSlot_ = static_cast<int>(kept);
-            frameList_[kept++] = component;
+    for (int stage = 0; stage < Component::kStageCount; ++stage) {
+        StageList& list = stages_[stage];
+        if (!list.holes) {
+            continue;
         }
+        list.holes = false;
+        std::size_t kept = 0;
+        for (Component* component : list.members) {
+            if (component) {
+                component->stageSlots_[stage] = static_cast<int>(kept);
+                list.members[kept++] = component;
+            }
+        }
+        list.members.resize(kept);
     }
-    frameList_.resize(kept);
 }
 
 // ---------------------------------------------------------------------------------------

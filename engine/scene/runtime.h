@@ -34,7 +34,9 @@
 //                sources pass on what the frame (its tweens too) changed
 //   Screen       the size the frame is seen at            input: the main camera takes it
 //                before presses become rays
-//   Render       the window's renderer                    drawing
+//   Render       the window's renderer                    drawing: off-screen cameras into
+//                their render targets first, then the picture; teardown: the render targets
+//                (engine/render/render_target.h) are released
 //   Input        pointer events and touch scripts         input: dispatch, against what the
 //                last frame showed
 //   Web          the web service                          input: transfers advance and their
@@ -110,6 +112,7 @@ class InputSystem;
 class PhysicsWorld;
 class Preferences;
 class RenderSystem;
+class RenderTargets;
 class Screen;
 class UiSystem;
 class WebService;
@@ -127,6 +130,7 @@ template <> struct SystemOrder<tween::TweenSystem> { static constexpr SystemRank
 template <> struct SystemOrder<AudioSystem> { static constexpr SystemRank rank = SystemRank::Audio; };
 template <> struct SystemOrder<Screen> { static constexpr SystemRank rank = SystemRank::Screen; };
 template <> struct SystemOrder<RenderSystem> { static constexpr SystemRank rank = SystemRank::Render; };
+template <> struct SystemOrder<RenderTargets> { static constexpr SystemRank rank = SystemRank::Render; };
 template <> struct SystemOrder<InputSystem> { static constexpr SystemRank rank = SystemRank::Input; };
 template <> struct SystemOrder<WebService> { static constexpr SystemRank rank = SystemRank::Web; };
 template <> struct SystemOrder<EventSystem> { static constexpr SystemRank rank = SystemRank::Events; };
@@ -291,7 +295,12 @@ private:
     void refresh(Component& component, bool deactivatingObject);
     void wake(SceneObject& root);
     void runStarts();
+    void joinFrameLists(Component& component);
     void leaveFrameList(Component& component);
+    void leaveStage(Component& component, int stage);
+    // Calls `hook` on the stage's components in their order; one joining meanwhile waits
+    // for the next frame.
+    void runStage(int stage, void (Component::*hook)());
     void compactFrameList();
     void markDestroyed(SceneObject& object);
     void runDisableSteps(SceneObject& object);
@@ -318,8 +327,15 @@ private:
     std::vector<SystemSlot> systems_;  // by rank, then sequence
     std::uint64_t nextSystemSequence_ = 0;
 
-    std::vector<Component*> frameList_;
-    bool frameListHoles_ = false;
+    // The components that get frame callbacks, one list per stage (a component leaves a
+    // stage's list once its hook there turns out to be the base's), in the order they
+    // joined; left places are holes until the next compaction.
+    struct StageList {
+        std::vector<Component*> members;
+        bool holes = false;
+    };
+    StageList stages_[Component::kStageCount];
+    std::size_t frameMembers_ = 0;
     std::vector<Handle<Component>> startQueue_;
     std::vector<SceneObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;

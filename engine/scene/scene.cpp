@@ -67,6 +67,7 @@ void Scene::adoptRoot(std::unique_ptr<SceneObject> root) {
     };
     moveScene(*root);
     root->parent_ = nullptr;
+    root->transform_.markMoved();
     roots_.push_back(std::move(root));
 }
 

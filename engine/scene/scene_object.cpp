@@ -94,6 +94,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         owned = scene_->takeRoot(*this);
     }
     parent_ = newParent;
+    transform_.markMoved();
     if (newParent) {
         Scene* targetScene = newParent->scene_;
         std::function<void(SceneObject&)> moveScene = [&](SceneObject& object) {

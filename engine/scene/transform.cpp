@@ -23,34 +23,38 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorld() const {
-    const Transform* up = parent();
-    return up ? up->localToWorld() * localMatrix() : localMatrix();
+void Transform::refresh() const {
+    if (const Transform* up = parent()) {
+        const World& above = up->world();
+        world_.matrix = above.matrix * localMatrix();
+        world_.rotation = glm::normalize(above.rotation * localRotation_);
+        world_.scale = above.scale * localScale_;
+    } else {
+        world_.matrix = localMatrix();
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    stale_ = false;
 }
 
-glm::vec3 Transform::position() const {
-    const Transform* up = parent();
-    return up ? up->transformPoint(localPosition_) : localPosition_;
-}
-
-glm::quat Transform::rotation() const {
-    const Transform* up = parent();
-    return up ? glm::normalize(up->rotation() * localRotation_) : localRotation_;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    const Transform* up = parent();
-    return up ? up->lossyScale() * localScale_ : localScale_;
+void Transform::markSubtree() {
+    stale_ = true;
+    ++moves_;
+    for (const auto& child : owner_->children()) {
+        child->transform().markMoved();
+    }
 }
 
 void Transform::setPosition(const glm::vec3& position) {
     const Transform* up = parent();
     localPosition_ = up ? up->inverseTransformPoint(position) : position;
+    markMoved();
 }
 
 void Transform::setRotation(const glm::quat& rotation) {
     const Transform* up = parent();
     localRotation_ = glm::normalize(up ? glm::inverse(up->rotation()) * rotation : rotation);
+    markMoved();
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {

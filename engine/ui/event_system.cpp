@@ -10,6 +10,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -32,26 +33,61 @@ SceneObject* nearestWith(SceneObject* start) {
 }
 
 // Calls `call` on every live component of kind H on `object`. The components are collected
-// first: a handler may add or remove components.
-template <class H, class Call>
-void send(const Handle<SceneObject>& object, Call call) {
+// first: a handler may add or remove components. An object has few handlers, so they are
+// collected in place and a drag move allocates nothing here; more go to a list.
+template <class H, class Casts, class Call>
+void send(Casts& casts, const Handle<SceneObject>& object, Call call) {
     if (!object) {
         return;
     }
-    std::vector<Handle<Component>> targets;
+    struct Target {
+        Handle<Component> component;
+        H* handler = nullptr;
+    };
+    constexpr std::size_t kInPlace = 4;
+    std::array<Target, kInPlace> inPlace;
+    std::vector<Target> more;
+    std::size_t count = 0;
     for (const auto& component : object->components()) {
-        if (component->isRunning() && dynamic_cast<H*>(component.get())) {
-            targets.emplace_back(component.get());
+        if (!component->isRunning()) {
+            continue;
+        }
+        if (H* handler = casts.cast(*component)) {
+            Target target{Handle<Component>(component.get()), handler};
+            if (count < kInPlace) {
+                inPlace[count] = std::move(target);
+            } else {
+                more.push_back(std::move(target));
+            }
+            ++count;
         }
     }
-    for (const Handle<Component>& target : targets) {
-        if (target && target->isRunning()) {
-            call(*dynamic_cast<H*>(target.get()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Target& target = i < kInPlace ? inPlace[i] : more[i - kInPlace];
+        if (target.component && target.component->isRunning()) {
+            call(*target.handler);
         }
     }
 }
 
 }  // namespace
+
+template <class H>
+H* EventSystem::HandlerCasts<H>::cast(Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, offset] : offsets_) {
+        if (known == type) {
+            return offset == kNotOne
+                       ? nullptr
+                       : reinterpret_cast<H*>(reinterpret_cast<char*>(&component) + offset);
+        }
+    }
+    H* handler = dynamic_cast<H*>(&component);
+    offsets_.emplace_back(
+        type,
+        handler ? reinterpret_cast<char*>(handler) - reinterpret_cast<char*>(&component) : kNotOne);
+    return handler;
+}
 
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
 
@@ -65,8 +101,9 @@ Result<glm::vec2> EventSystem::controlPoint(const SceneObject& control) const {
 }
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
-    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
-    const UiElement* hit = frame.hit(position);
+    pressLayout_ = PressLayout{runtime_.system<UiSystem>().buildFrame(), position,
+                               runtime_.clock().frameCount()};
+    const UiElement* hit = pressLayout_->frame.hit(position);
     if (!hit) {
         return false;
     }
@@ -83,7 +120,20 @@ SceneObject* EventSystem::dragTarget(int pointerId) const {
     return it == pointers_.end() ? nullptr : it->second.dragObject.get();
 }
 
+void EventSystem::deliverTakenPress(const PointerEvent& event) {
+    std::optional<PressLayout> laidOut;
+    laidOut.swap(pressLayout_);  // good for this delivery at most
+    // A pointer still down is released first, which runs handlers: then lay out anew.
+    if (event.phase == PointerPhase::Press && laidOut && laidOut->position == event.position &&
+        laidOut->frameCount == runtime_.clock().frameCount() && !pointers_.count(event.pointerId)) {
+        press(event, &laidOut->frame);
+        return;
+    }
+    deliver(event);
+}
+
 void EventSystem::deliver(const PointerEvent& event) {
+    pressLayout_.reset();
     switch (event.phase) {
         case PointerPhase::Press:
             press(event);
@@ -101,7 +151,7 @@ bool EventSystem::hitStillLive(const PointerState& state) const {
     return state.hitVisual && state.hitVisual->isRunning();
 }
 
-void EventSystem::press(const PointerEvent& event) {
+void EventSystem::press(const PointerEvent& event, const UiFrame* laidOut) {
     if (pointers_.count(event.pointerId)) {
         PointerEvent end = event;
         end.phase = PointerPhase::Release;
@@ -109,7 +159,11 @@ void EventSystem::press(const PointerEvent& event) {
     }
     PointerState state;
     state.pressPosition = event.position;
-    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    std::optional<UiFrame> fresh;
+    if (!laidOut) {
+        fresh = runtime_.system<UiSystem>().buildFrame();
+    }
+    const UiFrame& frame = laidOut ? *laidOut : *fresh;
     const UiElement* hit = frame.hit(event.position);
     if (hit && hit->interactable) {
         SceneObject* hitObject = &hit->visual->object();
@@ -118,7 +172,8 @@ void EventSystem::press(const PointerEvent& event) {
         state.dragObject = nearestWith<DragHandler>(hitObject);
     }
     pointers_[event.pointerId] = state;
-    send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerPress(event); });
+    send<PointerHandler>(pointerCasts_, state.pressObject,
+                         [&](PointerHandler& h) { h.onPointerPress(event); });
 }
 
 void EventSystem::move(const PointerEvent& event) {
@@ -138,9 +193,9 @@ void EventSystem::move(const PointerEvent& event) {
         state.dragging = true;
         PointerEvent begin = event;
         begin.position = state.pressPosition;
-        send<DragHandler>(target, [&](DragHandler& h) { h.onDragBegin(begin); });
+        send<DragHandler>(dragCasts_, target, [&](DragHandler& h) { h.onDragBegin(begin); });
     }
-    send<DragHandler>(target, [&](DragHandler& h) { h.onDragMove(event); });
+    send<DragHandler>(dragCasts_, target, [&](DragHandler& h) { h.onDragMove(event); });
 }
 
 void EventSystem::release(const PointerEvent& event) {
@@ -152,12 +207,14 @@ void EventSystem::release(const PointerEvent& event) {
     pointers_.erase(it);
     const bool live = hitStillLive(state);
     if (state.dragging && live) {
-        send<DragHandler>(state.dragObject, [&](DragHandler& h) { h.onDragEnd(event); });
+        send<DragHandler>(dragCasts_, state.dragObject,
+                          [&](DragHandler& h) { h.onDragEnd(event); });
     }
     if (!state.pressObject) {
         return;
     }
-    send<PointerHandler>(state.pressObject, [&](PointerHandler& h) { h.onPointerRelease(event); });
+    send<PointerHandler>(pointerCasts_, state.pressObject,
+                         [&](PointerHandler& h) { h.onPointerRelease(event); });
     if (state.dragging && state.dragObject.get() != state.pressObject.get()) {
         return;
     }
@@ -167,7 +224,7 @@ void EventSystem::release(const PointerEvent& event) {
         return;
     }
     if (nearestWith<PointerHandler>(&hit->visual->object()) == state.pressObject.get()) {
-        send<PointerHandler>(state.pressObject,
+        send<PointerHandler>(pointerCasts_, state.pressObject,
                              [&](PointerHandler& h) { h.onPointerClick(event); });
     }
 }
@@ -189,9 +246,10 @@ void EventSystem::cancelAll() {
         end.phase = PointerPhase::Release;
         end.position = state.pressPosition;
         if (state.dragging && hitStillLive(state)) {
-            send<DragHandler>(state.dragObject, [&](DragHandler& h) { h.onDragEnd(end); });
+            send<DragHandler>(dragCasts_, state.dragObject,
+                              [&](DragHandler& h) { h.onDragEnd(end); });
         }
-        send<PointerHandler>(state.pressObject,
+        send<PointerHandler>(pointerCasts_, state.pressObject,
                              [&](PointerHandler& h) { h.onPointerRelease(end); });
     }
 }

@@ -28,13 +28,22 @@
 #include "engine/input/pointer.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_frame.h"
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
+class DragHandler;
+class PointerHandler;
 class SceneObject;
 class Visual;
 
@@ -42,9 +51,12 @@ class EventSystem : public System, public PointerRouter {
 public:
     explicit EventSystem(Runtime& runtime);
 
+    // A press the interface takes is laid out once: `takesPress` keeps its layout for
+    // `deliverTakenPress`; every other delivery lays out anew.
     bool takesPress(const glm::vec2& position) const override;
     void deliver(const PointerEvent& event) override;
     Result<glm::vec2> controlPoint(const SceneObject& control) const override;
+    void deliverTakenPress(const PointerEvent& event) override;
 
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float pixels) { dragThreshold_ = pixels; }
@@ -66,7 +78,21 @@ private:
         bool dragging = false;
     };
 
-    void press(const PointerEvent& event);
+    // What each component type answers to a cast to the handler kind H, kept by the type's
+    // identity: a drag move looks at every component of its target, and a cast walks the
+    // type's bases. Within one most-derived type the handler sits at one fixed offset.
+    template <class H>
+    class HandlerCasts {
+    public:
+        H* cast(Component& component);
+
+    private:
+        static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets_;
+    };
+
+    // `laidOut`: the layout to hit-test, when one is known to be current.
+    void press(const PointerEvent& event, const UiFrame* laidOut = nullptr);
     void move(const PointerEvent& event);
     void release(const PointerEvent& event);
     bool hitStillLive(const PointerState& state) const;
@@ -74,6 +100,15 @@ private:
     Runtime& runtime_;
     float dragThreshold_ = 8.0f;
     std::map<int, PointerState> pointers_;
+    // The layout `takesPress` made, where and in which frame it was asked.
+    struct PressLayout {
+        UiFrame frame;
+        glm::vec2 position{0.0f};
+        std::uint64_t frameCount = 0;
+    };
+    mutable std::optional<PressLayout> pressLayout_;
+    HandlerCasts<PointerHandler> pointerCasts_;
+    HandlerCasts<DragHandler> dragCasts_;
 };
 
 }  // namespace engine

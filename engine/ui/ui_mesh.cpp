@@ -25,11 +25,13 @@ void UiMeshBuilder::setClip(bool clipped, const Rect& pixels) {
     }
 }
 
-void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture, bool anyPicture) {
+void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture,
+                         const Handle<RenderTarget>& target, bool anyPicture) {
     if (!mesh_.runs.empty()) {
         UiDrawRun& last = mesh_.runs.back();
         const bool sameClip = last.clipped == clipped_ && (!clipped_ || last.clip == clip_);
-        if (sameClip && (anyPicture || last.picture == picture)) {
+        const bool sameSource = last.target == target && last.picture == picture;
+        if (sameClip && (anyPicture || sameSource)) {
             return;
         }
         if (last.count == 0) {
@@ -38,6 +40,7 @@ void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture, bool any
     }
     UiDrawRun run;
     run.picture = picture;
+    run.target = target;
     run.first = static_cast<std::uint32_t>(mesh_.vertices.size());
     run.clipped = clipped_;
     run.clip = clip_;
@@ -46,7 +49,7 @@ void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture, bool any
 
 void UiMeshBuilder::addTriangle(const std::shared_ptr<const Picture>& picture, const UiVertex& a,
                                 const UiVertex& b, const UiVertex& c) {
-    open(picture, false);
+    open(picture, nullptr, false);
     mesh_.vertices.push_back(a);
     mesh_.vertices.push_back(b);
     mesh_.vertices.push_back(c);
@@ -59,8 +62,17 @@ void UiMeshBuilder::addQuad(const std::shared_ptr<const Picture>& picture,
     addTriangle(picture, q[0], q[2], q[3]);
 }
 
+void UiMeshBuilder::addTargetQuad(const Handle<RenderTarget>& target,
+                                  const std::array<UiVertex, 4>& q) {
+    open(nullptr, target, false);
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        mesh_.vertices.push_back(q[static_cast<std::size_t>(i)]);
+    }
+    mesh_.runs.back().count += 6;
+}
+
 void UiMeshBuilder::addGlyphQuad(const std::array<UiVertex, 4>& q) {
-    open(nullptr, true);
+    open(nullptr, nullptr, true);
     for (int i : {0, 1, 2, 0, 2, 3}) {
         mesh_.vertices.push_back(q[static_cast<std::size_t>(i)]);
         mesh_.vertices.back().glyph = 1.0f;

@@ -2,11 +2,13 @@
 //
 // Vertices are in screen pixels. Each vertex samples either a picture (or plain white when
 // the element has none) or the glyph atlas's coverage, so images and texts share draw calls:
-// a new run starts only when the picture or the clip rectangle changes. Clip rectangles are
-// whole pixels (the painter's scissor).
+// a new run starts only when the picture or the clip rectangle changes. A run may sample a
+// render target's texture in place of a picture (a raw image). Clip rectangles are whole
+// pixels (the painter's scissor).
 #pragma once
 
 #include "engine/content/picture.h"
+#include "engine/render/render_target.h"
 #include "engine/scene/color.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/layout_rect.h"
@@ -28,7 +30,8 @@ struct UiVertex {
 };
 
 struct UiDrawRun {
-    std::shared_ptr<const Picture> picture;  // none: plain white
+    std::shared_ptr<const Picture> picture;  // none: plain white (unless a target is set)
+    Handle<RenderTarget> target;             // sampled in place of the picture when set
     std::uint32_t first = 0;                 // first vertex
     std::uint32_t count = 0;                 // vertices (three per triangle)
     bool clipped = false;
@@ -61,13 +64,16 @@ public:
     // A quad (corners in order around it) sampling `picture`.
     void addQuad(const std::shared_ptr<const Picture>& picture,
                  const std::array<UiVertex, 4>& corners);
+    // A quad sampling a render target's colour texture (rows from the bottom up).
+    void addTargetQuad(const Handle<RenderTarget>& target, const std::array<UiVertex, 4>& corners);
     // A quad sampling the glyph atlas; joins whatever run is open.
     void addGlyphQuad(const std::array<UiVertex, 4>& corners);
 
     static std::array<std::uint8_t, 4> pack(const Color& color);
 
 private:
-    void open(const std::shared_ptr<const Picture>& picture, bool anyPicture);
+    void open(const std::shared_ptr<const Picture>& picture, const Handle<RenderTarget>& target,
+              bool anyPicture);
 
     UiMesh& mesh_;
     GlyphAtlas& atlas_;

@@ -200,7 +200,16 @@ void UiPainter::draw(const UiMesh& mesh, GlyphAtlas& atlas, int widthPixels, int
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, textureFor(run.picture));
+        if (run.target) {
+            // A render target without storage has nothing to show (see raw_image.h).
+            const unsigned shown = run.target->storage().colorTexture;
+            if (shown == 0) {
+                continue;
+            }
+            glBindTexture(GL_TEXTURE_2D, shown);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, textureFor(run.picture));
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     }
 

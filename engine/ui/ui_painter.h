@@ -3,6 +3,7 @@
 // One shader samples either the run's picture or the glyph atlas per vertex, so a run is one
 // draw call. Pictures become textures on first use and are released once no image holds the
 // picture any more; the atlas is uploaded whole after a clear and by changed rows otherwise.
+// A run of a render target samples the target's own texture, which the painter never owns.
 // Must be made, used and destroyed with the same GL context current.
 #pragma once
 

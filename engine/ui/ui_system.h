@@ -21,6 +21,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,12 @@ public:
     std::vector<Canvas*> canvases() const;
 
     // Lays out every canvas now.
-    UiFrame buildFrame() const { return UiFrame::build(canvases()); }
+    UiFrame buildFrame() const {
+        ++layouts_;
+        return UiFrame::build(canvases());
+    }
+    // How many times the canvases were laid out so far, for checks and benchmarks.
+    std::uint64_t layoutCount() const { return layouts_; }
     // Lays out and builds the triangles of every canvas for the current screen size.
     const UiMesh& buildMesh();
     GlyphAtlas& glyphAtlas() { return atlas_; }
@@ -62,6 +68,7 @@ private:
     UiMesh mesh_;
     std::unique_ptr<UiPainter> painter_;
     bool painterRefused_ = false;  // the driver refused the painter in this context
+    mutable std::uint64_t layouts_ = 0;
 };
 
 }  // namespace engine

@@ -73,29 +73,31 @@ struct CipherFree {
 };
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
-// Runs AES-256-CBC over `input` (encrypt or decrypt, PKCS#7 padding).
+// Runs AES-256-CBC over `input` (encrypt or decrypt, PKCS#7 padding); the output follows
+// `prefix`, so that a file's bytes are made in one buffer.
 engine::Result<std::string> runCipher(bool encrypt, Key& key, const unsigned char* vector,
-                                      std::string_view input) {
+                                      std::string_view input, std::string_view prefix = {}) {
     const Cipher context(EVP_CIPHER_CTX_new());
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), vector,
                                       encrypt ? 1 : 0) != 1) {
         return engine::fail("cannot set up the save cipher");
     }
-    std::string output(input.size() + kBlockBytes, '\0');
+    std::string output(prefix.size() + input.size() + kBlockBytes, '\0');
+    prefix.copy(output.data(), prefix.size());
+    auto* const start = reinterpret_cast<unsigned char*>(output.data()) + prefix.size();
     int written = 0;
-    if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()), &written,
+    if (EVP_CipherUpdate(context.get(), start, &written,
                          reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size())) != 1) {
         return engine::fail(encrypt ? "cannot encrypt the save" : "cannot decrypt the save");
     }
     int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char*>(output.data()) + written,
-                           &last) != 1) {
+    if (EVP_CipherFinal_ex(context.get(), start + written, &last) != 1) {
         return engine::fail(encrypt ? "cannot encrypt the save"
                                     : "the save does not decrypt (bad padding): it is damaged "
                                       "or was written on another device");
     }
-    output.resize(static_cast<std::size_t>(written + last));
+    output.resize(prefix.size() + static_cast<std::size_t>(written + last));
     return output;
 }
 
@@ -174,13 +176,8 @@ engine::Result<std::string> EncryptedJsonSaver::EncodeDocument(std::string_view 
     if (RAND_bytes(vector.data(), static_cast<int>(vector.size())) != 1) {
         return engine::fail("the random source gave no vector");
     }
-    engine::Result<std::string> body = runCipher(true, key, vector.data(), text);
-    if (!body) {
-        return body;
-    }
-    std::string bytes(reinterpret_cast<const char*>(vector.data()), vector.size());
-    bytes += *body;
-    return bytes;
+    const std::string_view prefix(reinterpret_cast<const char*>(vector.data()), vector.size());
+    return runCipher(true, key, vector.data(), text, prefix);
 }
 
 engine::Result<std::string> EncryptedJsonSaver::DecodeDocument(std::string_view bytes) const {

@@ -58,9 +58,14 @@ std::vector<Entry> listOf(const EntryMap<Entry>& map) {
 template <class Entry, class KeyOf>
 void rebuild(EntryMap<Entry>& map, std::vector<Entry>& list, KeyOf keyOf) {
     map.clear();
+    map.reserve(list.size());
     for (Entry& entry : list) {
         const std::string key = keyOf(entry);
-        map.findOrAdd(key, entry) = std::move(entry);
+        if (Entry* listed = map.find(key)) {
+            *listed = std::move(entry);
+        } else {
+            map.findOrAdd(key, std::move(entry));
+        }
     }
     list.clear();
 }

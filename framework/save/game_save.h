@@ -106,16 +106,22 @@ public:
         const auto found = index_.find(key);
         return found == index_.end() ? nullptr : found->second;
     }
-    // The entry of `key`; `entry` is added under it when there is none.
+    // The entry of `key`; `entry` is added under it when there is none (one lookup either way).
     Entry& findOrAdd(const std::string& key, Entry entry) {
-        if (Entry* existing = find(key)) {
-            return *existing;
+        const auto [slot, isNew] = index_.try_emplace(key, nullptr);
+        if (isNew) {
+            try {
+                entries_.push_back(std::move(entry));
+            } catch (...) {
+                index_.erase(slot);
+                throw;
+            }
+            slot->second = &entries_.back();
         }
-        entries_.push_back(std::move(entry));
-        Entry& added = entries_.back();
-        index_.emplace(key, &added);
-        return added;
+        return *slot->second;
     }
+    // Room in the index for `count` keys.
+    void reserve(std::size_t count) { index_.reserve(count); }
     const std::deque<Entry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     void clear() {

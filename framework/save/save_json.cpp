@@ -1,232 +1,467 @@
 #include "framework/save/save_json.h"
 
+#include "framework/save/json_scanner.h"
+#include "framework/save/save_fields.h"
 #include "framework/utils/json_text.h"
+#include "framework/utils/utf8.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace torvin::save {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// ---- the fields of each record, in the document's order ----
-//
-// One list per record serves both writing and reading, so the two cannot disagree on a key.
-
-template <class Visit>
-void eachField(UserPref& pref, Visit&& visit) {
-    visit("key", pref.key);
-    visit("value", pref.value);
-}
-
-template <class Visit>
-void eachField(ItemSave& item, Visit&& visit) {
-    visit("id", item.id);
-    visit("active", item.active);
-    visit("level", item.level);
-    visit("unlocked", item.unlocked);
-    visit("notable", item.notable);
-}
-
-template <class Visit>
-void eachField(AchievementSave& achievement, Visit&& visit) {
-    visit("id", achievement.id);
-    visit("progress", achievement.progress);
-    visit("unlocks", achievement.unlocks);
-    visit("claims", achievement.claims);
-}
-
-template <class Visit>
-void eachField(UltraRewardClaimHistory& claim, Visit&& visit) {
-    visit("isShopItem", claim.isShopItem);
-    visit("shopCategoryName", claim.shopCategoryName);
-    visit("shopItemId", claim.shopItemId);
-    visit("customizeItemIndex", claim.customizeItemIndex);
-}
-
-template <class Visit>
-void eachField(PlayerLog& log, Visit&& visit) {
-    visit("logDate", log.logDate);
-    visit("logTimes", log.logTimes);
-    visit("claimDate", log.claimDate);
-    visit("claimTimes", log.claimTimes);
-    visit("ultraRewardClaimHistories", log.ultraRewardClaimHistories);
-}
-
-template <class Visit>
-void eachField(GameSave& save, Visit&& visit) {
-    visit("_playerId", save._playerId);
-    visit("_playerLog", save._playerLog);
-    visit("prefs", save.prefs);
-    visit("items", save.items);
-    visit("achievements", save.achievements);
-}
-
-template <class T>
-concept Record = requires(T& record) {
-    eachField(record, [](const char*, auto&) {});
-};
+// No record has more fields than this.
+constexpr std::size_t kMaxFields = 8;
 
 // ---- writing ----
+//
+// Straight into one string reserved to a bound of the document's length, with the library's
+// spelling of every value so that the text is the one the library would print: floats in its
+// shortest form that reads back to the same double (with ".0" when it looks whole), control
+// characters escaped as \u00xx, everything else of UTF-8 as it is.
 
-Json toJson(const std::string& text) {
-    return text;
+class DocumentWriter {
+public:
+    explicit DocumentWriter(std::size_t capacity) { out_.reserve(capacity); }
+
+    std::string take() { return std::move(out_); }
+
+    void write(const std::string& text) {
+        out_ += '"';
+        std::size_t plain = 0;  // start of the run not yet copied
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+                ++at;
+                continue;
+            }
+            std::size_t length = 1;
+            if (c >= 0x80) {
+                length = multibyteLength(text, at);
+                if (length != 0) {
+                    at += length;
+                    continue;
+                }
+            }
+            out_.append(text, plain, at - plain);
+            writeSpecial(c);
+            ++at;
+            plain = at;
+        }
+        out_.append(text, plain, text.size() - plain);
+        out_ += '"';
+    }
+
+    void write(bool flag) { out_ += flag ? "true" : "false"; }
+
+    void write(std::int32_t whole) {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
+        out_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
+
+    // The float widened to double, so that its digits read back to that very float. A value
+    // that is not finite has no JSON form (the library would print null, which no reader takes
+    // as a number): infinities are written as the largest float of their sign, NaN as 0.
+    void write(float number) {
+        if (std::isnan(number)) {
+            number = 0.0f;
+        } else if (std::isinf(number)) {
+            number = std::copysign(std::numeric_limits<float>::max(), number);
+        }
+        std::array<char, 64> digits{};
+        const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(),
+                                                     static_cast<double>(number));
+        out_.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
+
+    template <class Entry>
+    void write(const std::vector<Entry>& list) {
+        out_ += '[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i != 0) {
+                out_ += ',';
+            }
+            write(list[i]);
+        }
+        out_ += ']';
+    }
+
+    template <SaveRecord T>
+    void write(const T& record) {
+        out_ += '{';
+        bool first = true;
+        // eachField takes the record by reference to serve reading too; writing only reads it.
+        eachField(const_cast<T&>(record), [this, &first](const char* key, const auto& field) {
+            if (!first) {
+                out_ += ',';
+            }
+            first = false;
+            out_ += '"';
+            out_ += key;
+            out_ += "\":";
+            write(field);
+        });
+        out_ += '}';
+    }
+
+private:
+    // A byte that cannot stand in a string as it is: an escape, or U+FFFD for a byte that is
+    // not part of valid UTF-8 (a record's texts come from files and devices; a document the
+    // reader refuses would lose the whole save).
+    void writeSpecial(unsigned char c) {
+        switch (c) {
+            case '"':
+                out_ += "\\\"";
+                return;
+            case '\\':
+                out_ += "\\\\";
+                return;
+            case '\b':
+                out_ += "\\b";
+                return;
+            case '\f':
+                out_ += "\\f";
+                return;
+            case '\n':
+                out_ += "\\n";
+                return;
+            case '\r':
+                out_ += "\\r";
+                return;
+            case '\t':
+                out_ += "\\t";
+                return;
+            default:
+                break;
+        }
+        if (c >= 0x80) {
+            utils::appendUtf8(out_, utils::kReplacement);
+            return;
+        }
+        constexpr char hex[] = "0123456789abcdef";
+        out_ += "\\u00";
+        out_ += hex[c >> 4];
+        out_ += hex[c & 0xF];
+    }
+
+    std::string out_;
+};
+
+// A bound of the written length of each value (exact for texts without escapes).
+std::size_t lengthBound(const std::string& text) {
+    return text.size() + 2;
 }
-Json toJson(bool flag) {
-    return flag;
+std::size_t lengthBound(bool) {
+    return 5;
 }
-Json toJson(std::int32_t whole) {
-    return whole;
+std::size_t lengthBound(std::int32_t) {
+    return 11;
 }
-// A float widened to double prints with the digits that read back to that very float.
-Json toJson(float number) {
-    return static_cast<double>(number);
+std::size_t lengthBound(float) {
+    return 24;
 }
 
-template <Record T>
-Json toJson(const T& record);
+template <SaveRecord T>
+std::size_t lengthBound(const T& record);
 
 template <class Entry>
-Json toJson(const std::vector<Entry>& list) {
-    Json array = Json::array();
+std::size_t lengthBound(const std::vector<Entry>& list) {
+    std::size_t length = 2;
     for (const Entry& entry : list) {
-        array.push_back(toJson(entry));
+        length += lengthBound(entry) + 1;
     }
-    return array;
+    return length;
 }
 
-template <Record T>
-Json toJson(const T& record) {
-    Json object = Json::object();
-    // eachField takes the record by reference to serve reading too; writing only reads it.
-    eachField(const_cast<T&>(record),
-              [&object](const char* key, const auto& field) { object[key] = toJson(field); });
-    return object;
+template <SaveRecord T>
+std::size_t lengthBound(const T& record) {
+    std::size_t length = 2;
+    eachField(const_cast<T&>(record), [&length](const char* key, const auto& field) {
+        length += std::char_traits<char>::length(key) + 4 + lengthBound(field);
+    });
+    return length;
 }
 
 // ---- reading ----
-
-// Each reader sets `into` from `value`, or throws WrongShape. The place of the fault is only
-// spelled out on the way up from a fault ("[3]", ".value", ...), so a document that reads
-// builds no path at all.
+//
+// A reader per member type takes its value from the scanner, or passes the value over and
+// answers what was expected there. A wrong member does not stop the reading: the rest of the
+// text must still be JSON (a text that is not JSON is refused as such, whatever else is wrong
+// with it). Of several wrong members, the one reported is the first in the record's order of
+// fields and lists' order of entries, not the first in the text. The place of a fault is only
+// spelled out on the way up from one ("[3]", ".value", ...), so a document that reads builds no
+// path at all.
 
 struct WrongMember {
-    std::string place;  // the path below the reader that caught it, e.g. "[1].value"
-    std::string expected;
+    std::string place;  // the path below the reader that answers it, e.g. "[1].value"
+    std::string_view expected;
 };
+using Fault = std::optional<WrongMember>;
 
-[[noreturn]] void expect(std::string_view expected) {
-    throw WrongMember{"", std::string(expected)};
+// Passes over the value and answers that `expected` was due.
+Fault mismatch(JsonScanner& scanner, std::string_view expected) {
+    scanner.skipValue();
+    return WrongMember{"", expected};
 }
 
-void read(const Json& value, std::string& into) {
-    if (!value.is_string()) {
-        expect("a string");
-    }
-    into = value.get_ref<const std::string&>();
+bool startsNumber(char c) {
+    return c == '-' || (c >= '0' && c <= '9');
 }
 
-void read(const Json& value, bool& into) {
-    if (!value.is_boolean()) {
-        expect("true or false");
+Fault read(JsonScanner& scanner, std::string& into) {
+    if (scanner.peek() != '"') {
+        return mismatch(scanner, "a string");
     }
-    into = value.get<bool>();
+    into.assign(scanner.string());
+    return {};
 }
 
-void read(const Json& value, std::int32_t& into) {
-    if (value.is_number_integer()) {
-        const auto whole = value.is_number_unsigned()
-                               ? static_cast<long double>(value.get<std::uint64_t>())
-                               : static_cast<long double>(value.get<std::int64_t>());
-        if (whole >= std::numeric_limits<std::int32_t>::min() &&
-            whole <= std::numeric_limits<std::int32_t>::max()) {
-            into = static_cast<std::int32_t>(whole);
-            return;
-        }
+Fault read(JsonScanner& scanner, bool& into) {
+    const char c = scanner.peek();
+    if (c != 't' && c != 'f') {
+        return mismatch(scanner, "true or false");
     }
-    expect("a whole number within 32 bits");
+    into = scanner.boolean();
+    return {};
 }
 
-void read(const Json& value, float& into) {
-    if (!value.is_number()) {
-        expect("a number");
+Fault read(JsonScanner& scanner, std::int32_t& into) {
+    constexpr std::string_view expected = "a whole number within 32 bits";
+    if (!startsNumber(scanner.peek())) {
+        return mismatch(scanner, expected);
     }
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        expect("a number within the range of a 32-bit float");
+    using Kind = JsonScanner::Number::Kind;
+    const JsonScanner::Number number = scanner.number();
+    constexpr std::int32_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t high = std::numeric_limits<std::int32_t>::max();
+    if (number.kind == Kind::Signed && number.whole >= low && number.whole <= high) {
+        into = static_cast<std::int32_t>(number.whole);
+        return {};
     }
-    into = static_cast<float>(number);
+    if (number.kind == Kind::Unsigned && number.wholeUnsigned <= static_cast<std::uint64_t>(high)) {
+        into = static_cast<std::int32_t>(number.wholeUnsigned);
+        return {};
+    }
+    return WrongMember{"", expected};
 }
 
-template <Record T>
-void read(const Json& value, T& into);
+// Any number, taken as the library takes it to a double first.
+Fault read(JsonScanner& scanner, float& into) {
+    if (!startsNumber(scanner.peek())) {
+        return mismatch(scanner, "a number");
+    }
+    using Kind = JsonScanner::Number::Kind;
+    const JsonScanner::Number number = scanner.number();
+    const double value = number.kind == Kind::Signed     ? static_cast<double>(number.whole)
+                         : number.kind == Kind::Unsigned ? static_cast<double>(number.wholeUnsigned)
+                                                         : number.real;
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        return WrongMember{"", "a number within the range of a 32-bit float"};
+    }
+    into = static_cast<float>(value);
+    return {};
+}
+
+template <SaveRecord T>
+Fault read(JsonScanner& scanner, T& into);
 
 // A list is read whole: its entries start from their own initial values.
 template <class Entry>
-void read(const Json& value, std::vector<Entry>& into) {
-    if (!value.is_array()) {
-        expect("an array");
+Fault read(JsonScanner& scanner, std::vector<Entry>& into) {
+    if (scanner.peek() != '[') {
+        return mismatch(scanner, "an array");
     }
+    scanner.take('[');
     std::vector<Entry> list;
-    list.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        Entry entry;
-        try {
-            read(value[i], entry);
-        } catch (WrongMember& fault) {
-            fault.place = "[" + std::to_string(i) + "]" + fault.place;
-            throw;
-        }
-        list.push_back(std::move(entry));
+    Fault fault;
+    if (!scanner.takeIf(']')) {
+        do {
+            if (fault) {
+                scanner.skipValue();
+                continue;
+            }
+            Entry entry;
+            if (Fault wrong = read(scanner, entry)) {
+                wrong->place = "[" + std::to_string(list.size()) + "]" + wrong->place;
+                fault = std::move(wrong);
+            } else {
+                list.push_back(std::move(entry));
+            }
+        } while (scanner.takeIf(','));
+        scanner.take(']');
     }
-    into = std::move(list);
+    if (!fault) {
+        into = std::move(list);
+    }
+    return fault;
+}
+
+// The place of `key` in the fields of `record`, or none.
+template <SaveRecord T>
+std::optional<std::size_t> fieldIndex(T& record, std::string_view key) {
+    std::optional<std::size_t> found;
+    std::size_t index = 0;
+    eachField(record, [&](const char* name, auto&) {
+        if (!found && key == name) {
+            found = index;
+        }
+        ++index;
+    });
+    return found;
 }
 
 // A record: the members the object holds are read, the others keep their values, unknown keys
-// are passed over.
-template <Record T>
-void read(const Json& value, T& into) {
-    if (!value.is_object()) {
-        expect("an object");
+// are passed over. A key given twice is left to the full parser, whose rule (the last value
+// counts) the scanner does not repeat.
+template <SaveRecord T>
+Fault read(JsonScanner& scanner, T& into) {
+    if (scanner.peek() != '{') {
+        return mismatch(scanner, "an object");
     }
-    eachField(into, [&value](const char* key, auto& field) {
-        const auto found = value.find(key);
-        if (found == value.end()) {
-            return;
+    scanner.take('{');
+    std::array<bool, kMaxFields> seen{};
+    Fault first;  // the fault of the earliest field among those that have one
+    std::size_t firstIndex = kMaxFields;
+    if (!scanner.takeIf('}')) {
+        do {
+            if (scanner.peek() != '"') {
+                JsonScanner::refuse();
+            }
+            const std::optional<std::size_t> index = fieldIndex(into, scanner.string());
+            scanner.take(':');
+            if (!index) {
+                scanner.skipValue();
+                continue;
+            }
+            if (seen[*index]) {
+                JsonScanner::refuse();
+            }
+            seen[*index] = true;
+            std::size_t at = 0;
+            eachField(into, [&](const char* key, auto& field) {
+                if (at++ != *index) {
+                    return;
+                }
+                if (Fault wrong = read(scanner, field); wrong && *index < firstIndex) {
+                    wrong->place = "." + std::string(key) + wrong->place;
+                    first = std::move(wrong);
+                    firstIndex = *index;
+                }
+            });
+        } while (scanner.takeIf(','));
+        scanner.take('}');
+    }
+    return first;
+}
+
+// Reads the whole of `text` onto `save`; throws JsonScanner::Refused for text the scanner does
+// not take.
+Fault readDocument(std::string_view text, GameSave& save) {
+    JsonScanner scanner(text);
+    Fault fault = read(scanner, save);
+    scanner.finish();
+    return fault;
+}
+
+// ---- the full parser, for text the scanner refuses ----
+//
+// The library parses the text and gives the verdict (and the message) on what is not JSON. A
+// text it takes is cut down to the members the record reads (unknown keys dropped, a value of
+// the wrong kind where a record or list is due replaced by null, which is as wrong) and printed
+// again: that text holds each key once, every number in a double's range, and is no deeper than
+// the record, so the scanner reads it with the same outcome as the parsed tree.
+//
+// The tree is the library's plain one, whose objects are maps: the ordered kind keeps an object's
+// members in a vector of pairs with a constant key, which growing copies value by value, a
+// recursion that a deep value followed by one more key turns into a stack overflow. Order does
+// not matter here; the record's order of fields decides.
+
+using Json = nlohmann::json;
+
+template <class Field>
+void keepReadable(Json& value, Field&) {
+    if (value.is_structured()) {
+        value = nullptr;
+    }
+}
+
+template <SaveRecord T>
+void keepReadable(Json& value, T& shape);
+
+template <class Entry>
+void keepReadable(Json& value, std::vector<Entry>&) {
+    if (!value.is_array()) {
+        if (value.is_structured()) {
+            value = nullptr;
         }
-        try {
-            read(*found, field);
-        } catch (WrongMember& fault) {
-            fault.place = "." + std::string(key) + fault.place;
-            throw;
+        return;
+    }
+    for (Json& element : value) {
+        Entry entry;
+        keepReadable(element, entry);
+    }
+}
+
+template <SaveRecord T>
+void keepReadable(Json& value, T& shape) {
+    if (!value.is_object()) {
+        if (value.is_structured()) {
+            value = nullptr;
+        }
+        return;
+    }
+    Json kept = Json::object();
+    eachField(shape, [&value, &kept](const char* key, auto& field) {
+        if (const auto found = value.find(key); found != value.end()) {
+            keepReadable(*found, field);
+            kept[key] = std::move(*found);
         }
     });
+    value = std::move(kept);
 }
 
 }  // namespace
 
 std::string writeSaveDocument(GameSave& save) {
     save.OnBeforeSerialize();
-    return toJson(save).dump();
+    DocumentWriter writer(lengthBound(save));
+    writer.write(save);
+    return writer.take();
 }
 
 engine::Status readSaveDocument(std::string_view text, GameSave& save) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const std::exception& failure) {
-        return engine::fail("the save document is not JSON: " + utils::malformedJson(failure));
-    }
     GameSave loaded = save;
+    Fault fault;
     try {
-        read(document, loaded);
-    } catch (const WrongMember& fault) {
-        return engine::fail("the save document has a wrong member: $" + fault.place +
-                            ": expected " + fault.expected);
+        fault = readDocument(text, loaded);
+    } catch (const JsonScanner::Refused&) {
+        std::string readable;
+        try {
+            Json document = Json::parse(text);
+            keepReadable(document, loaded);
+            readable = document.dump();
+        } catch (const std::exception& failure) {
+            return engine::fail("the save document is not JSON: " + utils::malformedJson(failure));
+        }
+        loaded = save;
+        try {
+            fault = readDocument(readable, loaded);
+        } catch (const JsonScanner::Refused&) {
+            return engine::fail("the save document cannot be read back from its parsed form");
+        }
+    }
+    if (fault) {
+        return engine::fail("the save document has a wrong member: $" + fault->place +
+                            ": expected " + std::string(fault->expected));
     }
     loaded.OnAfterDeserialize();
     save = std::move(loaded);

@@ -3,6 +3,7 @@
 #include "engine/content/registration.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
+#include "framework/utils/utf8.h"
 
 #include <deque>
 #include <filesystem>
@@ -27,29 +28,6 @@ FileReadQueue& queueOf(engine::Runtime& runtime) {
 }
 
 // ---- text decoding ----
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t point) {
-    if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-        point = kReplacement;
-    }
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
 
 // One UTF-8 sequence at `at`: its code point and length, or U+FFFD for a single bad byte.
 std::pair<char32_t, std::size_t> nextUtf8(std::string_view bytes, std::size_t at) {

@@ -274,13 +274,14 @@ TEST_F(LevelButtons, EachRuntimeHasItsOwnEndPanelFlagsAndLevelNumber) {
     std::swap(runtime, other);
     load("Rescue");
     EXPECT_EQ(stored(), 0) << "the other data folder stores no number";
+    // The panel also waits for the bodies to fall, at most its cap of 2 s.
     fireAndLetFade();
-    runtime->runFrame();
+    runtime->runFor(2.5);
     EXPECT_FALSE(completePanel()) << "the first runtime's win shows nothing here";
     std::swap(runtime, other);
     fireAndLetFade();
-    runtime->runFrame();
-    EXPECT_TRUE(completePanel()) << "won, and the hero's bullet faded";
+    runtime->runFor(2.5);
+    EXPECT_TRUE(completePanel()) << "won, the hero's bullet faded and the bodies fell";
     EXPECT_EQ(stored(), 3);
     other.reset();
     testing_support::tearDownAndExpectNoHandlers(runtime);

@@ -262,4 +262,39 @@ TEST_F(LifecycleTest, FrameStagesRunInOrderWithPhysicsStepsAccumulated) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:step"), 3);
 }
 
+// Each stage calls only the components whose type has something to do there, in the order
+// they joined the frame; one that leaves and comes back goes last, at every stage.
+TEST_F(LifecycleTest, EachStageCallsWhatItHasInTheOrderTheyJoined) {
+    struct LateOnly : engine::Component {
+        Journal* journal = nullptr;
+        std::string tag;
+        void onLateFrame() override { journal->push_back(tag + ":late"); }
+    };
+    struct Idle : engine::Component {};
+    testing_support::manualTime(*runtime).setStep(0.02);  // one physics step a frame
+    SceneObject& object = runtime->createObject("Object");
+    Recorder& first = record(object, "a");
+    first.recordFrames = true;
+    auto& late = object.addComponent<LateOnly>();
+    late.journal = &journal;
+    late.tag = "b";
+    object.addComponent<Idle>();
+    record(object, "c").recordFrames = true;
+    runtime->runFrames(2);  // the second frame: every list down to what it calls
+    journal.clear();
+    EXPECT_EQ(runtime->frameComponentCount(), 4u) << "all four get the frame";
+    runtime->runFrame();
+    EXPECT_THAT(journal, ElementsAre("a:step", "c:step", "a:frame", "c:frame", "a:late", "b:late",
+                                     "c:late"));
+    first.setEnabled(false);
+    late.setEnabled(false);
+    EXPECT_EQ(runtime->frameComponentCount(), 2u);
+    late.setEnabled(true);
+    first.setEnabled(true);
+    journal.clear();
+    runtime->runFrame();
+    EXPECT_THAT(journal, ElementsAre("c:step", "a:step", "c:frame", "a:frame", "c:late", "b:late",
+                                     "a:late"));
+}
+
 }  // namespace

@@ -107,6 +107,7 @@ TEST_F(SystemOrderTest, EngineSystemsTakeTheirDocumentedPlaces) {
     runtime->system<engine::WebService>();
     runtime->system<engine::InputSystem>();
     runtime->system<engine::RenderSystem>();  // never attached to a window: draws nothing
+    // (it makes the render targets' pool, which shares its rank and goes first)
     runtime->system<engine::AudioSystem>();
     runtime->system<engine::tween::TweenSystem>();
     runtime->system<engine::PhysicsWorld>();
@@ -118,8 +119,8 @@ TEST_F(SystemOrderTest, EngineSystemsTakeTheirDocumentedPlaces) {
         runtime->systemOrder(),
         ElementsAre(SystemRank::Content, SystemRank::Preferences, SystemRank::Device,
                     SystemRank::Fonts, SystemRank::Physics, SystemRank::Tweens, SystemRank::Audio,
-                    SystemRank::Screen, SystemRank::Render, SystemRank::Input, SystemRank::Web,
-                    SystemRank::Events, SystemRank::Interface));
+                    SystemRank::Screen, SystemRank::Render, SystemRank::Render, SystemRank::Input,
+                    SystemRank::Web, SystemRank::Events, SystemRank::Interface));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Transforms: world poses through parents, re-parenting with and without the world pose.
+// Transforms: world poses through parents, re-parenting with and without the world pose, and
+// the cached world pose going stale with every change above it.
 #include "engine/scene/transform.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <glm/gtc/epsilon.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,113 @@ TEST(Transform, EulerDegreesRoundTrip) {
         EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-4f)
             << degrees.x << " " << degrees.y << " " << degrees.z;
     }
+}
+
+// The world matrix from scratch: the product of the local matrices down the chain.
+glm::mat4 chainMatrix(const engine::SceneObject& object) {
+    const engine::SceneObject* up = object.parent();
+    const glm::mat4 local = object.transform().localMatrix();
+    return up ? chainMatrix(*up) * local : local;
+}
+
+void expectMatchesChain(const engine::SceneObject& object, const std::string& what) {
+    const glm::mat4 fresh = chainMatrix(object);
+    const glm::mat4& cached = object.transform().localToWorld();
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(cached[column], fresh[column], 1e-4f)))
+            << what << ": " << object.path() << ", column " << column;
+    }
+    expectNear(object.transform().position(), glm::vec3(fresh[3]), what.c_str());
+}
+
+// A chain Root/Middle/Leaf (with a sibling Other under Root) whose poses are all read, so
+// every cache is up to date; then one change, and every pose must be what the chain gives.
+TEST(TransformCache, EveryChangeAboveReachesTheWorldPoseBelow) {
+    struct Case {
+        const char* change;
+        std::function<void(engine::SceneObject& root, engine::SceneObject& middle,
+                           engine::SceneObject& leaf, engine::SceneObject& other)>
+            apply;
+    };
+    const std::vector<Case> cases = {
+        {"root moved",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().setLocalPosition({3, -1, 2});
+         }},
+        {"root turned",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().setLocalEulerAngles({0, 90, 30});
+         }},
+        {"root scaled",
+         [](auto& root, auto&, auto&, auto&) {
+             root.transform().setLocalScale({2, 3, 0.5f});
+         }},
+        {"middle moved in world terms",
+         [](auto&, auto& middle, auto&, auto&) {
+             middle.transform().setPosition({-4, 0, 1});
+         }},
+        {"middle turned in world terms",
+         [](auto&, auto& middle, auto&, auto&) {
+             middle.transform().setRotation(engine::eulerDegreesToQuat({45, 0, 0}));
+         }},
+        {"middle moved under other, world pose kept",
+         [](auto&, auto& middle, auto&, auto& other) { middle.setParent(&other, true); }},
+        {"middle moved under other, local pose kept",
+         [](auto&, auto& middle, auto&, auto& other) { middle.setParent(&other, false); }},
+        {"middle made a root",
+         [](auto&, auto& middle, auto&, auto&) { middle.setParent(nullptr, false); }},
+        {"leaf moved under other",
+         [](auto&, auto&, auto& leaf, auto& other) { leaf.setParent(&other, false); }},
+        {"two changes in a row, the stale one first",
+         [](auto& root, auto& middle, auto&, auto&) {
+             middle.transform().setLocalPosition({0, 5, 0});
+             root.transform().setLocalEulerAngles({0, 0, 90});
+         }},
+    };
+    for (const Case& c : cases) {
+        auto runtime = testing_support::makeRuntime();
+        engine::SceneObject& root = runtime->createObject("Root");
+        engine::SceneObject& middle = runtime->createObject("Middle", &root);
+        engine::SceneObject& leaf = runtime->createObject("Leaf", &middle);
+        engine::SceneObject& other = runtime->createObject("Other", &root);
+        root.transform().setLocalPosition({1, 2, 3});
+        middle.transform().setLocalPosition({0, 1, 0});
+        middle.transform().setLocalEulerAngles({0, 30, 0});
+        leaf.transform().setLocalPosition({0, 0, 2});
+        other.transform().setLocalPosition({5, 0, 0});
+        other.transform().setLocalEulerAngles({0, 0, 45});
+        for (const engine::SceneObject* each : {&root, &middle, &leaf, &other}) {
+            expectMatchesChain(*each, std::string("before ") + c.change);
+        }
+        const std::uint64_t leafMoves = leaf.transform().moveCount();
+        c.apply(root, middle, leaf, other);
+        for (const engine::SceneObject* each : {&root, &middle, &leaf, &other}) {
+            expectMatchesChain(*each, c.change);
+        }
+        EXPECT_GT(leaf.transform().moveCount(), leafMoves) << c.change;
+    }
+}
+
+// The move count says "maybe moved" for every change at or above the transform and stays
+// put for changes elsewhere, so a system that compares it skips only what did not move.
+TEST(TransformCache, MoveCountGrowsOnlyForChangesAtOrAbove) {
+    auto runtime = testing_support::makeRuntime();
+    engine::SceneObject& root = runtime->createObject("Root");
+    engine::SceneObject& child = runtime->createObject("Child", &root);
+    engine::SceneObject& sibling = runtime->createObject("Sibling", &root);
+    const auto readAll = [&] {
+        for (const engine::SceneObject* each : {&root, &child, &sibling}) {
+            (void)each->transform().position();
+        }
+    };
+    readAll();
+    const std::uint64_t childMoves = child.transform().moveCount();
+    sibling.transform().setLocalPosition({1, 0, 0});
+    readAll();
+    EXPECT_EQ(child.transform().moveCount(), childMoves) << "a sibling moved";
+    root.transform().setLocalPosition({0, 1, 0});
+    readAll();
+    EXPECT_GT(child.transform().moveCount(), childMoves) << "the parent moved";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -162,6 +164,44 @@ TEST(SaveDocumentTest, AWrongDocumentIsRefusedNamingTheMemberAndChangesNothing) 
         ASSERT_FALSE(read) << c.document;
         EXPECT_NE(read.reason().find(c.reason), std::string::npos) << read.reason();
         EXPECT_EQ(save, before) << c.document;
+    }
+}
+
+// Texts come from files and devices, numbers from arithmetic: whatever the record holds, the
+// document written for it reads back, so a save can never make the next start lose everything.
+TEST(SaveDocumentTest, EveryRecordWrittenReadsBack) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    const std::string r(replacement);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string textRead;
+        float value;
+        float valueRead;
+    };
+    const float largest = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"a Latin-1 byte", "caf\xE9", "caf" + r, 1.0f, 1.0f},
+        {"a cut sequence", "a\xE2\x82", "a" + r + r, 1.0f, 1.0f},
+        {"an encoded surrogate", "a\xED\xA0\x80z", "a" + r + r + r + "z", 1.0f, 1.0f},
+        {"an overlong slash", "\xC0\xAF", r + r, 1.0f, 1.0f},
+        {"infinity", "k", "k", std::numeric_limits<float>::infinity(), largest},
+        {"minus infinity", "k", "k", -std::numeric_limits<float>::infinity(), -largest},
+        {"not a number", "k", "k", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSave save;
+        save.setPlayerId(c.text);
+        save.GetUserPref(c.text, c.value);
+        save.GetItemSave(c.text);
+        GameSave loaded;
+        const engine::Status read = readSaveDocument(writeSaveDocument(save), loaded);
+        ASSERT_TRUE(read) << read.reason();
+        EXPECT_EQ(loaded.playerId(), c.textRead);
+        EXPECT_EQ(loaded.GetUserPref(c.textRead, 7.0f).value, c.valueRead);
+        EXPECT_EQ(loaded.prefDictionary().size(), 1u);
+        EXPECT_EQ(loaded.GetItemSave(c.textRead).id, c.textRead);
     }
 }
 

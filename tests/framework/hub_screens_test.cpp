@@ -35,8 +35,7 @@ using torvin::manager::SwitcherType;
 using torvin::manager::TorvinManager;
 using torvin::ui::ConfirmCanvasController;
 
-// Asks one of the hub's questions (a plain function: calls through pointers to members trip the
-// sanitizer's type check).
+// Asks one of the hub's questions.
 using Question = void (*)(TorvinManager&, TorvinManager::AnswerCallback);
 template <void (TorvinManager::*ask)(TorvinManager::AnswerCallback)>
 void asking(TorvinManager& hub, TorvinManager::AnswerCallback callback) {

@@ -170,6 +170,19 @@ TEST_F(SaveRunTest, SignInDaysFollowTheCalendar) {
     end();
 }
 
+// The identifier file is the player's to edit; whatever bytes it holds, the end of the run
+// saves and the next start reads the save back.
+TEST_F(SaveRunTest, AnIdentifierThatIsNotUtf8StillSavesAndReadsBack) {
+    start("caf\xE9-device").GetUserPref("currency-0", 0.0f).value = 12.0f;
+    end();
+    engine::ScopedLogCapture log;
+    GameSaveManager& manager = start("caf\xE9-device");
+    EXPECT_TRUE(log.sink().lines().empty());
+    EXPECT_EQ(manager.GetUserPref("currency-0", 0.0f).value, 12.0f);
+    EXPECT_EQ(manager.playerId(), "caf\xEF\xBF\xBD-device");
+    end();
+}
+
 TEST_F(SaveRunTest, SaveDataWritesAndNotifies) {
     GameSaveManager& manager = start();
     int saved = 0;

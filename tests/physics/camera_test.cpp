@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
+
 namespace {
 
 TEST(Camera, TheRayThroughTheScreenCentreHitsThePointStraightAhead) {
@@ -34,6 +36,51 @@ TEST(Camera, TheRayThroughTheScreenCentreHitsThePointStraightAhead) {
     const glm::vec3 corner = camera.screenPointToRay({540, 960}).direction;
     EXPECT_GT(corner.x, 0.0f);
     EXPECT_GT(corner.y, ray.direction.y);
+}
+
+// The main camera is the first running camera marked main, in hierarchy order, whatever
+// happened to the cameras since: each step changes something and names who is main after it.
+TEST(Camera, TheMainCameraFollowsEveryChangeOfTheCameras) {
+    auto runtime = testing_support::makeRuntime();
+    engine::SceneObject& firstObject = runtime->createObject("First");
+    engine::SceneObject& secondObject = runtime->createObject("Second");
+    engine::Camera* first = nullptr;
+    engine::Camera* second = nullptr;
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        engine::Camera** expected;  // none: no main camera
+    } steps[] = {
+        {"none yet", [] {}, nullptr},
+        {"the second made first", [&] { second = &secondObject.addComponent<engine::Camera>(); },
+         &second},
+        {"the first, earlier in the hierarchy, made next",
+         [&] { first = &firstObject.addComponent<engine::Camera>(); }, &first},
+        {"the first no longer main", [&] { first->m_isMain = false; }, &second},
+        {"the first main again", [&] { first->m_isMain = true; }, &first},
+        {"the first disabled", [&] { first->setEnabled(false); }, &second},
+        {"the second's object deactivated", [&] { secondObject.setActive(false); }, nullptr},
+        {"both back",
+         [&] {
+             first->setEnabled(true);
+             secondObject.setActive(true);
+         },
+         &first},
+        {"the first's destruction asked", [&] { firstObject.destroy(); }, &second},
+        {"the first gone at the end of the frame", [&] { runtime->runFrame(); }, &second},
+        {"the second destroyed",
+         [&] {
+             secondObject.destroy();
+             runtime->runFrame();
+         },
+         nullptr},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        engine::Camera* expected = s.expected ? *s.expected : nullptr;
+        EXPECT_EQ(engine::Camera::main(*runtime), expected) << s.step;
+    }
+    testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 TEST(Plane, IntersectionIsTheSignedDistanceAlongTheRay) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using engine::SceneObject;
 
@@ -169,6 +170,90 @@ TEST(PhysicsChanges, AnUnchangedWorldRebuildsNothing) {
     runtime.runFrame();
     EXPECT_GT(scene.world.buildCount(), rebuilt);
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+// A record takes its object's pose again only when the object's transform moved, which
+// includes every change above it: a parent moved, turned or scaled, or the object moved
+// under another parent. Each case moves a box only through its parents, and a ray straight
+// down must find it where it is now (and only there), for a static box and for a kinematic one.
+TEST(PhysicsChanges, PosesFollowEveryMoveAboveTheObject) {
+    const struct {
+        const char* name;
+        std::function<void(SceneObject& holder, SceneObject& other)> move;
+        glm::vec3 expected;  // the box's world position afterwards
+    } cases[] = {
+        {"the parent moved",
+         [](SceneObject& holder, SceneObject&) {
+             holder.transform().setLocalPosition({4, 0, 0});
+         },
+         {4, 0, 1}},
+        {"the grandparent moved",
+         [](SceneObject& holder, SceneObject&) {
+             holder.parent()->transform().setLocalPosition({0, 0, 3});
+         },
+         {0, 0, 4}},
+        {"the parent turned",
+         [](SceneObject& holder, SceneObject&) {
+             holder.transform().setLocalEulerAngles({0, 90, 0});  // +Z becomes +X
+         },
+         {1, 0, 0}},
+        {"moved under another parent, local pose kept",
+         [](SceneObject& holder, SceneObject& other) { holder.child(0).setParent(&other, false); },
+         {-6, 0, 1}},
+    };
+    for (const bool kinematic : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what =
+                std::string(c.name) + (kinematic ? " (kinematic body)" : " (static box)");
+            auto runtime = testing_support::makeRuntime(kStep);
+            auto& world = runtime->system<engine::PhysicsWorld>();
+            SceneObject& grandparent = runtime->createObject("Grandparent");
+            SceneObject& holder = runtime->createObject("Holder", &grandparent);
+            SceneObject& other = runtime->createObject("Other");
+            other.transform().setLocalPosition({-6, 0, 0});
+            SceneObject& box = runtime->createObject("Box", &holder);
+            box.transform().setLocalPosition({0, 0, 1});
+            box.addComponent<engine::BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+            if (kinematic) {
+                box.addComponent<engine::RigidBody>().setIsKinematic(true);
+            }
+            runtime->runFrames(2);
+            ASSERT_TRUE(world.raycast({0, 5, 1}, {0, -1, 0}, 10).has_value()) << what;
+            c.move(holder, other);
+            runtime->runFrame();  // the step takes the new pose
+            const glm::vec3 at = c.expected;
+            const auto hit = world.raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10);
+            ASSERT_TRUE(hit.has_value()) << what;
+            EXPECT_NEAR(hit->point.y, 0.25f, 1e-3f) << what;
+            EXPECT_FALSE(world.raycast({0, 5, 1}, {0, -1, 0}, 10).has_value())
+                << what << ": nothing left where it was";
+            testing_support::tearDownAndExpectNoHandlers(runtime);
+        }
+    }
+}
+
+// A body asleep is not written back, so its object's transform sits unchanged; code that
+// moves it then, at any moment of the frame, wakes the body where it was put.
+TEST(PhysicsChanges, ASleepingBodyMovedByCodeWakesWhereItWasPut) {
+    auto runtime = testing_support::makeRuntime(kStep);
+    SceneObject& ground = runtime->createObject("Ground");
+    ground.transform().setLocalPosition({0, -0.5f, 0});
+    ground.addComponent<engine::BoxCollider>().setSize({100, 1, 100});
+    SceneObject& ball = runtime->createObject("Ball");
+    ball.transform().setLocalPosition({0, 0.5f, 0});
+    ball.addComponent<engine::BoxCollider>().setSize({1, 1, 1});
+    auto& body = ball.addComponent<engine::RigidBody>();
+    for (int frame = 0; frame < 500 && !body.isSleeping(); ++frame) {
+        runtime->runFrame();
+    }
+    ASSERT_TRUE(body.isSleeping());
+    runtime->runFrames(3);
+    ball.transform().setPosition({3, 4, 0});
+    runtime->runFrame();
+    EXPECT_FALSE(body.isSleeping());
+    EXPECT_NEAR(ball.transform().position().x, 3.0f, 1e-3f);
+    EXPECT_GT(ball.transform().position().y, 3.9f) << "falls from where it was put";
+    testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -290,8 +291,14 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         const char* error;
     } cases[] = {
         {"down 1 2\njump 3 4",
-         "t.touch:2: unknown command \"jump\" (expected down, move, up, tap or wait)"},
+         "t.touch:2: unknown command \"jump\" (expected down, move, up, keydown, keyup, tap or "
+         "wait)"},
         {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
+        {"keydown", "t.touch:1: \"keydown\" takes one key name"},
+        {"keyup G H", "t.touch:1: \"keyup\" takes one key name"},
+        {"down 1 2 ; keydown Shift",
+         "t.touch:1: \"Shift\" is not a key (a letter, a digit, Space, Enter, Escape, Tab, "
+         "Backspace, Left, Right, Up, Down or F1 to F12)"},
         {"move 1 2 3 4", "t.touch:1: \"move\" takes X Y and an optional pointer id"},
         {"up 1 abc", "t.touch:1: \"abc\" is not a number of pixels"},
         {"up 1 nan", "t.touch:1: \"nan\" is not a number of pixels"},
@@ -352,6 +359,88 @@ TEST(TouchScript, AScriptFilePlaysThroughTheInputSystem) {
                             "interface press 1", "interface release 1", "interface release 0"));
     EXPECT_EQ(scene.input.scriptFramesLeft(), 0u);
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
+}
+
+// Keys: what a frame's input stage makes of the downs and ups queued before it.
+TEST(Keys, WentDownHeldAndWentUpFollowTheQueuedEventsFrameByFrame) {
+    auto runtime = testing_support::makeRuntime();
+    auto& input = runtime->system<engine::InputSystem>();
+    using engine::Key;
+    struct Frame {
+        std::vector<std::pair<Key, bool>> queued;  // key, down
+        bool wentDown, held, wentUp;
+    };
+    const std::vector<Frame> frames{
+        {{{Key::G, true}}, true, true, false},
+        {{}, false, true, false},                // held: it went down once only
+        {{{Key::G, true}}, false, true, false},  // a repeat is not a new press
+        {{{Key::G, false}}, false, false, true},
+        {{{Key::G, true}, {Key::G, false}}, true, false, true},  // tapped between two frames
+        {{{Key::G, false}}, false, false, false},                // an up of a key that is up
+        {{{Key::A, true}}, false, false, false},                 // another key
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (const auto& [key, down] : frames[i].queued) {
+            down ? input.keyDown(key) : input.keyUp(key);
+        }
+        runtime->runFrame();
+        EXPECT_EQ(input.keyWentDown(Key::G), frames[i].wentDown) << "frame " << i;
+        EXPECT_EQ(input.keyHeld(Key::G), frames[i].held) << "frame " << i;
+        EXPECT_EQ(input.keyWentUp(Key::G), frames[i].wentUp) << "frame " << i;
+    }
+    EXPECT_TRUE(input.keyHeld(Key::A));
+    EXPECT_FALSE(input.keyWentDown(Key::Unknown));
+    input.keyDown(Key::Unknown);  // ignored, and never out of range
+    input.keyDown(Key::Count);
+    runtime->runFrame();
+    EXPECT_FALSE(input.keyWentDown(Key::A));
+}
+
+TEST(Keys, AScriptsKeyLinesReachTheInputSystemInTheirFrames) {
+    const auto script = engine::TouchScript::parse(
+        "keydown G ; keyup G\nwait 1\nkeydown space\nkeyup Space\n", "keys.touch");
+    ASSERT_TRUE(script) << script.reason();
+    EXPECT_EQ(script->frameCount(), 4u);
+    EXPECT_EQ(script->eventCount(), 4u);
+    auto runtime = testing_support::makeRuntime();
+    auto& input = runtime->system<engine::InputSystem>();
+    input.play(*script);
+    using engine::Key;
+    const std::vector<std::array<bool, 3>> expected{
+        // G went down, Space went down, Space held
+        {true, false, false},
+        {false, false, false},
+        {false, true, true},
+        {false, false, false},
+    };
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+        runtime->runFrame();
+        EXPECT_EQ(input.keyWentDown(Key::G), expected[frame][0]) << "frame " << frame;
+        EXPECT_EQ(input.keyWentDown(Key::Space), expected[frame][1]) << "frame " << frame;
+        EXPECT_EQ(input.keyHeld(Key::Space), expected[frame][2]) << "frame " << frame;
+    }
+    EXPECT_FALSE(input.keyHeld(Key::G));
+}
+
+TEST(Keys, NamesReadBackToTheirKeysInAnyCase) {
+    using engine::Key;
+    for (const auto& [name, key] :
+         std::vector<std::pair<std::string, Key>>{{"G", Key::G},
+                                                  {"g", Key::G},
+                                                  {"7", static_cast<Key>('7')},
+                                                  {"space", Key::Space},
+                                                  {"Enter", Key::Enter},
+                                                  {"F1", Key::F1},
+                                                  {"f12", Key::F12},
+                                                  {"Escape", Key::Escape}}) {
+        const auto read = engine::keyFromName(name);
+        ASSERT_TRUE(read.has_value()) << name;
+        EXPECT_EQ(*read, key) << name;
+        EXPECT_EQ(engine::keyFromName(engine::keyName(key)), key) << name;
+    }
+    for (const std::string bad : {"", "GG", "F0", "F13", "F1x", "Shift", "?"}) {
+        EXPECT_FALSE(engine::keyFromName(bad).has_value()) << bad;
+    }
 }
 
 }  // namespace

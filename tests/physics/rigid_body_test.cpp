@@ -22,6 +22,14 @@ engine::RigidBody& addBall(SceneObject& object, float radius = 0.5f, bool kinema
     return body;
 }
 
+// A kinematic ball in a world without gravity or drag, as a limb that an animation moves.
+SceneObject& addAnimatedLimb(engine::Runtime& runtime) {
+    runtime.system<engine::PhysicsWorld>().setGravity({0, 0, 0});
+    SceneObject& limb = runtime.createObject("Limb");
+    addBall(limb, 0.2f, /*kinematic=*/true).setLinearDamping(0.0f);
+    return limb;
+}
+
 void addGround(engine::Runtime& runtime) {
     SceneObject& ground = runtime.createObject("Ground");
     ground.transform().setLocalPosition({0, -0.5f, 0});
@@ -85,10 +93,8 @@ TEST(RigidBody, KinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
 
 TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
     auto runtime = testing_support::makeRuntime(kStep);
-    runtime->system<engine::PhysicsWorld>().setGravity({0, 0, 0});
-    SceneObject& limb = runtime->createObject("Limb");
-    engine::RigidBody& body = addBall(limb, 0.2f, /*kinematic=*/true);
-    body.setLinearDamping(0.0f);
+    SceneObject& limb = addAnimatedLimb(*runtime);
+    engine::RigidBody& body = *limb.component<engine::RigidBody>();
     // Animated at 3 units/s along X, then let go in the middle of a frame's motion.
     float x = 0.0f;
     for (int frame = 0; frame < 10; ++frame) {
@@ -116,6 +122,32 @@ TEST(RigidBody, SwitchingKinematicOnAndOffDoesNotJump) {
     runtime->runFrame();
     EXPECT_NEAR(limb.transform().position().y, heldAt.y + 1, 1e-5f)
         << "and follows its object again";
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
+// A limb let go and pushed in the same step (a ragdoll hit by a fatal shot): the push is
+// what it starts with, not the motion its animation had; a velocity set while it stays
+// kinematic is not kept for a later release.
+TEST(RigidBody, AVelocitySetRightAfterLettingGoIsTheOneTheBodyStartsWith) {
+    auto runtime = testing_support::makeRuntime(kStep);
+    SceneObject& limb = addAnimatedLimb(*runtime);
+    engine::RigidBody& body = *limb.component<engine::RigidBody>();
+    float x = 0.0f;
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 2) {
+            body.setVelocity({0, 0, 5});  // still kinematic: not a velocity it will keep
+        }
+        x += 0.06f;  // animated at 3 units/s along X
+        limb.transform().setPosition({x, 0, 0});
+        runtime->runFrame();
+    }
+    body.setIsKinematic(false);
+    body.setVelocity({0, 0, -4});
+    const glm::vec3 before = limb.transform().position();
+    runtime->runFrames(2);
+    const glm::vec3 moved = limb.transform().position() - before;
+    EXPECT_NEAR(moved.z, -4.0f * 2 * static_cast<float>(kStep), 0.01f) << "the push";
+    EXPECT_NEAR(moved.x, 0.0f, 0.01f) << "not the animation's motion";
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 

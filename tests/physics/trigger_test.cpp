@@ -326,6 +326,49 @@ TEST(TriggerContacts, ACallbackThatDisablesTheOtherColliderEndsOnlyWhatWasHeard)
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
+// A callback may take another trigger out while the step's reports are being delivered: that
+// trigger's reports of the step are dropped (it never touched anything, so nothing ends), and
+// one enabled by a callback sweeps from the next step on.
+TEST(TriggerContacts, TriggersRemovedOrAddedByACallbackDuringTheReports) {
+    Journal journal;
+    auto runtime = testing_support::makeRuntime(0.02);
+    struct Remover : engine::Component {
+        Journal* journal = nullptr;
+        engine::Collider* removed = nullptr;
+        engine::Collider* added = nullptr;
+        void onContactBegin(engine::Collider& other) override {
+            journal->push_back(object().name() + ": begin " + other.object().name());
+            removed->setEnabled(false);
+            added->setEnabled(true);
+        }
+    };
+    // Three bullets along a long box, too far apart to touch each other.
+    SceneObject& first = makeBullet(*runtime, journal, {5, 0, -1.5f}, 0.3f, "First");
+    first.component<ContactLog>()->setEnabled(false);
+    auto& remover = first.addComponent<Remover>();
+    SceneObject& second = makeBullet(*runtime, journal, {5, 0, 0}, 0.3f, "Second");
+    SceneObject& third = makeBullet(*runtime, journal, {0, 0, 1.5f}, 0.3f, "Third");
+    remover.journal = &journal;
+    remover.removed = second.component<engine::Collider>();
+    remover.added = third.component<engine::Collider>();
+    remover.added->setEnabled(false);
+    makeBox(*runtime, &journal, "Box", {0, 0, 0}, {1, 1, 4});
+    runtime->runFrame();
+    EXPECT_THAT(journal, IsEmpty());
+    // Both bullets reach the box in the same step; the first one's begin takes the second out.
+    first.transform().setPosition({0, 0, -1.5f});
+    second.transform().setPosition({0, 0, 0});
+    runtime->runFrame();
+    EXPECT_THAT(journal, ElementsAre("First: begin Box", "Box: begin First"));
+    journal.clear();
+    runtime->runFrame();
+    EXPECT_THAT(journal, ElementsAre("Third: begin Box", "Box: begin Third"))
+        << "the trigger enabled by the callback joins at the next step";
+    auto& world = runtime->system<engine::PhysicsWorld>();
+    EXPECT_EQ(world.contactCount(), 2u);
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
 // The hero bullet's rule: damage when it enters a body from outside every limb of any body.
 class HitCounter : public engine::Component {
 public:

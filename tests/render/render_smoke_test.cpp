@@ -7,6 +7,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/render/window.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/window_run.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -16,6 +17,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,22 +32,11 @@ glm::ivec3 bytes(const Color& c) {
 class RenderWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::WindowSettings settings;
-        settings.width = 270;
-        settings.height = 480;
-        settings.vsync = false;
-        settings.visible = false;
-        engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
-        ASSERT_TRUE(opened) << opened.reason()
-                            << " (these tests need a display: run them under xvfb-run)";
-        window_ = std::move(*opened);
-        engine::RuntimeOptions options;
-        options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
-        options.headless = false;
-        runtime_ = std::make_unique<engine::Runtime>(std::move(options));
-        render_ = &runtime_->system<engine::RenderSystem>();
-        const engine::Status attached = render_->attach(*window_);
-        ASSERT_TRUE(attached) << attached.reason();
+        engine::Result<testing_support::WindowRun> opened = testing_support::openWindowRun();
+        ASSERT_TRUE(opened) << opened.reason();
+        window_ = std::move(opened->window);
+        runtime_ = std::move(opened->runtime);
+        render_ = opened->render;
     }
     void TearDown() override {
         runtime_.reset();  // before the window: its teardown releases what the driver holds
@@ -232,6 +224,32 @@ TEST_F(RenderWindow, OverlaysDrawOverTheSceneBeforeTheCapture) {
     render_->removeOverlay(overlay);
     const engine::CapturedFrame after = capture();
     expectNear(at(after, {after.width * 0.25f, after.height * 0.75f}), {255, 0, 0}, 0, "removed");
+}
+
+TEST_F(RenderWindow, ItsKeyEventsBecomeKeysWithoutRepeatsAndAFocusLossLiftsThem) {
+    std::vector<std::string> seen;
+    window_->setKeyHandler([&seen](engine::Key key, bool down) {
+        seen.push_back(engine::keyName(key) + (down ? " down" : " up"));
+    });
+    auto key = [](Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = code;
+        event.key.repeat = repeat;
+        return event;
+    };
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    for (SDL_Event event :
+         {key(SDL_KEYDOWN, SDLK_g), key(SDL_KEYDOWN, SDLK_g, 1), key(SDL_KEYUP, SDLK_g),
+          key(SDL_KEYUP, SDLK_g), key(SDL_KEYDOWN, SDLK_F2), key(SDL_KEYDOWN, SDLK_CAPSLOCK),
+          key(SDL_KEYDOWN, SDLK_SPACE), focusLost}) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    EXPECT_TRUE(window_->pumpEvents());
+    EXPECT_EQ(seen, (std::vector<std::string>{"G down", "G up", "F2 down", "Space down", "Space up",
+                                              "F2 up"}));
 }
 
 TEST_F(RenderWindow, ItsEventsBecomePointerEventsUntilItIsAskedToClose) {

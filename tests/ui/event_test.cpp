@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <gmock/gmock.h>
@@ -95,6 +96,27 @@ protected:
         events().deliver(event);
     }
 };
+
+// Through the input system, a press the interface takes is laid out once (the layout that
+// answered whether it takes the press is the one hit-tested), and a press that reaches the
+// scene first is laid out again after the scene's handlers ran.
+TEST_F(EventTest, APressThroughTheInputSystemLaysOutOnlyWhatItMust) {
+    engine::SceneObject& a = imageElement("A", nullptr, {0, 0}, {100, 100});
+    a.addComponent<Recorder>(journal);
+    auto& input = runtime->system<engine::InputSystem>();
+    auto& ui = runtime->system<engine::UiSystem>();
+    const std::uint64_t before = ui.layoutCount();
+    input.press(0, {50, 50});
+    input.onInput();
+    EXPECT_EQ(ui.layoutCount() - before, 1u) << "a press on the interface";
+    input.release(0, {50, 50});
+    input.onInput();
+    EXPECT_EQ(ui.layoutCount() - before, 2u) << "and its release";
+    EXPECT_THAT(journal, ElementsAre("A:press@50", "A:release@50", "A:click@50"));
+    input.press(0, {500, 500});  // no element there: the scene is asked first
+    input.onInput();
+    EXPECT_EQ(ui.layoutCount() - before, 4u) << "asked, then laid out again at delivery";
+}
 
 TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameElement) {
     engine::SceneObject& a = imageElement("A", nullptr, {0, 0}, {100, 100});
