@@ -65,6 +65,7 @@ engine::Status startDrawing(engine::Runtime& runtime, engine::Window& window) {
 // whichever was made first). The interface's event system joins as the router when a canvas
 // comes up.
 void routeInput(engine::Window& window, engine::InputSystem& input) {
+    window.setBackHandler([&input] { return input.goBack(); });
     window.setKeyHandler(
         [&input](engine::Key key, bool down) { down ? input.keyDown(key) : input.keyUp(key); });
     window.setPointerHandler([&input](const engine::PointerEvent& event) {
@@ -180,6 +181,7 @@ engine::Status shootScreenshot(const Options& options, engine::Runtime& runtime,
 // 6. The interface's GL objects go while the context is still there.
 void stopDrawing(engine::Runtime& runtime, engine::Window& window) {
     window.setPointerHandler(nullptr);
+    window.setBackHandler(nullptr);
     window.setKeyHandler(nullptr);
     window.makeCurrent();
     auto& ui = runtime.system<engine::UiSystem>();

@@ -10,6 +10,10 @@
   toast_screen.json     a dark plate near the bottom that slides up and goes by itself
   message_screen.json   a card with a title, a text and an OK button that closes it
   mask_screen.json      a dim veil with a wait mark and a caption in each language
+  main_screen.json      the main screen: title with play and the level label, settings,
+                        category chooser, level list and the shop's panel
+  level_button.json     one level of the list: number, lock, current highlight, video mark
+  category_button.json  one category of the chooser
 
 Every screen opens through one TweeningCanvas on its root: the content group (the whole
 screen below the root) fades, the card inside it pops with a scale or slides. Texts are
@@ -316,8 +320,178 @@ def mask_screen():
             ])}
 
 
+GOLD_TEXT = "#ffd24a"
+LOCKED = "#1b2235c0"
+VIDEO = "#e8473c"
+
+
+def corner(anchor, position, size):
+    return rect(anchor, anchor, anchor, position, size)
+
+
+def slide_panel(root, key, default=False, began=None):
+    """A full-screen panel of the main screen: its content fades in while it slides up a
+    little; `began` is the operation (on the panel's own object) its opening calls first."""
+    fields = {
+        "key": key, "defaultCanvas": default,
+        "contentGroup": f"{root}/Content", "animatingGroup": f"{root}/Content",
+        "openAnimationType": "AnchorPosY", "openStartValue": -120, "openEndValue": 0,
+        "openDuration": 0.3, "openEase": "OutQuad",
+        "closeAnimationType": "AnchorPosY", "closeStartValue": 0, "closeEndValue": -120,
+        "closeDuration": 0.1, "closeEase": "InQuad",
+    }
+    if began:
+        fields["openBeganEvent"] = [{"target": root, "operation": began}]
+    return {"type": "TweeningCanvas", "fields": fields}
+
+
+def heading(key):
+    """The ribbon at the top of a full-screen panel."""
+    return obj("Heading", [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -150], [640, 170]),
+                           image("title.png", RIBBON, 40, raycast=False)],
+               [obj("Text", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 8], [-48, -24])]
+                    + localized(key, 70, WHITE))])
+
+
+def back_button(root, screen, operation):
+    made = button("Back", None, [0, 0], [170, 150], NEUTRAL, screen, operation, icon="\uf053")
+    made["components"][0] = corner([0, 1], [50, -160], [170, 150])
+    return made
+
+
+def title_panel(screen):
+    root = f"{screen}/Title"
+    gear = button("Settings", None, [0, 0], [150, 150], NEUTRAL, screen, "OpenSetting", icon="\uf013")
+    gear["components"][0] = corner([1, 1], [-50, -60], [150, 150])
+    shop = button("Shop", None, [0, 0], [150, 150], RIBBON, screen, "OpenShop", icon="\uf07a")
+    shop["components"][0] = corner([0, 1], [50, -60], [150, 150])
+    no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
+    no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
+    return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
+        obj("Content", [stretch(), group()], [
+            gear, shop, no_ads,
+            obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
+                              label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
+            text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
+            obj("Level Label", [rect([0.5, 0], [0.5, 0], [0.5, 0.5], [0, 800], [900, 110]),
+                                label("", 62, GOLD_TEXT, "DejaVu Sans Bold")], id_="levelLabel"),
+            dict(button("Play", "LOCALIZATION_KEY_PLAY", [0, 0], [620, 210], YES, screen, "StartGame"),
+                 components=[rect([0.5, 0], [0.5, 0], [0.5, 0.5], [0, 590], [620, 210]),
+                             image("button.png", YES, 36),
+                             {"type": "Button", "fields": {"onClick": [{"target": screen, "operation": "StartGame"}],
+                                                           "pressedColor": [0.85, 0.85, 0.85, 1]}}]),
+            dict(button("Levels", "LOCALIZATION_KEY_LEVELS", [0, 0], [460, 150], NEUTRAL, screen, "OpenCategory"),
+                 components=[rect([0.5, 0], [0.5, 0], [0.5, 0.5], [0, 380], [460, 150]),
+                             image("button.png", NEUTRAL, 36),
+                             {"type": "Button", "fields": {"onClick": [{"target": screen, "operation": "OpenCategory"}],
+                                                           "pressedColor": [0.85, 0.85, 0.85, 1]}}]),
+        ])])
+
+
+def setting_panel(screen):
+    root = f"{screen}/Setting"
+    close = button("Close", None, [400, 440], [130, 130], NO, screen, "CloseSetting", icon="\uf00d")
+    return obj("Setting", [stretch(), pop_panel(root, "Content", "Card", key="Setting")], [
+        obj("Content", [stretch(), group()], [
+            dimmer(), card(960, 1000, [
+                ribbon("LOCALIZATION_KEY_SETTINGS", 660, 1000), close,
+                obj("Sound", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 200], [900, 420]),
+                              {"type": "PlacedTemplate", "fields": {"template": "templates/framework/sound_settings.json"}}]),
+                button("Tutorial", "LOCALIZATION_KEY_HOW_TO_PLAY", [0, -140], [600, 150], NEUTRAL, screen,
+                       "ShowTutorial"),
+                button("Rate", "LOCALIZATION_KEY_RATE_US", [0, -330], [600, 150], RIBBON, screen, "RateUs"),
+            ])])])
+
+
+def category_panel(screen):
+    root = f"{screen}/Category"
+    chooser = {"type": "CategoryController", "fields": {
+        "categoryRoot": f"{root}/Content/Buttons", "categoryButtonTemplate": "templates/framework/category_button.json"}}
+    return obj("Category", [stretch(), slide_panel(root, "Category", began="SetCategory"), chooser], [
+        obj("Content", [stretch(), group()], [
+            heading("LOCALIZATION_KEY_CHAPTERS"), back_button(root, screen, "CloseCategory"),
+            obj("Buttons", [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -400], [800, 1200]),
+                            {"type": "VerticalLayout", "fields": {"spacing": 40, "childAlignment": "UpperCenter"}}]),
+        ])])
+
+
+def list_panel(screen):
+    root = f"{screen}/List"
+    levels = {"type": "ListController", "fields": {
+        "listRoot": f"{root}/Content/Grid", "levelButtonTemplate": "templates/framework/level_button.json"}}
+    return obj("List", [stretch(), slide_panel(root, "List", began="SetList"), levels], [
+        obj("Content", [stretch(), group()], [
+            heading("LOCALIZATION_KEY_LEVELS"), back_button(root, screen, "CloseList"),
+            obj("Grid", [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -400], [900, 1300]),
+                         {"type": "GridLayout", "fields": {"cellSize": [160, 160], "spacing": [25, 40],
+                                                           "columns": 5, "childAlignment": "UpperCenter"}}]),
+        ])])
+
+
+def shop_panel(screen):
+    root = f"{screen}/Shop"
+    return obj("Shop", [stretch(), slide_panel(root, "Shop")], [
+        obj("Content", [stretch(), group()], [
+            heading("LOCALIZATION_KEY_SHOP"), back_button(root, screen, "CloseCategory"),
+            text("Soon", "LOCALIZATION_KEY_SHOP_SOON", [0, 0], [860, 300], 58, WHITE),
+        ])])
+
+
+def main_screen():
+    root = "MainScreen"
+    controller = {"type": "MainCanvasController", "fields": {"levelLabel": "#levelLabel"}}
+    return {"comment": "The main screen: the title with play and the level label, the settings card, the "
+                       "category chooser, the level list and the shop's panel, switched by the "
+                       "TweeningCanvasController. Generated by tools/make_screens.py.",
+            "object": obj(root, [stretch(), {"type": "TweeningCanvasController"}, controller], [
+                title_panel(root), category_panel(root), list_panel(root), shop_panel(root),
+                setting_panel(root)])}
+
+
+def level_button():
+    root = "LevelButton"
+    controller = {"type": "LevelButtonController", "fields": {
+        "currentLevelBg": f"{root}/Current", "lockObject": f"{root}/Lock",
+        "videoObject": f"{root}/Video", "levelNameText": f"{root}/Number"}}
+    return {"comment": "One level of the level list: its number, or a lock when it is closed; a gold rim on "
+                       "the current level; a video mark on a gate not yet unlocked. Generated by "
+                       "tools/make_screens.py.",
+            "object": obj(root, [rect([0, 1], [0, 1], [0.5, 0.5], [0, 0], [160, 160]),
+                                 image(colour="#ffffff00"),
+                                 {"type": "Button", "fields": {"pressedColor": [0.85, 0.85, 0.85, 1]}},
+                                 controller], [
+                obj("Current", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [20, 20]),
+                                image("button.png", GOLD_TEXT, 36, raycast=False)]),
+                obj("Plate", [stretch(), image("button.png", NEUTRAL, 36, raycast=False)]),
+                obj("Number", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 8], [0, -16]),
+                               label("1", 68, WHITE, "DejaVu Sans Bold")]),
+                obj("Lock", [stretch(), image("button.png", LOCKED, 36, raycast=False)], [
+                    obj("Icon", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 6], [0, -12]),
+                                 label("\uf023", 70, "#c9d3e8", "FontAwesome")])]),
+                obj("Video", [rect([1, 1], [1, 1], [0.5, 0.5], [-14, -14], [70, 70]),
+                              image("button.png", VIDEO, 20, raycast=False)], [
+                    obj("Icon", [stretch(), label("\uf04b", 34, WHITE, "FontAwesome")])]),
+            ])}
+
+
+def category_button():
+    root = "CategoryButton"
+    controller = {"type": "CategoryButtonController", "fields": {"categoryNameText": f"{root}/Name"}}
+    return {"comment": "One category of the chooser: its name on an orange plate. Generated by "
+                       "tools/make_screens.py.",
+            "object": obj(root, [rect([0, 1], [0, 1], [0.5, 0.5], [0, 0], [760, 190]),
+                                 image("button.png", RIBBON, 36),
+                                 {"type": "Button", "fields": {"pressedColor": [0.85, 0.85, 0.85, 1]}},
+                                 controller], [
+                obj("Name", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 8], [-40, -20]),
+                             label("", 64, WHITE, "DejaVu Sans Bold")])])}
+
+
 def main():
     files = {
+        "main_screen.json": main_screen(),
+        "level_button.json": level_button(),
+        "category_button.json": category_button(),
         "confirm_screen.json": confirm_screen(),
         "tutorial_screen.json": tutorial_screen(),
         "toast_screen.json": toast_screen(),

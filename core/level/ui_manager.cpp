@@ -93,6 +93,11 @@ void UIManager::onFirstActive() {
         referee->OnEnemyDeath.subscribe<&UIManager::UpdateCounter>(this);
         referee->OnLevelPass.subscribe<&UIManager::ShowCompleteLevel>(this);
         referee->OnLevelLoss.subscribe<&UIManager::ShowLossLevel>(this);
+        // A referee started before the overlay (the game scene's, over the level it just
+        // made) already knows the total the authored counter cannot.
+        if (referee->CountOfEnemies() > 0) {
+            UpdateCounter(referee->m_countOfDeadEnemies);
+        }
     }
     m_player = runtime().findFirst<Player>();
     if (Player* player = m_player.get()) {

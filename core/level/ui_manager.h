@@ -2,9 +2,12 @@
 //
 // The start overlay (this object's image and button) catches the first tap and shows the
 // finger hint; the bullet icons follow the hero's magazine each frame; the dead/total
-// counter is written at each enemy death. The end-of-level panel shows once the level is
-// decided and the hero's bullet has faded (the referee's pass and loss set the two show
-// flags, which every overlay of the run shares through the runtime's LevelPlayState).
+// counter is written at each enemy death, and at the start when the referee is already
+// counting (in the game scene, whose level is made before the overlay starts). The end-of-level
+// panel shows once the level is decided and the hero's bullet has faded (the referee's pass and
+// loss set the two show flags, which every overlay of the run shares through the runtime's
+// LevelPlayState). In the game scene the overlay has no end panel: the game screen's win and lose
+// panels end a level.
 //
 // The panel also waits until the bodies have fallen: until no limb of a dead character has
 // moved faster than `m_settledSpeed` for `m_settledSeconds` (a body just let go is still

@@ -197,6 +197,27 @@ void InputSystem::onTeardown() {
     wentUp_.reset();
     scripted_ = TouchScript();
     scriptPlayed_ = 0;
+    backHandlers_.clear();
+}
+
+void InputSystem::addBackHandler(const void* owner, std::function<bool()> handler) {
+    backHandlers_.push_back({owner, std::move(handler)});
+}
+
+void InputSystem::removeBackHandler(const void* owner) {
+    std::erase_if(backHandlers_,
+                  [owner](const BackHandler& entry) { return entry.owner == owner; });
+}
+
+bool InputSystem::goBack() {
+    // A handler may add or remove handlers (a panel switch): ask a copy, newest first.
+    const std::vector<BackHandler> asked = backHandlers_;
+    for (auto entry = asked.rbegin(); entry != asked.rend(); ++entry) {
+        if (entry->handler()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -21,6 +21,12 @@
 // last), and from then until the next
 // input stage `keyWentDown` answers whether a key went down in it (a press and release
 // between two frames still went down), `keyHeld` whether it is down after it.
+//
+// The back key (Escape on the desktop, the phone's back button) is neither a pointer event
+// nor one of the keys above: the window asks `goBack` at once. Screens that can go back add a
+// handler while they are up; the handler added last is asked first, and answers whether it went
+// back. When none did, `goBack` answers false and the caller ends the run (back on the first screen
+// quits).
 #pragma once
 
 #include "engine/input/keys.h"
@@ -33,6 +39,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -72,6 +79,12 @@ public:
     // ("file:line: ..."; the rest of that script is dropped). Ok while none did.
     const Status& scriptStatus() const { return scriptStatus_; }
 
+    // Adds `handler` for the back key, under `owner` (which removes it before it goes).
+    void addBackHandler(const void* owner, std::function<bool()> handler);
+    void removeBackHandler(const void* owner);
+    // Asks the back handlers, the last added first, until one went back; false when none did.
+    bool goBack();
+
     // Writes each dispatched event, and what it went to, to the log.
     void setLogging(bool logging) { logging_ = logging; }
 
@@ -104,6 +117,11 @@ private:
     std::size_t scriptPlayed_ = 0;
     Status scriptStatus_;
     bool logging_ = false;
+    struct BackHandler {
+        const void* owner;
+        std::function<bool()> handler;
+    };
+    std::vector<BackHandler> backHandlers_;
 };
 
 }  // namespace engine

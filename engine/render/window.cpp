@@ -183,9 +183,12 @@ void Window::releaseKeys() {
 bool Window::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
+        if (event.type == SDL_QUIT) {
             closeRequested_ = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            if (event.key.repeat == 0 && !(backHandler_ && backHandler_())) {
+                closeRequested_ = true;
+            }
         } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             emitKey(keyOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
         } else if (event.type == SDL_WINDOWEVENT &&

@@ -5,8 +5,8 @@
 // where there is no display: the caller gets the reason and nothing else is touched.
 // The window's events are handled by `pumpEvents`: pointer input goes to the pointer
 // handler (see pointer_translator.h for the conversion), keys to the key handler (a key's
-// own repeats are not new presses; keys down when the window loses the focus go up), a close
-// request or Escape ends the run.
+// own repeats are not new presses; keys down when the window loses the focus go up), Escape
+// to the back handler, a close request ends the run.
 #pragma once
 
 #include "engine/input/keys.h"
@@ -60,6 +60,9 @@ public:
     // Where pointer events go (none: they are dropped).
     using PointerHandler = std::function<void(const PointerEvent&)>;
     void setPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
+    // Escape asks `handler` to go back; when there is none, or it answers false, the window
+    // asks to close (Escape on the first screen quits).
+    void setBackHandler(std::function<bool()> handler) { backHandler_ = std::move(handler); }
     // Where key downs (true) and ups go (none: they are dropped).
     using KeyHandler = std::function<void(Key, bool down)>;
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
@@ -77,6 +80,7 @@ private:
     void* context_ = nullptr;
     PointerTranslator pointers_;
     PointerHandler pointerHandler_;
+    std::function<bool()> backHandler_;
     KeyHandler keyHandler_;
     std::bitset<kKeyCount> keysDown_;
     bool closeRequested_ = false;

@@ -1,10 +1,11 @@
 #!/bin/sh
-# The game as a player starts it, twice on one data folder. `stravo` opens the boot scene; the
-# hub loads the settings' main scene (a level, until the main screen exists); a touch script
-# wins it, which completes the level in the hub and writes the save. The second start counts
-# two starts and finds the level still completed in the save; analytics lines of both runs are
-# in the data folder.
-# Usage: boot_scene.sh STRAVO WIN_SCRIPT FOLDER (WIN_SCRIPT: the main level's winning script)
+# The game as a player starts it, twice on one data folder. `stravo` opens the loading screen,
+# which loads the boot scene; the hub loads the main screen. A touch script taps play, which
+# enters the game scene on level 1 (the Rescue template), and wins it: the hub completes the
+# level and writes the save. The second start counts two starts, finds the level still
+# completed in the save, and play puts the player on level 2, the first unfinished one;
+# analytics lines of both runs are in the data folder.
+# Usage: boot_scene.sh STRAVO WIN_SCRIPT FOLDER (WIN_SCRIPT: Rescue's winning script)
 stravo="$1"
 script="$2"
 folder="$3"
@@ -16,12 +17,22 @@ fail() {
     exit 1
 }
 
-# The level is up one frame later than when it is started on its own: the hub loads it at its
-# first activation, in the frame after the boot scene's.
-{ echo "wait 1"; cat "$script"; } > "$folder/win.touch"
-first=$("$stravo" --headless --frames 420 --data-dir "$data" --script "$folder/win.touch" 2>&1) ||
+# The loading screen lasts 1.8 s (108 frames at 60 a second); the boot scene and the main
+# screen take two frames more. Then a tap on play (the green button at the bottom centre of
+# the 540x960 screen), and the level is up two frames later.
+cat > "$folder/play.touch" <<'TOUCH'
+wait 130
+down 270 295
+up 270 295
+wait 5
+TOUCH
+{ cat "$folder/play.touch"; cat "$script"; } > "$folder/win.touch"
+first=$("$stravo" --headless --frames 600 --data-dir "$data" --script "$folder/win.touch" 2>&1) ||
     fail "$first
 stravo failed in the first run"
+echo "$first" | grep -q "creating level 1 of category 1: templates/levels/rescue.json" ||
+    fail "$first
+play did not start level 1"
 echo "$first" | grep -q "touch script outcome: won" || fail "$first
 the first run did not win the level"
 if echo "$first" | grep -q "ERROR"; then
@@ -29,8 +40,12 @@ if echo "$first" | grep -q "ERROR"; then
 the first run logged an error"
 fi
 
-second=$("$stravo" --headless --frames 5 --data-dir "$data" 2>&1) || fail "$second
+second=$("$stravo" --headless --frames 200 --data-dir "$data" --script "$folder/play.touch" 2>&1) ||
+    fail "$second
 stravo failed in the second run"
+echo "$second" | grep -q "creating level 2 of category 1: templates/levels/boss.json" ||
+    fail "$second
+the second run did not put the player on the first unfinished level"
 
 # The save, read as docs/save.md shows, after the second run has loaded and rewritten it.
 salt=5a1fc37708e2943bd6612ea94cf01385be376d02c859e49a217fb3460dea689c

@@ -287,7 +287,8 @@ TEST_F(LevelButtons, EachRuntimeHasItsOwnEndPanelFlagsAndLevelNumber) {
     testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
-// Started from the boot scene, the level is played under the hub: the outcome reaches it.
+// Started from the boot scene and entered from the main scene, the level is played in the
+// game scene under the hub: the outcome reaches it.
 TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothing) {
     struct Case {
         const char* what;
@@ -299,11 +300,17 @@ TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothin
         auto runtime = testing_support::makeRuntimeWithData(data.path());
         ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
         ASSERT_TRUE(runtime->loadScene("Boot"));
-        runtime->runFrames(3);  // boot, the hub's first activation and its load, the level
-        ASSERT_EQ(runtime->currentScene().name(), "Rescue");
+        runtime->runFrames(3);  // boot, the hub's first activation and its load, the main scene
+        ASSERT_EQ(runtime->currentScene().name(), "Main");
         torvin::manager::TorvinManager* hub = torvin::manager::TorvinManager::instance();
         ASSERT_NE(hub, nullptr);
-        hub->level = 2;
+        hub->level = 3;  // the Rescue template again, past the first cycle of the category
+        torvin::manager::GameEvent::GameStarted.raise();
+        runtime->runFrames(3);  // the game scene, then its agent makes the level
+        ASSERT_EQ(runtime->currentScene().name(), "Game");
+        ASSERT_NE(runtime->findFirst<Hostage>(), nullptr);
+        // The level was made before the overlay started: the counter knows its enemies.
+        EXPECT_EQ(runtime->findFirst<stravo::core::UIManager>()->_countOfEnemies->text(), "0/3");
         int saves = 0;
         engine::Trackable listener;
         torvin::save::GameSaveManager::OnDataSaved.subscribe(listener, &listener, [&] { ++saves; });
@@ -319,7 +326,7 @@ TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothin
         EXPECT_EQ(saves, c.win ? 1 : 0);
         EXPECT_EQ(hub->levelCompleted, c.win ? 1 : 0);
         EXPECT_EQ(torvin::manager::TorvinManager::gameSaveManager()
-                      ->GetUserPref("level-0-2", -1.0f)
+                      ->GetUserPref("level-0-3", -1.0f)
                       .value,
                   c.win ? 1.0f : -1.0f);
         testing_support::tearDownAndExpectNoHandlers(runtime);

@@ -24,6 +24,9 @@ protected:
         runtime_->runFrame();  // the load happens at the end of this frame
         controller_ = runtime_->findFirst<LoadingController>();
         ASSERT_NE(controller_, nullptr);
+        // The timings below are those of the default duration; the authored scene picks a
+        // shorter one, which the frames have not read yet.
+        controller_->maxDuration = LoadingController{}.maxDuration;
         firstScene_ = runtime_->scenes().find(0)->name;
     }
     void TearDown() override { testing_support::tearDownAndExpectNoHandlers(runtime_); }
