@@ -21,9 +21,15 @@ endmacro()
 
 # Warnings and sanitizers for one of our own targets.
 function(stravo_configure_target target)
-    # -Wno-restrict: GCC 12 reports false overlaps inside std::string concatenation at -O2.
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-                                             -Wno-missing-field-initializers -Wno-restrict)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # -Wno-restrict: GCC 12 reports false overlaps inside std::string concatenation at -O2.
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                                 -Wno-missing-field-initializers -Wno-restrict)
+    else()
+        # clang knows neither of GCC's two (the fuzz preset builds with it).
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                                 -Wno-missing-field-initializers)
+    endif()
     if(STRAVO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -31,6 +37,12 @@ function(stravo_configure_target target)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                                  -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(STRAVO_FUZZ)
+        # Coverage for libFuzzer in every library it reaches; the fuzz programs add the
+        # fuzzer's own main (tests/fuzz).
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+        target_link_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()
 

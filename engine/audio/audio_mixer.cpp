@@ -26,7 +26,8 @@ std::string inQuotes(std::string_view text) {
 // Checks that `object` holds only the named members.
 Status onlyMembers(const json& object, std::initializer_list<const char*> allowed,
                    const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& member : object.items()) {
+        const std::string& key = member.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
             allowed.end()) {
             std::string names;

@@ -151,39 +151,6 @@ private:
     bool tooDeep_ = false;
 };
 
-// "line 3, column 12" (from 1, in bytes) of the bracket that opens the first array or
-// object nested more than kMaxJsonDepth deep. Only called once the parser has stopped
-// there, so everything before it is well-formed JSON.
-std::string whereNestingPassesTheLimit(std::string_view text) {
-    std::size_t depth = 0;
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '\n') {
-            ++line;
-            lineStart = i + 1;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
-                return "line " + std::to_string(line) + ", column " +
-                       std::to_string(i - lineStart + 1);
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return "the end";
-}
-
 }  // namespace
 
 std::optional<Json> parseContentJson(std::string_view text, const std::string& file,
@@ -191,9 +158,10 @@ std::optional<Json> parseContentJson(std::string_view text, const std::string& f
     ContentJsonBuilder builder(file, faults);
     const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
     if (builder.tooDeep()) {
+        // The parser stopped at the bracket past the limit, so the scan finds it.
+        const Status nesting = checkJsonNesting(text);
         faults.add(file, "$",
-                   "arrays and objects are nested more than " + std::to_string(kMaxJsonDepth) +
-                       " levels deep at " + whereNestingPassesTheLimit(text));
+                   nesting ? "arrays and objects are nested too deep" : nesting.reason());
         return std::nullopt;
     }
     if (!parsed) {

@@ -2,13 +2,14 @@
 //
 // Content JSON is ordinary JSON read more strictly than a plain parser reads it: a key
 // written twice in one object is a fault (it would silently lose its first value), and
-// arrays and objects nest at most kMaxJsonDepth levels deep. The parse is linear in the
-// size of the text, however wide an object is, and never recurses: the value is built
-// from the parser's events on a stack of open arrays and objects, each object's members
-// moved into place once when it closes, so no part of the value is copied on the way.
+// arrays and objects nest at most kMaxJsonDepth levels deep (json_depth.h). The parse is linear in
+// the size of the text, however wide an object is, and never recurses: the value is built from the
+// parser's events on a stack of open arrays and objects, each object's members moved into place
+// once when it closes, so no part of the value is copied on the way.
 #pragma once
 
 #include "engine/content/content_fault.h"
+#include "engine/content/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +22,6 @@ namespace engine {
 
 // The JSON of content files: members stay in the order they were written.
 using Json = nlohmann::ordered_json;
-
-// How deep arrays and objects may nest in a content file. The deepest authored files
-// (objects nested to their own limit, with components and records inside) stay well
-// below it; far deeper values could only overflow the stack of whatever walks them.
-inline constexpr std::size_t kMaxJsonDepth = 256;
 
 // The value of a content file's text; none, with a fault at "$" naming line and column
 // (or at the path of each key written twice), when it is malformed.

@@ -34,7 +34,8 @@ Json dump(const SceneObject& object, FieldWriteContext& context) {
         }
         Json entry = Json::object();
         const TypeInfo* type = component->typeInfo();
-        entry["type"] = type ? type->name : detail::describeType(typeid(*component));
+        const Component& held = *component;
+        entry["type"] = type ? type->name : detail::describeType(typeid(held));
         entry["enabled"] = component->enabled();
         if (type) {
             entry["fields"] = writeFields(*type, static_cast<void*>(component.get()), context);

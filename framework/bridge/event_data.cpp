@@ -8,7 +8,10 @@ namespace torvin::analytics {
 
 EventData EventData::FromMap(const EventMap& map) {
     EventData data;
-    for (const auto& [key, value] : map) {
+    for (const auto& entry : map) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const auto& key = entry.first;
+        const auto& value = entry.second;
         const auto same = std::find_if(data.eventData.begin(), data.eventData.end(),
                                        [&](const EventDataPair& pair) { return pair.key == key; });
         if (same != data.eventData.end()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/content/content_fault.h"
+#include "engine/content/json_depth.h"
 
 #include <exception>
 #include <optional>
@@ -17,10 +18,16 @@ namespace torvin::utils {
 // "malformed JSON at line 3, column 1: syntax error ..." for the parser's exception.
 std::string malformedJson(const std::exception& failure);
 
-// The value of `text`; none, with a fault of `file` at `at`, when it is malformed.
+// The value of `text`; none, with a fault of `file` at `at`, when it is malformed or nests
+// deeper than engine::kMaxJsonDepth (a deeper value would overflow the stack of whatever
+// copies or writes it).
 template <class Json>
 std::optional<Json> parseJsonText(std::string_view text, const std::string& file,
                                   engine::ContentFaults& faults, std::string_view at = "$") {
+    if (const engine::Status nesting = engine::checkJsonNesting(text); !nesting) {
+        faults.add(file, std::string(at), nesting.reason());
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const std::exception& failure) {

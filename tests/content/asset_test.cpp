@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using engine::AssetCache;
@@ -91,6 +92,65 @@ TEST_F(AssetTest, AHugePictureIsRefusedBeforeItIsDecoded) {
                   {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error),
               nullptr);
     EXPECT_NE(error.find("at most 8192 a side"), std::string::npos) << error;
+}
+
+// stb_image copies a JPEG Huffman table's codes into arrays of 256 without checking the counts,
+// and decodes a scan with tables never defined: such files are refused before the decoder sees
+// them, wherever their segments stand.
+TEST_F(AssetTest, AJpegThatWouldLeadTheDecoderOutOfItsHuffmanTablesIsRefused) {
+    // A DHT segment of one table whose 16 counts add up to `codes` (the codes left out), its
+    // length `length` (the decoder reads the 16 counts even when the length stops before them).
+    const auto dht = [](int codes, int length = 2 + 17) {
+        std::string table = "\xff\xc4";
+        table += '\0';
+        table += static_cast<char>(length);
+        table += '\x10';  // an AC table, number 0
+        for (int i = 0; i < 16; ++i) {
+            const int count = std::min(255, codes);
+            table += static_cast<char>(count);
+            codes -= count;
+        }
+        return table;
+    };
+    const std::string soi = "\xff\xd8";
+    // The DC and the AC table 0, of one code each.
+    std::string tables = std::string("\xff\xc4\x00\x26", 4);
+    for (const char kind : {'\x00', '\x10'}) {
+        tables += kind;
+        tables += '\x01';
+        tables += std::string(15, '\0');
+        tables += '\x00';  // the code's value
+    }
+    // A scan header, then scan data with a stuffed 0xFF and a restart marker in it.
+    const std::string scan = std::string("\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00", 10) +
+                             std::string("\x12\xff\x00\x34\xff\xd0\x56", 7);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"4080 codes in the header", soi + dht(4080), true},
+        {"257 codes after a scan", soi + tables + scan + dht(257), true},
+        {"counts past the end of a short segment", soi + dht(4080, 2 + 5), true},
+        {"counts cut by the end of the file", soi + dht(4080).substr(0, 2 + 2 + 1 + 3), true},
+        {"256 codes", soi + dht(256), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(engine::Picture::decode(
+            {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()}, error));
+        EXPECT_EQ(error == "the JPEG picture has a Huffman table of more than 256 codes", c.refused)
+            << error;
+    }
+
+    for (const std::string& early : {soi + scan + tables, soi + std::string("\xff\xc4\x00\x14", 4) +
+                                                              tables.substr(4, 18) + scan}) {
+        std::string error;
+        EXPECT_FALSE(engine::Picture::decode(
+            {reinterpret_cast<const std::uint8_t*>(early.data()), early.size()}, error));
+        EXPECT_EQ(error, "a scan of the JPEG picture uses a Huffman table it does not define");
+    }
 }
 
 TEST_F(AssetTest, TextFilesMustBeUtf8) {

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -54,10 +56,27 @@ void expectWholeRecord(GameSave& save) {
     }
 }
 
+// How many kills a run makes: 30, or STRAVO_SAVE_KILLS (tools/save_kill.sh runs thousands).
+int killCount() {
+    const char* asked = std::getenv("STRAVO_SAVE_KILLS");
+    const int count = asked ? std::atoi(asked) : 0;
+    return count > 0 ? count : 30;
+}
+
+// Lets the child run on for a random while before the kill, so that kills fall at every
+// moment of a save (encrypting, writing, syncing, renaming), not only just after one ended.
+void runOnFor(std::mt19937& random) {
+    const int spins = std::uniform_int_distribution<int>(0, 2000000)(random);
+    std::atomic<int> counted{0};
+    while (counted.fetch_add(1, std::memory_order_relaxed) < spins) {
+    }
+}
+
 TEST(SaveCrashTest, AKilledSaveLeavesTheOldRecordOrTheNewOneWhole) {
     testing_support::TemporaryFolder folder("save-crash");
     std::mt19937 random(20261223);
-    for (int kill = 0; kill < 30; ++kill) {
+    const int kills = killCount();
+    for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
@@ -74,6 +93,7 @@ TEST(SaveCrashTest, AKilledSaveLeavesTheOldRecordOrTheNewOneWhole) {
         for (int i = 0; i < saves; ++i) {
             ASSERT_EQ(::read(pipe[0], &byte, 1), 1) << "the saving child stopped";
         }
+        runOnFor(random);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
