@@ -5,6 +5,7 @@
 #include "engine/scene/runtime.h"
 #include "framework/localization/localization_check.h"
 #include "framework/manager/settings_check.h"
+#include "framework/ui/screen_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,13 +16,15 @@ namespace app {
 namespace {
 
 // What the engine cannot know about the framework's files: the localisation tables hold
-// the same keys, the settings' switches are unique, a packaged settings.json reads.
+// the same keys, the settings' switches are unique, a packaged settings.json reads, every
+// confirmation or tutorial template has a panel.
 void addFrameworkFaults(const std::filesystem::path& directory, engine::ContentCheck& check) {
     const auto add = [&check](const std::vector<engine::ContentFault>& more) {
         check.faults.insert(check.faults.end(), more.begin(), more.end());
     };
     add(torvin::localization::checkLocalizationTables(directory));
     add(torvin::manager::checkSettingsFiles(directory));
+    add(torvin::ui::checkScreenTemplates(directory));
     std::stable_sort(check.faults.begin(), check.faults.end(),
                      [](const engine::ContentFault& a, const engine::ContentFault& b) {
                          return a.file < b.file;

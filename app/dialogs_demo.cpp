@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_rect.h"
+#include "framework/bridge/payment_method_switcher.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/game_event.h"
 #include "framework/ui/game_canvas_controller.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace app {
 namespace {
@@ -127,9 +129,41 @@ bool buildGameScreenDemo(engine::Scene& scene,
     return true;
 }
 
+// One of the hub's questions, as its template lays it out.
+engine::SceneBuilder questionDemo(std::string path) {
+    return [path = std::move(path)](engine::Scene& scene) {
+        place(scene, &stage(scene), "Question", path.c_str());
+        return true;
+    };
+}
+
+// The unlock question with the game-currency buttons, as GAME_CURRENCY shows it.
+bool buildUnlockLevelCoinsDemo(engine::Scene& scene) {
+    SceneObject& canvas = stage(scene);
+    place(scene, &canvas, "Question", "templates/framework/confirm_unlock_level_screen.json");
+    canvas.addComponent<DemoAction>().action = [](engine::Runtime& runtime, const Localization*) {
+        if (auto* payment = runtime.findFirst<torvin::bridge::PaymentMethodSwitcher>()) {
+            payment->Setup({torvin::manager::PaymentMethod::GAME_CURRENCY, 0});
+        }
+    };
+    return true;
+}
+
 }  // namespace
 
 void addDialogsDemo(engine::SceneCatalog& catalog) {
+    const std::pair<const char*, const char*> questions[] = {
+        {"RemoveAdsDemo", "confirm_remove_ads_screen.json"},
+        {"RateDemo", "confirm_rate_screen.json"},
+        {"ReviewDemo", "confirm_review_screen.json"},
+        {"SpinWheelOfferDemo", "confirm_spin_wheel_screen.json"},
+        {"UnlockLevelDemo", "confirm_unlock_level_screen.json"},
+        {"SkipLevelDemo", "confirm_skip_level_screen.json"},
+    };
+    for (const auto& [name, file] : questions) {
+        catalog.add(name, questionDemo(std::string("templates/framework/") + file));
+    }
+    catalog.add("UnlockLevelCoinsDemo", buildUnlockLevelCoinsDemo);
     catalog.add("DialogsDemo", buildDialogsDemo);
     catalog.add("TutorialDemo", buildTutorialDemo);
     catalog.add("MessageDemo", buildMessageDemo);

@@ -8,6 +8,9 @@
 //   GamePauseDemo, GameWinDemo, GameLoseDemo, GameOutOfBulletsDemo
 //                 the game screen paused, won, lost, and offering a retry once the bullets
 //                 are spent
+//   RemoveAdsDemo, RateDemo, ReviewDemo, SpinWheelOfferDemo, UnlockLevelDemo, SkipLevelDemo
+//                 the hub's questions as the settings name them (paid by video)
+//   UnlockLevelCoinsDemo  the unlock question paid with coins
 #pragma once
 
 #include "engine/scene/scene.h"

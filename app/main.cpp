@@ -7,6 +7,7 @@
 #include "app/window_mode.h"
 #include "engine/content/font_file.h"
 #include "engine/content/manifest.h"
+#include "engine/input/input_system.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
 #include "engine/platform/desktop_activity.h"
@@ -120,6 +121,10 @@ int runHeadless(const app::Options& options) {
     engine::log::info("ran {} frames headless at {}x{}", frames, screen.x, screen.y);
     if (outcome) {
         outcome->report();
+        // A control tap that found no control stopped the script: the run did not play it.
+        if (!runtime.system<engine::InputSystem>().scriptStatus()) {
+            status = 1;
+        }
     }
     // The start scene may have handed over to another (the boot scene loads the main scene):
     // it failed only when the runtime is still in the unnamed scene it began with.

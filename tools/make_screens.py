@@ -2,6 +2,10 @@
 """Writes the framework's dialog screens as templates in content/templates/framework:
 
   confirm_screen.json   a yes/no question: title ribbon, text, a green yes and a coral no
+  confirm_*_screen.json the hub's questions (remove ads for a while, rate, review, the spin
+                        wheel offer, unlocking the next levels, skipping a level): a picture
+                        over the question; those that cost something carry a rewarded-video
+                        and a game-currency yes, one of which PaymentMethodSwitcher shows
   tutorial_screen.json  three pages that teach the game, stepped by arrows, closed by "Got it!"
   toast_screen.json     a dark plate near the bottom that slides up and goes by itself
   message_screen.json   a card with a title, a text and an OK button that closes it
@@ -139,6 +143,90 @@ def confirm_screen():
             text("Text", "LOCALIZATION_KEY_CONFIRM_TEXT", [0, 60], [780, 360], 52),
             button("Yes", "LOCALIZATION_KEY_YES", [190, -250], [360, 150], YES, root, "Confirm"),
             button("No", "LOCALIZATION_KEY_NO", [-190, -250], [360, 150], NO, root, "Cancel"),
+        ])])
+
+
+def glyph(name, icon, position, size, font_size, colour):
+    """A picture drawn from the icon font."""
+    return obj(name, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], position, size),
+                      label(icon, font_size, colour, "FontAwesome")])
+
+
+def picture(name, path, position, size):
+    shown = {"type": "Image", "fields": {"picture": path, "color": WHITE, "raycastTarget": False,
+                                          "keepAspect": True}}
+    return obj(name, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], position, size), shown])
+
+
+def pay_button(name, key, mark, position, size, target, operation):
+    """A green yes that says how it is paid: a mark (an icon-font glyph, or a picture path)
+    at its left, the caption beside it."""
+    if mark.endswith(".png"):
+        shown = picture("Mark", mark, [0, 0], [0, 0])
+    else:
+        shown = obj("Mark", [label(mark, 64, WHITE, "FontAwesome")])
+    shown["components"][0:0 if not mark.endswith(".png") else 1] = [
+        rect([0, 0], [0, 1], [0, 0.5], [30, 8], [90, -40])]
+    made = button(name, key, position, size, YES, target, operation)
+    caption = made["children"][0]
+    caption["components"][0] = rect([0, 0], [1, 1], [0.5, 0.5], [50, 10], [-150, -20])
+    caption["components"][1]["fields"]["fontSize"] = 50
+    made["children"] = [shown, caption]
+    return made
+
+
+# The hub's questions: root name, file, title and text keys, the picture over the text (an
+# icon-font glyph with its colour, or a picture), the caption of the plain yes, and how a yes
+# is paid: "free" (a plain yes), "video" (a rewarded-video yes) or "switch" (both kinds of yes,
+# one shown by the screen's PaymentMethodSwitcher).
+QUESTIONS = [
+    ("ConfirmRemoveAdsScreen", "confirm_remove_ads_screen.json", "REMOVE_ADS",
+     ("\uf05e", NO), None, "video"),
+    ("ConfirmRateScreen", "confirm_rate_screen.json", "RATE",
+     ("\uf005", "#f5b731"), "LOCALIZATION_KEY_RATE", "free"),
+    ("ConfirmReviewScreen", "confirm_review_screen.json", "REVIEW",
+     ("\uf040", NEUTRAL), "LOCALIZATION_KEY_WRITE", "free"),
+    ("ConfirmSpinWheelScreen", "confirm_spin_wheel_screen.json", "SPIN_WHEEL",
+     "pictures/currencies/spin_ticket.png", "LOCALIZATION_KEY_SPIN", "free"),
+    ("ConfirmUnlockLevelScreen", "confirm_unlock_level_screen.json", "UNLOCK_LEVEL",
+     ("\uf09c", "#f29a2e"), None, "switch"),
+    ("ConfirmSkipLevelScreen", "confirm_skip_level_screen.json", "SKIP_LEVEL",
+     ("\uf050", NEUTRAL), None, "switch"),
+]
+VIDEO_MARK = "\uf144"
+COIN_MARK = "pictures/currencies/coin.png"
+
+
+def question_screen(root, topic, mark, yes_key, payment):
+    yes_at, yes_size = [190, -330], [420, 150]
+    if payment == "free":
+        yes = [button("Yes", yes_key, yes_at, yes_size, YES, root, "Confirm")]
+    else:
+        video = pay_button("Yes", "LOCALIZATION_KEY_WATCH", VIDEO_MARK, yes_at, yes_size, root,
+                           "Confirm")
+        yes = [obj("Video", [stretch()], [video])]
+    components = [{"type": "ConfirmCanvasController"}, pop_panel(root, "Content", "Card")]
+    if payment == "switch":
+        coins = pay_button("Yes", "LOCALIZATION_KEY_USE_COINS", COIN_MARK, yes_at, yes_size,
+                           root, "Confirm")
+        yes.append(dict(obj("Coins", [stretch()], [coins]), active=False))
+        components.append({"type": "PaymentMethodSwitcher", "fields": {
+            "unlockWithRewardedVideoRoot": f"{root}/Content/Card/Video",
+            "unlockWithGameCurrencyRoot": f"{root}/Content/Card/Coins"}})
+    if isinstance(mark, tuple):
+        shown = glyph("Picture", mark[0], [0, 200], [260, 260], 200, mark[1])
+    else:
+        shown = picture("Picture", mark, [0, 200], [260, 260])
+    key = f"LOCALIZATION_KEY_{topic}"
+    return screen(
+        "One of the hub's questions: the answer goes to the hub, after the close.", root,
+        components,
+        [dimmer(), card(900, 1000, [
+            ribbon(f"{key}_TITLE", 700, 1000),
+            shown,
+            text("Text", f"{key}_TEXT", [0, -60], [780, 240], 50),
+            button("No", "LOCALIZATION_KEY_LATER", [-250, -330], [320, 150], NO, root, "Cancel"),
+            *yes,
         ])])
 
 
@@ -574,6 +662,8 @@ def main():
         "game_screen.json": game_screen(),
         "game_award_panel.json": game_award_panel(),
     }
+    for root, name, topic, mark, yes_key, payment in QUESTIONS:
+        files[name] = question_screen(root, topic, mark, yes_key, payment)
     return write_or_check(OUT, files, "tools/make_screens.py")
 
 

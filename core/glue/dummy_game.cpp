@@ -7,7 +7,6 @@
 #include "engine/scene/runtime.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
-#include "framework/ui/hub_requests.h"
 
 #include <string>
 #include <string_view>
@@ -104,7 +103,7 @@ void DummyGame::OnForwardLevel() {
         return;
     }
     engine::Handle<DummyGame> self(this);
-    ui::ConfirmUnlockLevel(*hub, [self](bool confirmed) {
+    hub->ConfirmUnlockLevel([self](bool confirmed) {
         if (confirmed && self) {
             engine::log::info("confirmed is True");
             self->GoForward();

@@ -5,7 +5,6 @@
 #include "engine/scene/handle.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
-#include "framework/ui/hub_requests.h"
 
 namespace torvin {
 namespace {
@@ -32,7 +31,7 @@ void DummyMain::OnGameStarted() {
         return;
     }
     engine::Handle<DummyMain> self(this);
-    ui::ConfirmUnlockLevel(*hub, [self](bool confirmed) {
+    hub->ConfirmUnlockLevel([self](bool confirmed) {
         if (confirmed && self) {
             EnterGameScene(self->runtime());
         }

@@ -6,6 +6,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 
+#include <fmt/format.h>
+
 namespace engine {
 namespace {
 
@@ -89,9 +91,12 @@ void InputSystem::onInput() {
     std::vector<PointerEvent>& batch = dispatching_;
     batch.clear();
     batch.swap(queued_);
+    TouchScript::Taps taps;
     if (scriptPlayed_ < scripted_.frameCount()) {
         const std::span<const PointerEvent> events = scripted_.frame(scriptPlayed_);
         batch.insert(batch.end(), events.begin(), events.end());
+        const std::span<const ControlTap> scriptedTaps = scripted_.taps(scriptPlayed_);
+        taps.assign(scriptedTaps.begin(), scriptedTaps.end());
         const std::span<const KeyEvent> keys = scripted_.keys(scriptPlayed_);
         queuedKeys_.insert(queuedKeys_.end(), keys.begin(), keys.end());
         if (++scriptPlayed_ == scripted_.frameCount()) {
@@ -103,6 +108,46 @@ void InputSystem::onInput() {
     for (const PointerEvent& event : batch) {
         dispatch(event);
     }
+    for (const ControlTap& tap : taps) {
+        if (Status tapped = tapControl(tap); !tapped) {
+            log::error("{}", tapped.reason());
+            scriptStatus_ = std::move(tapped);
+            scripted_ = TouchScript();
+            scriptPlayed_ = 0;
+            return;
+        }
+    }
+}
+
+SceneObject* InputSystem::findControl(std::string_view path) const {
+    if (SceneObject* found = runtime_.currentScene().find(path)) {
+        return found;
+    }
+    return runtime_.survivorScene().find(path);
+}
+
+Status InputSystem::tapControl(const ControlTap& tap) {
+    const SceneObject* control = findControl(tap.path);
+    if (!control) {
+        return fail(fmt::format("{}: tap: there is no control \"{}\"", tap.where, tap.path));
+    }
+    if (!control->isActiveInTree()) {
+        return fail(fmt::format("{}: tap: the control \"{}\" is hidden", tap.where, tap.path));
+    }
+    if (!router_) {
+        return fail(
+            fmt::format("{}: tap: \"{}\": there is no interface to tap", tap.where, tap.path));
+    }
+    const Result<glm::vec2> point = router_->controlPoint(*control);
+    if (!point) {
+        return fail(fmt::format("{}: tap: \"{}\" {}", tap.where, tap.path, point.reason()));
+    }
+    if (logging_) {
+        log::info("tap on \"{}\" at ({}, {})", tap.path, point->x, point->y);
+    }
+    dispatch({0, PointerPhase::Press, *point});
+    dispatch({0, PointerPhase::Release, *point});
+    return {};
 }
 
 void InputSystem::dispatch(const PointerEvent& event) {

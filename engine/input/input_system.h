@@ -11,7 +11,10 @@
 //   inside `onPressed` receives the drag of this same touch. No main camera, or no hit: the router
 //   only.
 // - move, release: to the router.
-// Events queued while dispatching wait for the next frame.
+// Events queued while dispatching wait for the next frame. A script's control taps come after
+// the frame's events: the control is looked up by path when its frame plays, and tapped
+// through the same route at the centre of its interface rectangle; a missing or hidden
+// control stops the script with an error that names the path and the script line.
 //
 // Keys: the window (or a test, or a touch script) queues key downs and ups; the input stage
 // applies everything queued since the last one, in order (a script's keys of the frame
@@ -72,6 +75,9 @@ public:
     void play(const TouchScript& script);
     // Frames of scripts still to play.
     std::size_t scriptFramesLeft() const { return scripted_.frameCount() - scriptPlayed_; }
+    // Why a script stopped: a control tap whose control was missing, hidden or on no canvas
+    // ("file:line: ..."; the rest of that script is dropped). Ok while none did.
+    const Status& scriptStatus() const { return scriptStatus_; }
 
     // Adds `handler` for the back key, under `owner` (which removes it before it goes).
     void addBackHandler(const void* owner, std::function<bool()> handler);
@@ -92,6 +98,10 @@ private:
     static bool known(Key key) { return key > Key::Unknown && key < Key::Count; }
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     void dispatch(const PointerEvent& event);
+    // A press and a release at the control's centre; the reason when it cannot be tapped.
+    Status tapControl(const ControlTap& tap);
+    // The object at `path` from the root of the current scene or of the kept objects.
+    SceneObject* findControl(std::string_view path) const;
     void applyKeys();
 
     Runtime& runtime_;
@@ -105,6 +115,7 @@ private:
     // is emptied once it is played through.
     TouchScript scripted_;
     std::size_t scriptPlayed_ = 0;
+    Status scriptStatus_;
     bool logging_ = false;
     struct BackHandler {
         const void* owner;

@@ -13,9 +13,13 @@
 //   move, release: to the interface (which delivers drags to whoever took them at press).
 #pragma once
 
+#include "engine/log/result.h"
+
 #include <glm/glm.hpp>
 
 namespace engine {
+
+class SceneObject;
 
 enum class PointerPhase { Press, Move, Release };
 
@@ -33,6 +37,11 @@ public:
     virtual bool takesPress(const glm::vec2& position) const = 0;
     // Delivers one event to the interface.
     virtual void deliver(const PointerEvent& event) = 0;
+    // Where a tap on `control` lands: the centre of its interface rectangle, in pixels; or why
+    // it cannot be tapped (it is on no canvas).
+    virtual Result<glm::vec2> controlPoint(const SceneObject& /*control*/) const {
+        return fail("is on no interface canvas");
+    }
     // Delivers a press just after `takesPress` said yes for its point, nothing else having
     // run in between: the router may hit-test it against the layout it answered from.
     virtual void deliverTakenPress(const PointerEvent& event) { deliver(event); }

@@ -98,7 +98,7 @@ Result<PointerEvent> parsePointer(const std::vector<std::string_view>& w) {
         return fail("\"wait\" stands alone on its line");
     } else {
         return fail(fmt::format(
-            "unknown command \"{}\" (expected down, move, up, keydown, keyup or wait)", w[0]));
+            "unknown command \"{}\" (expected down, move, up, keydown, keyup, tap or wait)", w[0]));
     }
     if (w.size() != 3 && w.size() != 4) {
         return fail(fmt::format("\"{}\" takes X Y and an optional pointer id", w[0]));
@@ -117,10 +117,20 @@ Result<PointerEvent> parsePointer(const std::vector<std::string_view>& w) {
 struct ParsedFrame {
     TouchScript::Frame events;
     TouchScript::Keys keys;
+    TouchScript::Taps taps;
 };
 
-// The events of one line, separated by ';'.
-Result<ParsedFrame> parseFrame(std::string_view line) {
+// "tap PATH": everything after the command is the path (`part` is trimmed).
+Result<ControlTap> parseTap(std::string_view part, std::string_view where) {
+    const std::string_view path = trim(part.substr(3));
+    if (path.empty()) {
+        return fail("\"tap\" takes the object path of a control");
+    }
+    return ControlTap{std::string(path), std::string(where)};
+}
+
+// The events of one line, separated by ';'; `where` names the line for the taps.
+Result<ParsedFrame> parseFrame(std::string_view line, std::string_view where) {
     ParsedFrame frame;
     std::size_t from = 0;
     while (from <= line.size()) {
@@ -131,6 +141,14 @@ Result<ParsedFrame> parseFrame(std::string_view line) {
         const std::vector<std::string_view> w = words(part);
         if (w.empty()) {
             return fail("an empty event between ';'");
+        }
+        if (w[0] == "tap") {
+            Result<ControlTap> tap = parseTap(part, where);
+            if (!tap) {
+                return tap.failure();
+            }
+            frame.taps.push_back(std::move(*tap));
+            continue;
         }
         if (w[0] == "keydown" || w[0] == "keyup") {
             Result<KeyEvent> key = parseKey(w);
@@ -204,11 +222,11 @@ Result<TouchScript> TouchScript::parse(std::string_view text, std::string_view s
             script.wait(frames);
             continue;
         }
-        Result<ParsedFrame> frame = parseFrame(line);
+        Result<ParsedFrame> frame = parseFrame(line, fmt::format("{}:{}", source, lineNumber));
         if (!frame) {
             return refuse(frame.reason());
         }
-        script.addFrame(std::move(frame->events), std::move(frame->keys));
+        script.addFrame(std::move(frame->events), std::move(frame->keys), std::move(frame->taps));
     }
     return script;
 }
@@ -221,9 +239,9 @@ Result<TouchScript> TouchScript::load(const std::filesystem::path& file) {
     return parse(*text, file.string());
 }
 
-void TouchScript::addFrame(Frame frame, Keys keys) {
-    if (!frame.empty() || !keys.empty()) {
-        steps_.push_back({frameCount_, std::move(frame), std::move(keys)});
+void TouchScript::addFrame(Frame frame, Keys keys, Taps taps) {
+    if (!frame.empty() || !keys.empty() || !taps.empty()) {
+        steps_.push_back({frameCount_, std::move(frame), std::move(keys), std::move(taps)});
     }
     frameCount_ = addFrames(frameCount_, 1);
 }
@@ -249,6 +267,11 @@ std::span<const KeyEvent> TouchScript::keys(std::size_t index) const {
     return step ? std::span<const KeyEvent>(step->keys) : std::span<const KeyEvent>();
 }
 
+std::span<const ControlTap> TouchScript::taps(std::size_t index) const {
+    const Step* step = stepAt(index);
+    return step ? std::span<const ControlTap>(step->taps) : std::span<const ControlTap>();
+}
+
 void TouchScript::merge(const TouchScript& other, std::size_t at) {
     if (&other == this) {
         const TouchScript copy = other;
@@ -268,8 +291,9 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
             Step& step = merged.emplace_back(std::move(*mine++));
             step.events.insert(step.events.end(), theirs.events.begin(), theirs.events.end());
             step.keys.insert(step.keys.end(), theirs.keys.begin(), theirs.keys.end());
+            step.taps.insert(step.taps.end(), theirs.taps.begin(), theirs.taps.end());
         } else {
-            merged.push_back({frame, theirs.events, theirs.keys});
+            merged.push_back({frame, theirs.events, theirs.keys, theirs.taps});
         }
     }
     std::move(mine, steps_.end(), std::back_inserter(merged));
@@ -280,7 +304,7 @@ void TouchScript::merge(const TouchScript& other, std::size_t at) {
 std::size_t TouchScript::eventCount() const {
     std::size_t count = 0;
     for (const Step& step : steps_) {
-        count += step.events.size() + step.keys.size();
+        count += step.events.size() + step.keys.size() + step.taps.size();
     }
     return count;
 }

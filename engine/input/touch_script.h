@@ -12,11 +12,15 @@
 //     up 290 340
 //     up 100 100 1
 //     keydown G ; keyup G  # the G key pressed and let go in one frame
+//     tap Canvas/ConfirmScreen/Content/Card/Yes     # the control at that object path
 //
 // Commands: `down X Y [POINTER]`, `move X Y [POINTER]`, `up X Y [POINTER]` (pixels, origin at
 // the bottom-left corner, y up; the pointer id defaults to 0), `keydown KEY` and `keyup KEY`
-// (a key by its name, see keys.h) and `wait N` (N frames without events, alone on its line). `;`
-// separates the events of one frame, `#` starts a comment, blank lines are skipped. A file may last
+// (a key by its name, see keys.h), `tap PATH` (a press and a release of pointer 0 at the centre
+// of the interface rectangle of the object at PATH, found when its frame plays; the rest of the
+// event is the path, spaces included) and `wait N` (N frames without events, alone on its
+// line). `;` separates the events of one frame, `#` starts a comment, blank lines are skipped.
+// A frame's taps come after its other events. A file may last
 // at most kMaxFrames frames in all. docs/input.md has the full description.
 //
 // A script keeps only the frames that have events, each with its frame number, and a count
@@ -33,15 +37,25 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
+// A tap on a control named by its object path, resolved when its frame plays.
+struct ControlTap {
+    std::string path;   // "Canvas/ConfirmScreen/Content/Card/Yes": names from a scene's root
+    std::string where;  // "file:line", for the error when the control is missing or hidden
+
+    friend bool operator==(const ControlTap&, const ControlTap&) = default;
+};
+
 class TouchScript {
 public:
     using Frame = std::vector<PointerEvent>;
     using Keys = std::vector<KeyEvent>;
+    using Taps = std::vector<ControlTap>;
 
     // The most frames a script file may last in all: about four and a half hours at 60
     // frames a second, far beyond any scripted play, and a bound on how long a run lasts.
@@ -54,8 +68,9 @@ public:
     // Reads and parses a script file (a regular file of at most kTouchScriptLimit bytes).
     static Result<TouchScript> load(const std::filesystem::path& file);
 
-    // Appends one frame with these events and keys (none: a frame without events).
-    void addFrame(Frame frame, Keys keys = {});
+    // Appends one frame with these events and keys (none: a frame without events), then its
+    // control taps.
+    void addFrame(Frame frame, Keys keys = {}, Taps taps = {});
     // Appends `frames` frames without events.
     void wait(std::size_t frames);
     // Lays `other` over this script from frame `at` on: frames that meet keep this script's
@@ -67,8 +82,10 @@ public:
     std::span<const PointerEvent> frame(std::size_t index) const;
     // The keys of frame `index`, in the same way.
     std::span<const KeyEvent> keys(std::size_t index) const;
+    // The control taps of frame `index`, played after its other events.
+    std::span<const ControlTap> taps(std::size_t index) const;
     std::size_t frameCount() const { return frameCount_; }
-    // Pointer events and keys in all.
+    // Pointer events, keys and control taps in all.
     std::size_t eventCount() const;
 
 private:
@@ -77,6 +94,7 @@ private:
         std::size_t frame = 0;
         Frame events;
         Keys keys;
+        Taps taps;
     };
     const Step* stepAt(std::size_t index) const;
 

@@ -3,6 +3,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_rect.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/visual.h"
@@ -89,6 +90,15 @@ H* EventSystem::HandlerCasts<H>::cast(Component& component) {
 }
 
 EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
+
+Result<glm::vec2> EventSystem::controlPoint(const SceneObject& control) const {
+    const Canvas* canvas = nullptr;
+    const RectGeometry geometry = geometryOf(control, &canvas);
+    if (!canvas) {
+        return fail("is on no interface canvas");
+    }
+    return applyAffine(geometry.toScreen, geometry.rect.center());
+}
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
     pressLayout_ = PressLayout{runtime_.system<UiSystem>().buildFrame(), position,

@@ -55,6 +55,7 @@ public:
     // `deliverTakenPress`; every other delivery lays out anew.
     bool takesPress(const glm::vec2& position) const override;
     void deliver(const PointerEvent& event) override;
+    Result<glm::vec2> controlPoint(const SceneObject& control) const override;
     void deliverTakenPress(const PointerEvent& event) override;
 
     float dragThreshold() const { return dragThreshold_; }

@@ -97,22 +97,18 @@ void checkShopCategories(const nlohmann::json& document, const std::string& file
 
 std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path& directory) {
     engine::ContentFaults faults;
-    for (const std::string& file : utils::contentJsonFiles(directory)) {
-        const std::optional<std::string> text = utils::readContentText(directory, file);
-        if (!text) {
-            continue;
-        }
-        const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    utils::forEachContentText(directory, [&](const std::string& file, const std::string& text) {
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
         if (document.is_discarded()) {
-            continue;  // malformed: the engine's check reports it
+            return;  // malformed: the engine's check reports it
         }
         if (file == CustomSettings::settingsFile) {
-            (void)CustomSettings::Parse(*text, file, faults);
+            (void)CustomSettings::Parse(text, file, faults);
         } else if (isSettingsRecord(document)) {
             checkSwitches(document, file, faults);
             checkShopCategories(document, file, faults);
         }
-    }
+    });
     return faults.list();
 }
 

@@ -28,7 +28,12 @@ const auto registered = engine::registerComponent<TorvinManager>("TorvinManager"
                             .field("levelCompleted", &TorvinManager::levelCompleted)
                             .operation("CompleteLevel", &TorvinManager::CompleteLevel)
                             .operation("FindNextLevel", &TorvinManager::FindNextLevel)
-                            .operation("ForwardLevel", &TorvinManager::ForwardLevel);
+                            .operation("ForwardLevel", &TorvinManager::ForwardLevel)
+                            .operation("RateUs", &TorvinManager::RateUs)
+                            .operation("WriteReview", &TorvinManager::WriteReview)
+                            .operation("ShowMaskScreen", &TorvinManager::ShowMaskScreen)
+                            .operation("HideMaskScreen", &TorvinManager::HideMaskScreen)
+                            .operation("ScreenDismissed", &TorvinManager::ScreenDismissed);
 
 std::optional<std::string> textOf(const std::shared_ptr<const GameSettings>& settings,
                                   std::string GameSettings::*field) {

@@ -33,6 +33,17 @@
 // LevelBegin, LevelComplete and LevelFail (mission reports to analytics; LevelComplete also
 // counts levelCompleted).
 //
+// Screens (torvin_manager_screens.cpp): the hub creates the framework's shared screens from
+// the settings' templates under UICanvas, at most one of each guarded kind at a time, and runs
+// the yes/no questions whose answer changes its own state. Callers hand in a callback and
+// never touch the screen. A request while its kind's guard is set is dropped: nothing shows
+// and the callback never runs (the tutorial alone answers false). A screen that cannot be made
+// (its template unset, or a root without its controller) is an error line naming the settings
+// field; the guard stays clear and the callback runs at once, with false for a question, so no
+// caller waits for a screen that will never come. A question's answer arrives after the
+// screen's close: the grant of a yes first, then the caller's callback, then the guard clears
+// (so a question asked from inside that callback is still dropped; ask it a frame later).
+//
 // Level states in the save: -1 (or no entry) never finished, 1 finished. Level lookups are of
 // the current category; the save entries they touch are created when missing and so written
 // with the next save. Balances are changed in memory and written with the next save; only a
@@ -47,12 +58,16 @@
 #include "framework/utils/singleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Picture;
+}
 namespace torvin::analytics {
 class AnalyticsManager;
 }
@@ -73,8 +88,9 @@ namespace torvin::spread {
 class SpreadManager;
 }
 namespace torvin::ui {
+class ConfirmCanvasController;
 class MaskController;
-}
+}  // namespace torvin::ui
 namespace torvin::utils {
 class WebRequest;
 }
@@ -186,6 +202,53 @@ public:
     // True at most once per run, and only while there is no ad-free time.
     bool canNotifyRemoveAds();
 
+    // ---- screens and confirmations ----
+    // The answer of a question: true for yes.
+    using AnswerCallback = std::function<void(bool)>;
+    // Runs when a screen's business is done.
+    using DoneCallback = std::function<void()>;
+
+    // Opens the tutorial with `callback` (may be none) as its answer and stores 1 under
+    // "PREF_KEY_TUTORIAL_SHOWN"; answers false at once while one is shown or without a
+    // tutorial template, and stores nothing then.
+    void ShowTutorial(AnswerCallback callback);
+    // The guarded screens, each one at a time.
+    void ShowDailyReward(DoneCallback callback);
+    void ShowSpinWheel(DoneCallback callback);
+    // A reward with `icon` as both its item icon and its preview, and its count.
+    void ShowRewardScreen(std::shared_ptr<const engine::Picture> icon, std::int32_t count,
+                          DoneCallback callback);
+    // An amount of currency `currencyIndex` (granted by the caller; the screen only shows it).
+    void ShowRewardScreen(std::int32_t currencyIndex, std::int32_t count, DoneCallback callback);
+    // The wait screen with the localised text of `localizedKey`; nothing while one is shown.
+    void ShowMaskScreen(const std::string& localizedKey);
+    // Removes the wait screen, if one is shown.
+    void HideMaskScreen();
+
+    // The four guarded questions, one at a time between them.
+    // Whether to open the spin wheel; grants nothing.
+    void ConfirmSpinWheel(AnswerCallback callback);
+    // Whether to unlock the next group of levels, paid as unlockLevelPaymentConfig says; a yes
+    // adds 1 to the unlock count of the category current at the answer, in memory at once.
+    void ConfirmUnlockLevel(AnswerCallback callback);
+    // Whether to skip the level, paid as skipLevelPaymentConfig says; grants nothing (the
+    // caller completes the level and moves on).
+    void ConfirmSkipLevel(AnswerCallback callback);
+    // Whether to watch for ad-free time; a yes adds NoAdsWithVideoDuration to noAdsTimer
+    // (raised to 0 first when below). `callback` may be none.
+    void ConfirmRemoveAds(AnswerCallback callback);
+    // The rate and review questions: no guard, no grant; the answer is passed on.
+    void ShowConfirmRate(AnswerCallback callback);
+    void ShowConfirmReview(AnswerCallback callback);
+    // With the REVIEW switch on, the review question; a yes opens the store page.
+    void RateUs();
+    // Opens this app's store page: the market app's page when the host says the market app is
+    // installed, its web page otherwise. Nothing without the native activity.
+    void WriteReview();
+    // The closing report of a guarded screen: clears the guard of its controller's kind (daily
+    // reward, reward screen, spin wheel, tutorial); any other kind, or none, changes nothing.
+    void ScreenDismissed(engine::Component* screen);
+
     // ---- log ----
     // An information line, only while the DEBUG switch is on.
     void Log(std::string_view text) const;
@@ -211,6 +274,34 @@ private:
     void CountStart();
     const CategoryInfo* currentCategory() const;
     void reportInterfaceRootOutside() const;
+
+    // A copy of the settings' template `field` (named `fieldName` in messages) under UICanvas;
+    // none, with an error line, when there are no settings or the field is unset.
+    engine::SceneObject* CreateScreen(ScreenTemplate GameSettings::*field,
+                                      std::string_view fieldName);
+    // A guarded screen: drops the request while `*guard` is set; otherwise makes the copy, sets
+    // the guard and hands the copy and `callback` to `handOver`. Without a copy the guard stays
+    // clear and `callback` runs at once.
+    using HandOver = std::function<void(engine::SceneObject& screen, DoneCallback callback)>;
+    void ShowGuarded(bool TorvinManager::*guard, ScreenTemplate GameSettings::*field,
+                     std::string_view fieldName, DoneCallback callback, const HandOver& handOver);
+    // One question, as every confirmation runs (the class comment): `guarded` ones go through
+    // isConfirmScreenShowing; `payment`, when given, sets up the screen's payment switcher;
+    // `grant` runs on a yes before `callback`.
+    struct Question {
+        ScreenTemplate GameSettings::*field;
+        std::string_view fieldName;
+        bool guarded = true;
+        const PaymentConfig GameSettings::*payment = nullptr;
+        void (*grant)(TorvinManager& hub) = nullptr;
+    };
+    void Ask(const Question& question, AnswerCallback callback);
+    // The root's confirmation controller, or none (the copy is then thrown away, with an error).
+    ui::ConfirmCanvasController* ConfirmationOf(engine::SceneObject* screen,
+                                                std::string_view fieldName);
+    // The grants of a yes.
+    void GrantUnlockLevel();
+    void GrantRemoveAds();
 
     void OnCategorySelected(int index);
     void OnLevelSelected(int index);

@@ -10,7 +10,6 @@
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/ui/click_sound.h"
-#include "framework/ui/hub_requests.h"
 
 #include <fmt/format.h>
 
@@ -180,7 +179,7 @@ void MainCanvasController::CloseSettingThen(TweeningCanvas::Callback then) {
 void MainCanvasController::NoAds() {
     PlayForwardClick();
     if (TorvinManager* hub = TorvinManager::instance()) {
-        ui::ConfirmRemoveAds(*hub);
+        hub->ConfirmRemoveAds(nullptr);
     }
 }
 
@@ -188,7 +187,7 @@ void MainCanvasController::RateUs() {
     PlayForwardClick();
     CloseSettingThen([] {
         if (TorvinManager* hub = TorvinManager::instance()) {
-            ui::RateUs(*hub);
+            hub->RateUs();
         }
     });
 }
@@ -197,7 +196,7 @@ void MainCanvasController::ShowTutorial() {
     PlayForwardClick();
     CloseSettingThen([] {
         if (TorvinManager* hub = TorvinManager::instance()) {
-            ui::ShowTutorial(*hub);
+            hub->ShowTutorial(nullptr);
         }
     });
 }

@@ -33,4 +33,14 @@ std::optional<std::string> readContentText(const std::filesystem::path& director
     return std::move(*text);
 }
 
+void forEachContentText(
+    const std::filesystem::path& directory,
+    const std::function<void(const std::string& file, const std::string& text)>& visit) {
+    for (const std::string& file : contentJsonFiles(directory)) {
+        if (const std::optional<std::string> text = readContentText(directory, file)) {
+            visit(file, *text);
+        }
+    }
+}
+
 }  // namespace torvin::utils

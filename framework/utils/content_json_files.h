@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,5 +17,11 @@ std::vector<std::string> contentJsonFiles(const std::filesystem::path& directory
 // read (a fault the engine's check reports).
 std::optional<std::string> readContentText(const std::filesystem::path& directory,
                                            const std::string& file);
+
+// Calls `visit` with the name and the text of each of them that can be read, in order. The
+// others are left to the engine's check, which reports them.
+void forEachContentText(
+    const std::filesystem::path& directory,
+    const std::function<void(const std::string& file, const std::string& text)>& visit);
 
 }  // namespace torvin::utils

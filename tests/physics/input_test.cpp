@@ -291,7 +291,8 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
         const char* error;
     } cases[] = {
         {"down 1 2\njump 3 4",
-         "t.touch:2: unknown command \"jump\" (expected down, move, up, keydown, keyup or wait)"},
+         "t.touch:2: unknown command \"jump\" (expected down, move, up, keydown, keyup, tap or "
+         "wait)"},
         {"down 1", "t.touch:1: \"down\" takes X Y and an optional pointer id"},
         {"keydown", "t.touch:1: \"keydown\" takes one key name"},
         {"keyup G H", "t.touch:1: \"keyup\" takes one key name"},
@@ -309,6 +310,7 @@ TEST(TouchScript, BrokenLinesAreRefusedNamingTheFileAndLine) {
          "t.touch:1: \"wait\" takes one whole number of frames and stands alone on its line"},
         {"down 1 1;; up 1 1", "t.touch:1: an empty event between ';'"},
         {"down 1 1; wait 2", "t.touch:1: \"wait\" stands alone on its line"},
+        {"down 1 1; tap  ", "t.touch:1: \"tap\" takes the object path of a control"},
     };
     for (const auto& c : cases) {
         const auto refused = engine::TouchScript::parse(c.text, "t.touch");

@@ -2,6 +2,7 @@
 // drags delivered to the element taken at press, and the press routing with 3D handlers.
 #include "engine/content/registration.h"
 #include "engine/input/input_system.h"
+#include "engine/input/touch_script.h"
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/group_control.h"
@@ -449,3 +450,55 @@ TEST_F(ScrollTest, ReleasedContentGlidesAndSlowsDown) {
 }
 
 }  // namespace
+
+// A script reaches a control by its object path: the tap goes through the input route to the
+// centre of the control's rectangle, wherever the layout put it; a control that is missing,
+// hidden or on no canvas stops the script with an error naming the path and the line.
+TEST_F(EventTest, AScriptTapsAControlByItsPath) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int clicks;       // of the button "Card/Yes"
+        const char* why;  // the script's error, "" for none
+    };
+    const Case cases[] = {
+        {"a tap", "tap Canvas/Card/Yes\ntap Canvas/Card/Yes", 2, ""},
+        {"a name with a space", "tap Canvas/Card/Big Button # a comment", 1, ""},
+        {"a missing control", "tap Canvas/Card/Maybe\ntap Canvas/Card/Yes", 0,
+         "t.touch:1: tap: there is no control \"Canvas/Card/Maybe\""},
+        {"a hidden control", "wait 1\ntap Canvas/Card/Hidden\ntap Canvas/Card/Yes", 0,
+         "t.touch:2: tap: the control \"Canvas/Card/Hidden\" is hidden"},
+        {"no canvas", "tap Loose", 0, "t.touch:1: tap: \"Loose\" is on no interface canvas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::tearDownAndExpectNoHandlers(runtime);  // a fresh runtime per case
+        runtime = testing_support::makeRuntime();
+        runtime->system<engine::UiSystem>().setScreenSize({1080.0f, 1920.0f});
+        root = &runtime->createObject("Canvas");
+        root->addComponent<engine::Canvas>();
+        engine::SceneObject& card = element("Card", nullptr, {700, 1500}, {300, 300});
+        engine::Trackable listener;
+        int clicks = 0;
+        imageElement("Yes", &card, {20, 20}, {100, 80})
+            .addComponent<engine::Button>()
+            .clicked()
+            .subscribe(listener, &clicks, [&] { ++clicks; });
+        imageElement("Big Button", &card, {150, 150}, {100, 80})
+            .addComponent<engine::Button>()
+            .clicked()
+            .subscribe(listener, this, [&] { ++clicks; });
+        imageElement("Hidden", &card, {150, 20}, {100, 80}).setActive(false);
+        runtime->createObject("Loose");
+        runtime->runFrame();
+
+        const auto script = engine::TouchScript::parse(c.script, "t.touch");
+        ASSERT_TRUE(script) << script.reason();
+        engine::InputSystem& input = runtime->system<engine::InputSystem>();
+        input.play(*script);
+        runtime->runFrames(4);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(input.scriptStatus().reason(), c.why);
+        EXPECT_EQ(input.scriptFramesLeft(), 0u);
+    }
+}
