@@ -26,6 +26,18 @@ using manager::GameEvent;
 using manager::SwitcherType;
 using manager::TorvinManager;
 
+// The hub offers every step the game screen asks for, so no step of the sequence is skipped
+// for want of an operation (the adapter would skip it silently).
+static_assert(requires(TorvinManager & hub, hub_screens::Answer answer, hub_screens::Done done) {
+    hub.ConfirmSkipLevel(answer);
+    hub.ConfirmSpinWheel(answer);
+    hub.ConfirmRemoveAds(answer);
+    hub.ShowConfirmReview(answer);
+    hub.WriteReview();
+    hub.ShowDailyReward(done);
+    hub.ShowSpinWheel(done);
+});
+
 const auto registered =
     engine::registerComponent<GameCanvasController>("GameCanvasController")
         .field("inGameCanvas", &GameCanvasController::inGameCanvas)
