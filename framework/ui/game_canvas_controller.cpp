@@ -14,7 +14,6 @@
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/ui/click_sound.h"
-#include "framework/ui/hub_screens_adapter.h"
 
 #include <fmt/format.h>
 
@@ -25,18 +24,6 @@ using manager::Constants;
 using manager::GameEvent;
 using manager::SwitcherType;
 using manager::TorvinManager;
-
-// The hub offers every step the game screen asks for, so no step of the sequence is skipped
-// for want of an operation (the adapter would skip it silently).
-static_assert(requires(TorvinManager & hub, hub_screens::Answer answer, hub_screens::Done done) {
-    hub.ConfirmSkipLevel(answer);
-    hub.ConfirmSpinWheel(answer);
-    hub.ConfirmRemoveAds(answer);
-    hub.ShowConfirmReview(answer);
-    hub.WriteReview();
-    hub.ShowDailyReward(done);
-    hub.ShowSpinWheel(done);
-});
 
 const auto registered =
     engine::registerComponent<GameCanvasController>("GameCanvasController")
@@ -256,14 +243,11 @@ void GameCanvasController::SkipLevelInGame() {
         return;
     }
     engine::Handle<GameCanvasController> self(this);
-    const bool asked = hub_screens::ConfirmSkipLevel(*hub, [self](bool skip) {
+    hub->ConfirmSkipLevel([self](bool skip) {
         if (skip && self) {
             self->SkipLevel();
         }
     });
-    if (!asked) {
-        engine::log::info("the hub asks no skip confirmation yet; the level is not skipped");
-    }
 }
 
 void GameCanvasController::SkipLevel() {
@@ -369,14 +353,13 @@ void GameCanvasController::WinFollowUp() {
     if (hub && hub->levelCompleted == 3 && hub->IsOn(SwitcherType::REVIEW) && reviewed == 0 &&
         hasTemplate(*hub, &manager::GameSettings::confirmReviewScreenTemplate)) {
         engine::Handle<TorvinManager> asker(hub);
-        if (hub_screens::ShowConfirmReview(*hub, [asker](bool yes) {
-                if (yes && asker) {
-                    hub_screens::WriteReview(*asker);
-                }
-            })) {
-            preferences.setInt(Constants::PREF_KEY_REVIEW_RECORD, 1);
-            return;
-        }
+        hub->ShowConfirmReview([asker](bool yes) {
+            if (yes && asker) {
+                asker->WriteReview();
+            }
+        });
+        preferences.setInt(Constants::PREF_KEY_REVIEW_RECORD, 1);
+        return;
     }
     if (!isShown(winningAwardContent)) {
         ShowNativeAd();
@@ -417,11 +400,12 @@ bool GameCanvasController::OfferDailyReward() {
         return false;
     }
     engine::Handle<GameCanvasController> self(this);
-    return hub_screens::ShowDailyReward(*hub, [self] {
+    hub->ShowDailyReward([self] {
         if (self) {
             self->MoveToNextLevel();
         }
     });
+    return true;
 }
 
 bool GameCanvasController::OfferSpinWheel() {
@@ -434,19 +418,21 @@ bool GameCanvasController::OfferSpinWheel() {
     }
     engine::Handle<GameCanvasController> self(this);
     engine::Handle<TorvinManager> asker(hub);
-    return hub_screens::ConfirmSpinWheel(*hub, [self, asker](bool spin) {
+    hub->ConfirmSpinWheel([self, asker](bool spin) {
         if (!self) {
             return;
         }
-        const bool shown = spin && asker && hub_screens::ShowSpinWheel(*asker, [self] {
-                               if (self) {
-                                   self->MoveToNextLevel();
-                               }
-                           });
-        if (!shown) {
+        if (spin && asker) {
+            asker->ShowSpinWheel([self] {
+                if (self) {
+                    self->MoveToNextLevel();
+                }
+            });
+        } else {
             self->MoveToNextLevel();
         }
     });
+    return true;
 }
 
 void GameCanvasController::ShowInterstitial() {
@@ -460,7 +446,8 @@ void GameCanvasController::ShowInterstitial() {
         }
     };
     if (hub && hasTemplate(*hub, &manager::GameSettings::confirmRemoveAdsScreenTemplate) &&
-        hub->canNotifyRemoveAds() && hub_screens::ConfirmRemoveAds(*hub, onward)) {
+        hub->canNotifyRemoveAds()) {
+        hub->ConfirmRemoveAds(onward);
         return;
     }
     MoveToNextLevel();
