@@ -16,6 +16,7 @@ const auto registered = registerComponent<RawImage>("RawImage").inherits<Visual>
 void RawImage::watchLook(UiWatch& watch) const {
     Visual::watchLook(watch);
     watch.range(UiWatch::kLook, texture_, texture_);  // which target, not its pixels
+    watch.alive(UiWatch::kLook, texture_);
 }
 
 void RawImage::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {

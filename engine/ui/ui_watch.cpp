@@ -58,6 +58,7 @@ void UiWatch::clear() {
         fields.spans.clear();
         fields.saved.clear();
         fields.texts.clear();
+        fields.lives.clear();
     }
 }
 
@@ -68,6 +69,9 @@ void UiWatch::capture() {
         }
         for (Text& text : fields.texts) {
             text.saved = *text.text;
+        }
+        for (Life& life : fields.lives) {
+            life.saved = life.anchor->alive;
         }
     }
 }
@@ -81,7 +85,9 @@ bool UiWatch::changed(Kind kind) const {
         }
     }
     return std::any_of(fields.texts.begin(), fields.texts.end(),
-                       [](const Text& text) { return !sameText(text.saved, *text.text); });
+                       [](const Text& text) { return !sameText(text.saved, *text.text); }) ||
+           std::any_of(fields.lives.begin(), fields.lives.end(),
+                       [](const Life& life) { return life.saved != life.anchor->alive; });
 }
 
 }  // namespace engine

@@ -13,7 +13,10 @@
 // padding byte) at worst reads as a change, which costs a layout and nothing else.
 #pragma once
 
+#include "engine/scene/handle.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -42,6 +45,13 @@ public:
     }
     // Watches a text by its contents, as they are now.
     void text(Kind kind, const std::string& text);
+    // Watches whether what a handle points at is still alive (the anchor is held meanwhile).
+    template <class T>
+    void alive(Kind kind, const Handle<T>& handle) {
+        if (handle.anchorPtr()) {
+            kinds_[kind].lives.push_back({handle.anchorPtr(), handle.anchorPtr()->alive});
+        }
+    }
 
     // Forgets everything watched.
     void clear();
@@ -60,10 +70,15 @@ private:
         const std::string* text;
         std::string saved;
     };
+    struct Life {
+        std::shared_ptr<const Anchor> anchor;
+        bool saved;
+    };
     struct Fields {
         std::vector<Span> spans;
         std::vector<unsigned char> saved;
         std::vector<Text> texts;
+        std::vector<Life> lives;
     };
     Fields kinds_[kKindCount];
 };
