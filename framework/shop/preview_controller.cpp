@@ -163,9 +163,9 @@ void PreviewController::AddRow(const std::shared_ptr<const engine::Picture>& pic
                                const std::string& label, const std::string* level, float value) {
     if (engine::Image* icon = iconTemplate.makeCopy(runtime(), iconRoot.get())) {
         ui::placeAtOrigin(icon->object());
-        if (picture) {
-            icon->setPicture(picture);
-        }
+        // A row without a picture shows none rather than a plain square.
+        icon->setPicture(picture);
+        icon->setEnabled(picture != nullptr);
     }
     if (engine::TextLabel* name = nameLabelTemplate.makeCopy(runtime(), labelRoot.get())) {
         ui::placeAtOrigin(name->object());
