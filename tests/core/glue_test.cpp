@@ -213,6 +213,20 @@ TEST_F(GlueTest, LoadCurrentLevelStoresLevelOneAndLoadsTheSceneOfThatBuildNumber
     EXPECT_EQ(scene(), "Game");
 }
 
+TEST_F(GlueTest, EveryEnemyDeathTheRefereeSeesCountsInThePlayersKillCounter) {
+    load("Game", gameRig);
+    auto& referee = *runtime->findFirst<stravo::core::LevelStateObserver>();
+    auto& saves = *TorvinManager::gameSaveManager();
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 0.0f);
+    referee.OnEnemyDeath.raise(1);
+    referee.OnEnemyDeath.raise(2);
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 2.0f);
+    // The next level adds to the same counter.
+    load("Game", gameRig);
+    runtime->findFirst<stravo::core::LevelStateObserver>()->OnEnemyDeath.raise(1);
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 3.0f);
+}
+
 TEST_F(GlueTest, ThePreviewShowsItsCategorysItemInUseAndIgnoresOthers) {
     load("Other", [](engine::Scene& r) {
         engine::SceneObject& root = r.createObject("Item Root");
