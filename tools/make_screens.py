@@ -368,8 +368,8 @@ def title_panel(screen):
     gear["components"][0] = corner([1, 1], [-50, -60], [150, 150])
     shop = button("Shop", None, [0, 0], [150, 150], RIBBON, screen, "OpenShop", icon="\uf07a")
     shop["components"][0] = corner([0, 1], [50, -60], [150, 150])
-    shop["children"].append(obj("Notable", [corner([1, 1], [-10, -10], [44, 44]),
-                                            image("button.png", NO, 12, raycast=False),
+    shop["children"].append(obj("Notable", [corner([1, 1], [12, 12], [56, 56]),
+                                            image("button.png", "#ff2d2d", 16, raycast=False),
                                             {"type": "NotableMark"}]))
     no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
