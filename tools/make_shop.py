@@ -321,7 +321,7 @@ def details():
         "levelLabelTemplate": "templates/shop/preview_level.json",
         "valueFillBarTemplate": "templates/shop/preview_bar.json",
         "costGroup": "#costGroup", "costLabel": "#cost", "button": "#action",
-        "buttonLabel": "#actionLabel", "titleLabel": "#itemName",
+        "buttonLabel": "#actionLabel", "titleLabel": "#itemName", "hintLabel": "#hint",
         "clipUpgrade": "sounds/reward.wav", "clipUnlock": "sounds/coin.wav",
         "clipActivate": "sounds/click.wav"}}
     return obj("Details", [at([1, 1], [1, 1], [-20, -470], [540, 700]), group(),
@@ -332,6 +332,8 @@ def details():
         column("Labels", 100, 170, "UpperLeft"),
         column("Values", 280, 230, "UpperLeft"),
         cost,
+        obj("Hint", [at([0.5, 0], [0.5, 0], [0, 190], [500, 110]),
+                     text_label("", 38, "#8a5a1e")], id_="hint"),
         action,
     ])
 

@@ -7,9 +7,8 @@
 #include "framework/manager/torvin_manager.h"
 #include "framework/shop/item.h"
 #include "framework/shop/shop_controller.h"
+#include "framework/shop/shop_texts.h"
 #include "framework/ui/click_sound.h"
-
-#include <fmt/format.h>
 
 namespace torvin::shop {
 namespace {
@@ -29,16 +28,6 @@ const auto registered = engine::registerComponent<ItemController>("ItemControlle
 void show(const engine::Handle<engine::SceneObject>& mark, bool shown) {
     if (engine::SceneObject* object = mark.get()) {
         object->setActive(shown);
-    }
-}
-
-// The level in the localised "ITEM_LEVEL" format; the format itself when it is broken.
-std::string levelText(const localization::LocalizationManager& texts, std::int32_t level) {
-    const std::string format = texts.GetLocalizedValue("ITEM_LEVEL");
-    try {
-        return fmt::format(fmt::runtime(format), level);
-    } catch (const fmt::format_error&) {
-        return format;
     }
 }
 
@@ -91,7 +80,8 @@ void ItemController::UpdateState() {
     if (engine::TextLabel* label = levelLabel.get(); label && texts) {
         const auto* upgradable = dynamic_cast<const ItemUpgradable*>(item);
         texts->ApplyFont(*label);
-        label->setText(upgradable ? levelText(*texts, upgradable->level()) : std::string());
+        label->setText(upgradable ? FormatLocalized(*texts, "ITEM_LEVEL", upgradable->level())
+                                  : std::string());
     }
     show(notableMark, item->notable());
 }

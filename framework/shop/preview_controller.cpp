@@ -12,6 +12,7 @@
 #include "framework/shop/item.h"
 #include "framework/shop/item_controller.h"
 #include "framework/shop/shop_controller.h"
+#include "framework/shop/shop_texts.h"
 #include "framework/ui/fill_bar.h"
 #include "framework/ui/list_buttons.h"
 #include "framework/utils/ui_tools.h"
@@ -37,6 +38,7 @@ const auto registered = engine::registerComponent<PreviewController>("PreviewCon
                             .field("button", &PreviewController::button)
                             .field("buttonLabel", &PreviewController::buttonLabel)
                             .field("titleLabel", &PreviewController::titleLabel)
+                            .field("hintLabel", &PreviewController::hintLabel)
                             .field("clipUpgrade", &PreviewController::clipUpgrade)
                             .field("clipUnlock", &PreviewController::clipUnlock)
                             .field("clipActivate", &PreviewController::clipActivate)
@@ -72,6 +74,23 @@ std::string PreviewController::CostText(std::int32_t cost) {
     return cost < 0 ? "-" + grouped : grouped;
 }
 
+std::string PreviewController::HintKey(const Item& item) {
+    const auto* unlockable = dynamic_cast<const ItemUnlockable*>(&item);
+    if (!unlockable || unlockable->unlocked()) {
+        return {};
+    }
+    switch (unlockable->type) {
+        case ItemUnlockable::Type::LOGINS:
+            return "SHOP_HINT_LOGINS";
+        case ItemUnlockable::Type::USER_PREF:
+            return "SHOP_HINT_" + unlockable->key;
+        case ItemUnlockable::Type::PROGRESS:
+        case ItemUnlockable::Type::STARS:
+            break;
+    }
+    return {};
+}
+
 void PreviewController::onEnabled() {
     ItemController::ItemSelected.subscribe<&PreviewController::OnItemSelected>(this);
     if (item) {
@@ -97,6 +116,7 @@ void PreviewController::ResetPreview() {
     if (engine::TextLabel* title = titleLabel.get()) {
         showText(*title, item ? std::string_view(item->id) : std::string_view());
     }
+    ShowHint();
     engine::Button* action = button.get();
     if (!action) {
         return;
@@ -182,6 +202,23 @@ void PreviewController::AddRow(const std::shared_ptr<const engine::Picture>& pic
         ui::placeAtOrigin(bar->object());
         bar->SetValue(value);
     }
+}
+
+void PreviewController::ShowHint() {
+    engine::TextLabel* hint = hintLabel.get();
+    if (!hint) {
+        return;
+    }
+    const std::string key = item ? HintKey(*item) : std::string();
+    const auto* texts = TorvinManager::localizationManager();
+    if (key.empty() || !texts) {
+        hint->setText("");
+        return;
+    }
+    texts->ApplyFont(*hint);
+    const auto threshold =
+        static_cast<std::int32_t>(dynamic_cast<const ItemUnlockable&>(*item).threshold);
+    hint->setText(FormatLocalized(*texts, key, threshold));
 }
 
 void PreviewController::ResetCostGroup(std::int32_t cost, bool enoughCurrency) {

@@ -5,7 +5,7 @@
 // The button, by the item's kind (upgradable items first, then purchasable ones):
 //   upgradable                 the price of the next level; "UPGRADE": Upgrade
 //   purchasable, locked        its price; "UNLOCK": Unlock (buys it)
-//   other kinds, locked        no action, no caption (opened by its condition)
+//   other kinds, locked        no action, no caption; a hint says how it opens
 //   unlocked, in use           no action; "ACTIVATED"
 //   unlocked, not in use       "ACTIVATE": Activate (puts it in use)
 // The price is white when the player can afford it and red otherwise. A purchase or an
@@ -64,6 +64,10 @@ public:
     engine::Handle<engine::TextLabel> buttonLabel;
     // The picked item's localised name.
     engine::Handle<engine::TextLabel> titleLabel;
+    // How a locked item that opens by its condition is opened: the localised text of
+    // "SHOP_HINT_LOGINS" (sign-in days) or "SHOP_HINT_" + its key (a player counter), with
+    // the threshold as {0}; empty for every other item.
+    engine::Handle<engine::TextLabel> hintLabel;
     Clip clipUpgrade;
     Clip clipUnlock;
     Clip clipActivate;
@@ -73,6 +77,8 @@ public:
 
     // A price as shown: grouped thousands, no decimals ("12,500").
     static std::string CostText(std::int32_t cost);
+    // The hint's localisation key for `item`; empty when it needs none.
+    static std::string HintKey(const Item& item);
 
     // Rebuilds the preview of `item`.
     void ResetPreview();
@@ -89,6 +95,7 @@ public:
 
 private:
     void OnItemSelected(const Item& picked);
+    void ShowHint();
     // The row objects below the roots, at their origin.
     void AddRow(const std::shared_ptr<const engine::Picture>& picture, const std::string& label,
                 const std::string* level, float value);

@@ -286,11 +286,14 @@ TEST_F(ShopScreens, PickingALockedItemPreviewsItAndNeverPutsItInUse) {
     EXPECT_EQ(caption(), "Unlock");
     EXPECT_TRUE(preview->button->interactable());
 
-    // An item opened by its condition only: nothing to press, no caption.
+    EXPECT_EQ(preview->hintLabel->text(), "");
+
+    // An item opened by its condition only: nothing to press, no caption, a hint.
     pick(*items.gold);
     EXPECT_FALSE(items.gold->active());
     EXPECT_EQ(caption(), "");
     EXPECT_FALSE(preview->button->interactable());
+    EXPECT_EQ(preview->hintLabel->text(), "Sign in on 3 days to get it");
 
     // An unlocked item picked in the list goes in use.
     items.blue->SetEnable(true, false);
