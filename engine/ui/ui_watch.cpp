@@ -78,7 +78,14 @@ void UiWatch::capture() {
 
 bool UiWatch::changed(Kind kind) const {
     const Fields& fields = kinds_[kind];
-    for (const Span& span : fields.spans) {
+    // The fields lie in many small objects: asking for a few spans ahead overlaps their loads.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = fields.spans.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            __builtin_prefetch(fields.spans[i + kAhead].address);
+        }
+        const Span& span = fields.spans[i];
         if (!sameBytes(fields.saved.data() + span.offset,
                        static_cast<const unsigned char*>(span.address), span.size)) {
             return true;
