@@ -19,6 +19,7 @@
 #include "framework/utils/torvin_utils.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -152,9 +153,9 @@ bool buildUnlockLevelCoinsDemo(engine::Scene& scene) {
 }
 
 // The desktop host's ads as a player meets them: once the built-in configuration's network
-// has loaded, the banner, the native card and a rewarded video's card over the game screen's
-// lose panel. Asked of the host directly, as the ads manager would; its notifications find
-// no ads manager here and are logged as dropped.
+// has loaded, the banner and the native card over the game screen's lose panel, and a second
+// later a rewarded video's card over everything. Asked of the host directly, as the ads manager
+// would; its notifications find no ads manager here and are logged as dropped.
 class DemoDesktopAds : public engine::Component {
 public:
     void onFrame() override {
@@ -169,17 +170,22 @@ public:
             return;
         }
         const engine::NativeArguments network = {std::string("desktop"), 0};
-        if (!shown_ && TorvinUtils::AskNativeActivity(run, "isRewardedVideoAdReady", network)) {
-            shown_ = true;
+        if (!readyAt_ && TorvinUtils::AskNativeActivity(run, "isRewardedVideoAdReady", network)) {
+            readyAt_ = run.clock().realTime();
             TorvinUtils::CallNativeActivity(run, "showBannerAd", network);
             TorvinUtils::CallNativeActivity(run, "showNativeAd", network);
+        }
+        // A second later, the video over them.
+        if (readyAt_ && !videoShown_ && run.clock().realTime() >= *readyAt_ + 1.0) {
+            videoShown_ = true;
             TorvinUtils::CallNativeActivity(run, "showRewardedVideoAd", network);
         }
     }
 
 private:
     bool configured_ = false;
-    bool shown_ = false;
+    std::optional<double> readyAt_;
+    bool videoShown_ = false;
 };
 
 }  // namespace

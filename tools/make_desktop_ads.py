@@ -44,7 +44,11 @@ def text(name, position, size, font_size, colour, alignment="MiddleCenter", id_=
 
 def ad_card():
     root = "DesktopAdCard"
-    poster = obj("Poster", [at([0, 170], [820, 620]), image("panel.png", NEUTRAL, 44, raycast=False)], [
+    # A tap on the poster is the ad's click.
+    poster = obj("Poster", [at([0, 170], [820, 620]), image("panel.png", NEUTRAL, 44),
+                            {"type": "Button", "fields": {
+                                "onClick": [{"target": root, "operation": "Click"}],
+                                "pressedColor": [0.9, 0.9, 0.9, 1]}}], [
         obj("Glyph", [at([0, 0], [400, 400]), label("\uf144", 300, WHITE, "FontAwesome")]),
         obj("Count", [at([70, -70], [130, 130], anchor=(0, 1)), image("button.png", DARK, 36, raycast=False)],
             [text("Seconds", [0, 4], [130, 130], 72, WHITE, id_="countdown")]),

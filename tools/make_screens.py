@@ -391,13 +391,15 @@ def back_button(root, screen, operation):
 def no_ads_timer(name, placement):
     """The countdown of the ad-free time: a dark plate with the no-ads mark and "mm:ss",
     transparent while no ad-free time runs (NoAdsTimer fades its own group)."""
-    return obj(name, [placement, group(), image("toast.png", WHITE, 44, raycast=False),
+    made = obj(name, [placement, group(), image("toast.png", WHITE, 44, raycast=False),
                       {"type": "NoAdsTimer", "fields": {"timerText": f"#{name}Text"}}], [
         obj("Mark", [rect([0, 0.5], [0, 0.5], [0, 0.5], [20, 0], [70, 70]),
                      label("\uf05e", 50, NO, "FontAwesome")]),
-        obj("Text", [rect([0, 0], [1, 1], [0.5, 0.5], [40, 0], [-100, 0]),
-                     label("00:00", 48, WHITE, "DejaVu Sans Bold")], id_=f"{name}Text"),
+        obj("Text", [rect([0, 0], [1, 1], [0.5, 0.5], [35, 0], [-80, 0]),
+                     dict(label("00:00", 48, WHITE, "DejaVu Sans Bold"))], id_=f"{name}Text"),
     ])
+    made["children"][1]["components"][1]["fields"]["wrap"] = False
+    return made
 
 
 def title_panel(screen):
@@ -408,7 +410,7 @@ def title_panel(screen):
     shop["components"][0] = corner([0, 1], [50, -60], [150, 150])
     no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
-    timer = no_ads_timer("NoAdsTimer", corner([0, 1], [180, -230], [250, 80]))
+    timer = no_ads_timer("NoAdsTimer", corner([0, 1], [165, -230], [280, 80]))
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
             gear, shop, no_ads, timer,
@@ -588,7 +590,7 @@ def game_in_game():
                "SkipLevelInGame"),
     ])
     offer["active"] = False
-    timer = no_ads_timer("NoAdsTimer", rect([0, 1], [0, 1], [0, 0.5], [40, -420], [250, 80]))
+    timer = no_ads_timer("NoAdsTimer", rect([0, 1], [0, 1], [0, 0.5], [40, -420], [280, 80]))
     return obj("InGame", [stretch(), panel], [obj("Content", [stretch(), group()], [
         plate, timer,
         game_icon_button("Pause", "\uf04c", [-110, -300], [150, 150], NEUTRAL, "PauseLevel",

@@ -40,7 +40,8 @@ const auto registeredCard = registerComponent<DesktopAdCard>("DesktopAdCard")
                                 .field("countdownLabel", &DesktopAdCard::countdownLabel)
                                 .field("hintLabel", &DesktopAdCard::hintLabel)
                                 .field("closeButton", &DesktopAdCard::closeButton)
-                                .operation("Close", &DesktopAdCard::Close);
+                                .operation("Close", &DesktopAdCard::Close)
+                                .operation("Click", &DesktopAdCard::Click);
 
 void setText(const Handle<TextLabel>& label, std::string text) {
     if (TextLabel* shown = label.get()) {
@@ -105,7 +106,7 @@ void DesktopAdCard::Refresh() {
     if (SceneObject* close = closeButton.get()) {
         close->setActive(closable_);
     }
-    setText(countdownLabel, left > 0.0f ? fillCountdown("{0}", left) : std::string());
+    setText(countdownLabel, left > 0.0f ? fillCountdown("{0}", left) : std::string("\u2713"));
     if (!video) {
         setText(hintLabel, left > 0.0f ? fillCountdown(texts_.closeIn, left) : std::string());
     } else if (earned_) {
@@ -126,6 +127,17 @@ void DesktopAdCard::Close() {
                                              : "OnInterstitialAdDismissed");
     }
     object().destroy();
+}
+
+void DesktopAdCard::Click() {
+    if (closed_ || clicked_) {
+        return;
+    }
+    clicked_ = true;
+    if (report_) {
+        report_(kind_ == Kind::RewardedVideo ? "OnRewardedVideoAdClicked"
+                                             : "OnInterstitialAdClicked");
+    }
 }
 
 }  // namespace engine

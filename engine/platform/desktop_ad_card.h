@@ -6,7 +6,8 @@
 // comes after `closeAfterSeconds`, before the count is over: closing then earns nothing; at
 // the end of the count the reward is earned (the card says so) and reported at once, and the
 // close reports the dismiss. So the notifications go in the order a phone's network sends
-// them: the reward (when earned) before the dismiss, the dismiss once, when the player closes.
+// them: a click on the poster (once), the reward (when earned) before the dismiss, the dismiss
+// once, when the player closes.
 //
 // The same component, as Banner or Native, fills the banner strip and the native card (no
 // count, no close). The card's look is content (a template whose root carries DesktopAdCard); its
@@ -73,6 +74,9 @@ public:
                const DesktopAdTexts& texts, Report report);
     // The close button's action: the dismiss (once), and the card goes.
     void Close();
+    // The poster's action: the ad's click notification, once per card (a phone's network
+    // would open the advertiser's page; the desktop opens nothing).
+    void Click();
 
     bool closable() const { return closable_; }
     bool rewardEarned() const { return earned_; }
@@ -91,6 +95,7 @@ private:
     bool closable_ = false;
     bool earned_ = false;
     bool closed_ = false;
+    bool clicked_ = false;
 };
 
 // Fills "{0}" of `format` with `seconds` rounded up (a count of 4.2 s reads 5).

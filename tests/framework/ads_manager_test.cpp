@@ -625,11 +625,13 @@ TEST(DesktopAdsTest, TheAdsLoadThenTheCardEndsAsThePlayerClosesIt) {
         const char* what;
         bool video;
         double closeAt;  // seconds after the show
+        bool click;      // the player taps the poster first
         std::vector<bool> completions;
     } cases[] = {
-        {"a video closed once it has ended", true, 6.5, {true}},
-        {"a video closed early", true, 3.0, {false}},
-        {"an interstitial closed once it may be", false, 4.5, {false}},
+        {"a video closed once it has ended", true, 6.5, false, {true}},
+        {"a video clicked and closed early", true, 3.0, true, {false}},
+        {"an interstitial closed once it may be", false, 4.5, false, {false}},
+        {"an interstitial clicked, then closed", false, 4.5, true, {true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -656,7 +658,11 @@ TEST(DesktopAdsTest, TheAdsLoadThenTheCardEndsAsThePlayerClosesIt) {
         run.runtime->runFor(c.closeAt - 1.0);
         EXPECT_TRUE(completions.empty()) << "nothing ends before the player closes the card";
         ASSERT_TRUE(card->closable());
-        EXPECT_EQ(card->rewardEarned(), c.completions == std::vector<bool>{true});
+        EXPECT_EQ(card->rewardEarned(), c.video && c.completions == std::vector<bool>{true});
+        if (c.click) {
+            card->Click();
+            card->Click();  // one click a card
+        }
         card->Close();
         run.runtime->runFrames(2);
         EXPECT_EQ(completions, c.completions);

@@ -419,8 +419,13 @@ TEST_F(HubScreens, AYesToTheReviewOpensTheStorePageTheHostCanShow) {
 class HubScreensOnTheDesktop : public HubScreens {
 protected:
     HubScreensOnTheDesktop() : HubScreens(true, true) {
-        // The hub's own "initAds" waits for the update check; the configuration goes now.
-        TorvinManager::adsManager()->Refresh();
+        // The update check (to a server that is not there) ends and "initAds" goes out; then
+        // the network loads its ads.
+        for (int frame = 0; frame < 2000 && networks().keys().empty(); ++frame) {
+            runtime->runFrame();
+        }
+        EXPECT_FALSE(networks().keys().empty()) << "the hub never sent initAds";
+        runFor(2.0);
     }
     engine::DesktopAdNetworks& networks() {
         auto* host = dynamic_cast<engine::DesktopActivity*>(
