@@ -66,7 +66,7 @@
 #include <vector>
 
 namespace engine {
-class Picture;
+struct Picture;
 }
 namespace torvin::analytics {
 class AnalyticsManager;

@@ -130,6 +130,8 @@ struct AdsRun {
         std::optional<engine::DesktopAdEnding> desktop;
         // The desktop host's settings and views of the game's content in the packaged folder.
         bool desktopViews = false;
+        // Or this text as the desktop host's settings file.
+        std::optional<std::string> desktopSettings;
     };
 
     explicit AdsRun(Setup setup) {
@@ -144,6 +146,10 @@ struct AdsRun {
         }
         if (setup.customFile) {
             std::ofstream(packaged.path() / "settings.json") << *setup.customFile;
+        }
+        if (setup.desktopSettings) {
+            std::filesystem::create_directories(packaged.path() / "records");
+            std::ofstream(packaged.path() / "records/desktop_ads.json") << *setup.desktopSettings;
         }
         if (setup.desktopViews) {
             const std::filesystem::path content = testing_support::testOptions().contentDirectory;
@@ -693,6 +699,28 @@ TEST(DesktopAdsTest, TheBannerAndTheNativeAdShowUntilHidden) {
     EXPECT_FALSE(run.ads().IsBannerAdShown());
     EXPECT_EQ(kept.find("DesktopBanner"), nullptr);
     EXPECT_EQ(kept.find("DesktopNativeAd"), nullptr);
+}
+
+TEST(DesktopAdsTest, BrokenSettingsAreReportedAndTheBuiltInOnesServe) {
+    const char* cases[] = {
+        "not json",
+        R"({"record": "DesktopAdSettings", "fields": {"loadSeconds": -3}})",
+        R"({"record": "DesktopAdSettings", "fields": {"loadSeconds": "soon"}})",
+        R"({"record": "DesktopAdSettings", "fields": {"adCard": "../../etc/passwd"}})",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        engine::ScopedLogCapture log;
+        AdsRun run({.desktop = engine::DesktopAdEnding::Player, .desktopSettings = text});
+        run.runtime->runFrames(3);
+        EXPECT_TRUE(log.sink().contains(
+            "desktop host: records/desktop_ads.json did not load; the built-in ad settings serve"));
+        EXPECT_TRUE(run.ads().IsRewardedVideoAdReady(0)) << "no load time: ready at once";
+        std::vector<bool> completions;
+        run.ads().ShowRewardedVideoAd([&](bool paid) { completions.push_back(paid); }, 0);
+        run.runtime->runFrames(2);
+        EXPECT_EQ(completions, std::vector<bool>{false}) << "no card to show: the video fails";
+    }
 }
 
 TEST(DesktopAdsTest, AConfigurationThatDoesNotParseKeepsTheNetworks) {
