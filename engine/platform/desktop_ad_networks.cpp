@@ -118,8 +118,11 @@ void DesktopAdNetworks::configure(std::string_view method, const NativeArguments
                    method);
         return;
     }
-    // Each network loads its ads anew, for the settings' seconds of real time.
-    const double readyAt = bridge_->runtime().clock().realTime() + settings().loadSeconds;
+    // Each network loads its ads anew, for the settings' seconds of real time. The endings that
+    // decide every ad at once (scripts, tests) decide readiness at once too: a script's taps
+    // then never depend on how long the start's update check took.
+    const float load = ending_ == DesktopAdEnding::Player ? settings().loadSeconds : 0.0f;
+    const double readyAt = bridge_->runtime().clock().realTime() + load;
     std::vector<Network> networks;
     for (const nlohmann::json& data : *datas) {
         if (!data.is_object() || !data.contains("key") || !data["key"].is_string()) {
@@ -130,8 +133,7 @@ void DesktopAdNetworks::configure(std::string_view method, const NativeArguments
                             hasUnits(data, "nativeAds"), readyAt});
     }
     networks_ = std::move(networks);
-    log::info("desktop host: {} with {} networks, ready in {} s", method, networks_.size(),
-              settings().loadSeconds);
+    log::info("desktop host: {} with {} networks, ready in {} s", method, networks_.size(), load);
 }
 
 const DesktopAdNetworks::Network* DesktopAdNetworks::find(const NativeArguments& arguments) const {

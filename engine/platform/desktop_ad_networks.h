@@ -6,8 +6,9 @@
 // - The networks are those of the last configuration the game handed over ("initAds",
 //   "refresh"); a text that is not an ads configuration is reported and changes nothing.
 // - A network is ready for a kind of ad when the configuration gives it unit ids of that kind,
-//   its simulated load (the settings' loadSeconds of real time after the configuration) is
-//   over, and the chosen ending is not "never ready".
+//   its simulated load is over, and the chosen ending is not "never ready". With the ending
+//   "player" the load lasts the settings' loadSeconds of real time after the configuration;
+//   the endings that decide every ad at once (scripts, tests) have no load.
 // - A show answers with the notifications a real network sends, posted by name to the object
 //   "AdsManager" (so they arrive in a later frame). With the ending "player" (a window's
 //   default) the ad is a card over the window (desktop_ad_card.h) that the player closes: a
