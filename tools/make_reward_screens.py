@@ -53,10 +53,16 @@ def icon_image():
 # ---------------------------------------------------------------------------------------
 # The balance widget.
 
+def coin_image():
+    """The coin until the label puts its currency's icon in (a layout shown without a hub)."""
+    made = icon_image()
+    made["fields"]["picture"] = "pictures/currencies/coin.png"
+    return made
+
 def balance_children():
     return [
         obj("Plate", [stretch(), image("toast.png", WHITE, 44, raycast=False)]),
-        obj("Icon", [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [84, 84]), icon_image()]),
+        obj("Icon", [rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [84, 84]), coin_image()]),
         obj("Amount", [rect([0, 0], [1, 1], [0.5, 0.5], [44, 4], [-120, -10]),
                        label("0", 56, WHITE, "DejaVu Sans Bold", "MiddleCenter")]),
     ]
@@ -106,7 +112,7 @@ def reward_screen():
                        "tools/make_reward_screens.py.",
             "object": obj(root, [stretch(), controller], [
                 obj("Content", [stretch(), group()], [
-                    obj("Dimmer", [stretch(), image(colour="#0b1020d8")]),
+                    obj("Dimmer", [stretch(), image(colour="#0b1020f0")]),
                     text("Title", "LOCALIZATION_KEY_REWARD_TITLE", [0, 620], [960, 160], 76,
                          "#ffd24a"),
                     obj("Stage", [centred([0, 200], [700, 700])], [
@@ -131,7 +137,7 @@ def day_card(root, day, position, size, special):
         "itemIcon": f"{path}/Icon", "itemCount": f"{path}/Count", "radient": f"{path}/Glow",
         "claimMark": f"{path}/Tick"}}
     width, height = size
-    glow = obj("Glow", [centred([0, 0], [max(size) * 1.35] * 2), art("glow.png")])
+    glow = obj("Glow", [centred([0, 0], [max(size) * 1.15] * 2), art("glow.png")])
     glow["active"] = False
     tick = obj("Tick", [rect([1, 0], [1, 0], [0.5, 0.5], [-40, 40], [96, 96]), art("tick.png")])
     tick["active"] = False
