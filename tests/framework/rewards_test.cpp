@@ -5,6 +5,9 @@
 // screens are the real templates of the settings, on a hub with a save and a calendar that
 // the tests move.
 #include "engine/content/asset_cache.h"
+#include "engine/content/manifest.h"
+#include "engine/input/input_system.h"
+#include "engine/input/touch_script.h"
 #include "engine/log/log.h"
 #include "engine/platform/calendar.h"
 #include "engine/tween/tween_handle.h"
@@ -31,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +337,34 @@ TEST_F(Rewards, AClaimOnOneDayAndTheNextDaysOfferAfterTheDateMoves) {
     EXPECT_TRUE(shown("Content/Card/Buttons"));
     dailyScreen()->CloseDailyReward();
     runFor(1.0);
+}
+
+// The game from its boot scene: the main screen's gift button opens the daily reward over the
+// main screen, which must not take the taps meant for the hub's screens, and the claim pays.
+TEST(RewardsInTheGame, TheGiftButtonOpensTheDailyRewardOverTheMainScreenAndItsClaimPays) {
+    testing_support::TemporaryFolder data("rewards-game");
+    // The script counts frames of 1/60 s, as the window runs them.
+    auto runtime = testing_support::makeRuntimeWithData(data.path(), 1.0 / 60.0);
+    runtime->system<engine::UiSystem>().setScreenSize({540.0f, 960.0f});
+    ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
+    ASSERT_TRUE(runtime->loadScene("Boot"));
+    runtime->runFrames(3);
+    ASSERT_EQ(runtime->currentScene().name(), "Main");
+    const char* content = std::getenv("STRAVO_CONTENT_DIR");
+    const std::filesystem::path scripts =
+        std::filesystem::path(content ? content : "content").parent_path() / "tools" / "scripts";
+    const auto script = engine::TouchScript::load(scripts / "daily_reward.touch");
+    ASSERT_TRUE(script) << script.reason();
+    engine::InputSystem& input = runtime->system<engine::InputSystem>();
+    input.play(*script);
+    runtime->runFrames(script->frameCount() + 1);
+    EXPECT_TRUE(input.scriptStatus()) << input.scriptStatus().reason();
+    TorvinManager* hub = TorvinManager::instance();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->GetCurrency(0), 100) << "day 1 paid once";
+    EXPECT_TRUE(hub->hasDailyRewardClaimed());
+    EXPECT_NE(runtime->findFirst<RewardScreenController>(), nullptr);
+    testing_support::tearDownAndExpectNoHandlers(runtime);
 }
 
 // ---------------------------------------------------------------------------------------
