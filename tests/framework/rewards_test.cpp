@@ -6,6 +6,7 @@
 // the tests move.
 #include "engine/content/asset_cache.h"
 #include "engine/content/manifest.h"
+#include "engine/content/placed_template.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
 #include "engine/log/log.h"
@@ -25,6 +26,7 @@
 #include "framework/shop/shop_manager.h"
 #include "framework/ui/currency_label.h"
 #include "framework/ui/daily_reward_controller.h"
+#include "framework/ui/game_canvas_controller.h"
 #include "framework/ui/notable_marker_currency.h"
 #include "framework/ui/notable_marker_daily_reward.h"
 #include "framework/ui/reward_screen_controller.h"
@@ -337,6 +339,48 @@ TEST_F(Rewards, AClaimOnOneDayAndTheNextDaysOfferAfterTheDateMoves) {
     EXPECT_TRUE(shown("Content/Card/Buttons"));
     dailyScreen()->CloseDailyReward();
     runFor(1.0);
+}
+
+// After a won level the game screen offers the daily reward while today's is unclaimed, once
+// per run, and moves on when its business is done.
+TEST_F(Rewards, AWonLevelOffersTheDailyRewardOnceAndTheNextLevelFollowsItsEnd) {
+    runtime->scenes().add("Game", [](engine::Scene& scene) {
+        engine::SceneObject& canvas = scene.createObject("Interface");
+        canvas.addComponent<engine::Canvas>();
+        canvas.addComponent<engine::LayoutRect>();
+        engine::SceneObject& holder = scene.createObject("Screen", &canvas);
+        holder.addComponent<engine::LayoutRect>().stretchToParent();
+        holder.addComponent<engine::PlacedTemplate>().m_template =
+            scene.runtime().system<engine::AssetCache>().load<engine::Template>(
+                "templates/framework/game_screen.json");
+        return true;
+    });
+    start();
+    int forwards = 0;
+    GameEvent::ForwardLevel.subscribe(*hub, &forwards, [&] { ++forwards; });
+    const auto winAndGoOn = [&] {
+        runtime->loadScene("Game");
+        runFor(0.3);
+        auto* game = runtime->findFirst<torvin::ui::GameCanvasController>();
+        ASSERT_NE(game, nullptr);
+        GameEvent::LevelComplete.raise();
+        runFor(0.5);
+        game->ForwardLevel();
+    };
+    winAndGoOn();
+    ASSERT_NE(dailyScreen(), nullptr) << "offered after the first win of the day";
+    EXPECT_EQ(forwards, 0) << "the next level waits for the daily reward";
+    runFor(3.0);
+    dailyScreen()->ClaimNormal();
+    runFor(1.0);
+    ASSERT_NE(rewardScreen(), nullptr);
+    EXPECT_EQ(forwards, 0);
+    rewardScreen()->Close();
+    EXPECT_EQ(forwards, 1) << "the reward screen's end moves on";
+    winAndGoOn();
+    EXPECT_EQ(dailyScreen(), nullptr) << "claimed today: not offered again";
+    EXPECT_EQ(forwards, 2);
+    GameEvent::ForwardLevel.unsubscribe(*hub, &forwards);
 }
 
 // The game from its boot scene: the main screen's gift button opens the daily reward over the
