@@ -30,6 +30,7 @@
 #include "framework/ui/notable_marker_currency.h"
 #include "framework/ui/notable_marker_daily_reward.h"
 #include "framework/ui/reward_screen_controller.h"
+#include "tests/framework/game_screen_scene.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -344,17 +345,7 @@ TEST_F(Rewards, AClaimOnOneDayAndTheNextDaysOfferAfterTheDateMoves) {
 // After a won level the game screen offers the daily reward while today's is unclaimed, once
 // per run, and moves on when its business is done.
 TEST_F(Rewards, AWonLevelOffersTheDailyRewardOnceAndTheNextLevelFollowsItsEnd) {
-    runtime->scenes().add("Game", [](engine::Scene& scene) {
-        engine::SceneObject& canvas = scene.createObject("Interface");
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::LayoutRect>();
-        engine::SceneObject& holder = scene.createObject("Screen", &canvas);
-        holder.addComponent<engine::LayoutRect>().stretchToParent();
-        holder.addComponent<engine::PlacedTemplate>().m_template =
-            scene.runtime().system<engine::AssetCache>().load<engine::Template>(
-                "templates/framework/game_screen.json");
-        return true;
-    });
+    runtime->scenes().add("Game", testing_support::buildGameScreenScene);
     start();
     int forwards = 0;
     GameEvent::ForwardLevel.subscribe(*hub, &forwards, [&] { ++forwards; });
