@@ -394,15 +394,19 @@ def title_panel(screen):
 # The daily reward's button with its badge and the coin balance on the title panel. The spin
 # wheel's button takes the place below the shop's, corner([0, 1], [50, -240], [150, 150]).
 def reward_entries(root):
-    daily = button("Daily Reward", None, [0, 0], [150, 150], NO, f"{root}/Content/Daily Reward",
-                   "ShowDailyReward", icon="\uf06b")
-    daily["components"][0] = corner([1, 1], [-50, -240], [150, 150])
+    daily = daily_reward_button(f"{root}/Content/Daily Reward", corner([1, 1], [-50, -240], [150, 150]))
+    return [daily, coin_balance(corner([0.5, 1], [0, -80], [300, 110]))]
+
+
+def daily_reward_button(path, layout):
+    """The gift button at `path` that opens the daily reward, with its badge."""
+    daily = button("Daily Reward", None, [0, 0], [150, 150], NO, path, "ShowDailyReward", icon="\uf06b")
+    daily["components"][0] = layout
     daily["components"] += [
         {"type": "DailyRewardButton"},
-        {"type": "NotableMarkerDailyReward",
-         "fields": {"marker": f"{root}/Content/Daily Reward/Badge"}}]
+        {"type": "NotableMarkerDailyReward", "fields": {"marker": f"{path}/Badge"}}]
     daily["children"].append(badge())
-    return [daily, coin_balance(corner([0.5, 1], [0, -80], [300, 110]))]
+    return daily
 
 
 def badge():
@@ -626,6 +630,10 @@ def game_win():
     ])
     # The balance above the card counts up as the award is paid.
     won["children"][0]["children"].append(coin_balance(corner([0.5, 1], [0, -170], [320, 110])))
+    # Beside the trophy: the daily reward's button, shown while today's is unclaimed.
+    won["children"][0]["children"][-2]["children"].append(daily_reward_button(
+        f"{GAME}/Win/Content/Card/Daily Reward",
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-300, 220], [150, 150])))
     return won
 
 
@@ -656,6 +664,7 @@ def game_screen():
         "gameAwardPanelTemplate": "templates/framework/game_award_panel.json",
         "paymentMethodSwitcher": f"{card('Lose')}/Skip",
         "outOfBulletsOffer": f"{GAME}/InGame/Content/OutOfBullets",
+        "dailyRewardButton": f"{card('Win')}/Daily Reward",
         "ExtraBonusRate": 2,
     }}
     return {"comment": "The screen over a level: its label and pause button, the pause, win "

@@ -348,6 +348,7 @@ TEST_F(Rewards, AWonLevelOffersTheDailyRewardOnceAndTheNextLevelFollowsItsEnd) {
     runtime->scenes().add("Game", testing_support::buildGameScreenScene);
     start();
     int forwards = 0;
+    bool giftShown = false;  // the win panel's daily reward button
     GameEvent::ForwardLevel.subscribe(*hub, &forwards, [&] { ++forwards; });
     const auto winAndGoOn = [&] {
         runtime->loadScene("Game");
@@ -356,10 +357,14 @@ TEST_F(Rewards, AWonLevelOffersTheDailyRewardOnceAndTheNextLevelFollowsItsEnd) {
         ASSERT_NE(game, nullptr);
         GameEvent::LevelComplete.raise();
         runFor(0.5);
+        engine::SceneObject* gift = game->object().find("Win/Content/Card/Daily Reward");
+        ASSERT_NE(gift, nullptr);
+        giftShown = gift->isActiveInTree();
         game->ForwardLevel();
     };
     winAndGoOn();
     ASSERT_NE(dailyScreen(), nullptr) << "offered after the first win of the day";
+    EXPECT_TRUE(giftShown);
     EXPECT_EQ(forwards, 0) << "the next level waits for the daily reward";
     runFor(3.0);
     dailyScreen()->ClaimNormal();
@@ -370,6 +375,7 @@ TEST_F(Rewards, AWonLevelOffersTheDailyRewardOnceAndTheNextLevelFollowsItsEnd) {
     EXPECT_EQ(forwards, 1) << "the reward screen's end moves on";
     winAndGoOn();
     EXPECT_EQ(dailyScreen(), nullptr) << "claimed today: not offered again";
+    EXPECT_FALSE(giftShown);
     EXPECT_EQ(forwards, 2);
     GameEvent::ForwardLevel.unsubscribe(*hub, &forwards);
 }
