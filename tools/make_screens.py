@@ -372,7 +372,8 @@ def title_panel(screen):
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
-            gear, shop, no_ads,
+            gear, shop, no_ads, spread_place("Spread", "spread_icon_button.json",
+                                             rect([1, 0.5], [1, 0.5], [1, 0.5], [-40, 200], [190, 190])),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
             text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
@@ -438,6 +439,12 @@ def shop_panel(screen):
             heading("LOCALIZATION_KEY_SHOP"), back_button(root, screen, "CloseCategory"),
             text("Soon", "LOCALIZATION_KEY_SHOP_SOON", [0, 0], [860, 300], 58, WHITE),
         ])])
+
+
+def spread_place(name, template, placement):
+    """A promotion widget of tools/make_spread.py, placed at `placement`."""
+    return obj(name, [placement, {"type": "PlacedTemplate",
+                                  "fields": {"template": f"templates/framework/{template}"}}])
 
 
 def main_screen():
@@ -506,11 +513,11 @@ def game_icon_button(name, icon, position, size, tint, operation, anchor=(0.5, 0
     return made
 
 
-def game_panel(key, card_size, card_children, dim=True):
+def game_panel(key, card_size, card_children, dim=True, extra=()):
     """One panel of the game screen: a TweeningCanvas under `key` whose content fades while
-    its card pops in."""
+    its card pops in; `extra` objects lie over the card."""
     root = f"{GAME}/{key}"
-    content = ([dimmer()] if dim else []) + [card(*card_size, card_children)]
+    content = ([dimmer()] if dim else []) + [card(*card_size, card_children)] + list(extra)
     return obj(key, [stretch(), pop_panel(root, "Content", "Card", key=key)],
                [obj("Content", [stretch(), group()], content)])
 
@@ -596,7 +603,7 @@ def game_win():
         game_big_icon("\uf091", GOLD, [0, 220]),
         award, with_award, without_award,
         button("Home", "LOCALIZATION_KEY_HOME", [0, -450], [420, 130], NO, GAME, "QuitLevel"),
-    ])
+    ], extra=[spread_place("Spread", "spread_widget.json", stretch())])
 
 
 def game_lose():
@@ -611,7 +618,7 @@ def game_lose():
                "RestartLevel"),
         skip,
         button("Home", "LOCALIZATION_KEY_HOME", [0, -460], [420, 130], NO, GAME, "QuitLevel"),
-    ])
+    ], extra=[spread_place("Spread", "spread_widget.json", stretch())])
 
 
 def game_screen():
