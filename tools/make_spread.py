@@ -204,10 +204,10 @@ def spread_icon_button():
 
 
 def spread_widget():
-    """Stretched over its panel: the icon sits in the top left corner, the cover panel fills
+    """Stretched over its panel: the icon sits in the bottom left corner, the cover panel fills
     the panel when shown; only the icon and the shown panel catch touches."""
     root = "SpreadWidget"
-    holder = obj("IconHolder", [layout_rect([0, 1], [0, 1], [0.5, 0.5], [150, -540],
+    holder = obj("IconHolder", [layout_rect([0, 0], [0, 0], [0.5, 0.5], [150, 190],
                                             [190, 190])],
                  [icon(170, [{"type": "Button", "fields": {
                      "onClick": [{"target": root, "operation": "DoView"}],
