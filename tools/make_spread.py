@@ -9,6 +9,9 @@ only, so the promotion shows without any server:
                     night-blue rounded square
   spread_cover.png  its cover: the planet rising in a starry sky, a rocket on its way
   spread_rays.png   the view's backdrop: soft golden rays behind the cover
+  spread_icon_rover.png  the icon of Ring Rover, the app the local stand-in of the maker's
+                    server names next (tools/stand_in/spread_update.json): an orange planet
+                    on teal
 
   spread_icon_button.json  a bobbing icon that opens the full-screen view (SpreadIconButton
                            with a SpreadButton), for the main screen
@@ -58,15 +61,20 @@ def sky_bands(x0, y0, x1, y1, top, bottom, bands, clip):
     return layers
 
 
-def planet(cx, cy, r):
-    """The garden planet: a green globe with a lit side, three sprouts on top, a tilted ring."""
+GARDEN = ("#2f9e5a", "#49c172", "#8ee6a6", "#24804a")
+ROVER = ("#c8602f", "#e8844a", "#ffc08a", "#9a4422")
+
+
+def planet(cx, cy, r, colours=GARDEN):
+    """A planet: a globe with a lit side and craters, three sprouts on top, a tilted ring."""
+    body, lit, shine, crater = colours
     layers = [
         (disc(cx, cy + r * 0.06, r), hex_colour("#000000", 70)),
-        (disc(cx, cy, r), hex_colour("#2f9e5a")),
-        (disc(cx - r * 0.22, cy - r * 0.2, r * 0.72), hex_colour("#49c172")),
-        (disc(cx - r * 0.38, cy - r * 0.38, r * 0.22), hex_colour("#8ee6a6")),
-        (disc(cx + r * 0.35, cy + r * 0.3, r * 0.16), hex_colour("#24804a")),
-        (disc(cx - r * 0.1, cy + r * 0.5, r * 0.11), hex_colour("#24804a")),
+        (disc(cx, cy, r), hex_colour(body)),
+        (disc(cx - r * 0.22, cy - r * 0.2, r * 0.72), hex_colour(lit)),
+        (disc(cx - r * 0.38, cy - r * 0.38, r * 0.22), hex_colour(shine)),
+        (disc(cx + r * 0.35, cy + r * 0.3, r * 0.16), hex_colour(crater)),
+        (disc(cx - r * 0.1, cy + r * 0.5, r * 0.11), hex_colour(crater)),
     ]
     for k, lean in enumerate((-0.5, 0.0, 0.45)):
         angle = -math.pi / 2 + lean
@@ -93,13 +101,13 @@ def stars(points, size, colour="#fff6d8"):
     return [(star(x, y, size * s, size * s * 0.42), hex_colour(colour)) for x, y, s in points]
 
 
-def spread_icon():
+def spread_icon(colours=GARDEN, top="#1d2a5c", bottom="#4a3f8f"):
     side = 192
     plate = rounded_rect(4, 4, side - 4, side - 4, 42)
     layers = [(rounded_rect(4, 8, side - 4, side - 2, 42), hex_colour("#000000", 70))]
-    layers += sky_bands(4, 4, side - 4, side - 4, "#1d2a5c", "#4a3f8f", 8, plate)
+    layers += sky_bands(4, 4, side - 4, side - 4, top, bottom, 8, plate)
     layers += stars([(38, 40, 1.0), (156, 52, 0.7), (150, 150, 0.6), (34, 146, 0.55)], 9)
-    layers += planet(96, 108, 44)
+    layers += planet(96, 108, 44, colours)
     layers.append((lambda x, y: plate(x, y) and not rounded_rect(10, 10, side - 10, side - 10,
                                                                  36)(x, y),
                    hex_colour("#ffffff", 70)))
@@ -154,6 +162,7 @@ def spread_rays():
 
 PICTURE_MAKERS = {
     "spread_icon.png": spread_icon,
+    "spread_icon_rover.png": lambda: spread_icon(ROVER, "#0f3a4a", "#2a7a8a"),
     "spread_cover.png": spread_cover,
     "spread_rays.png": spread_rays,
 }

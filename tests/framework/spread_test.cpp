@@ -155,6 +155,35 @@ TEST(SpreadConfigJson, AnEntryReadsWholeOrNotAtAll) {
     EXPECT_EQ(partial->step, 0);
 }
 
+TEST(SpreadConfigJson, ThePackagedAndTheStandInEntriesShowWithPackagedPicturesOnly) {
+    auto runtime = testing_support::makeRuntime();
+    const std::filesystem::path content = runtime->options().contentDirectory;
+    const std::filesystem::path files[] = {
+        content / "records/spread_config.json",
+        content.parent_path() / "tools/stand_in/spread_update.json",
+    };
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::string text = engine::readWholeFile(file, engine::kContentJsonLimit).valueOr("");
+        // The packaged entry is a record file: its entry is the "fields" member.
+        const std::size_t fields = text.find("\"fields\"");
+        const std::string entryText =
+            fields == std::string::npos
+                ? text
+                : text.substr(text.find('{', fields), text.rfind('}') - text.find('{', fields));
+        engine::ContentFaults faults;
+        const auto entry = SpreadConfig::FromJson(entryText, file.string(), faults);
+        ASSERT_TRUE(entry) << faults.list().front().text();
+        for (const std::string& picture :
+             {entry->iconUrl, entry->converZhUrl, entry->converEnUrl}) {
+            const auto path = torvin::spread::BuiltInPicturePath(picture);
+            ASSERT_TRUE(path) << picture;
+            EXPECT_TRUE(std::filesystem::is_regular_file(content / *path)) << *path;
+        }
+        EXPECT_TRUE(engine::AddressOpener::check(entry->marketWebUrl));
+    }
+}
+
 // ---- one run of the hub with its cross-promotion manager ----
 
 SpreadConfig entryOf(std::string name, std::string icon, std::string zhCover, std::string enCover,
