@@ -60,12 +60,17 @@ engine::Notification<> SpreadManager::SpreadAppUpdated{"SpreadManager.SpreadAppU
 // Start-up
 
 void SpreadManager::onFirstActive() {
-    if (TorvinManager::instance()) {
+    Start();
+}
+
+void SpreadManager::Start() {
+    if (!started_ && TorvinManager::instance()) {
         LoadData();
     }
 }
 
 void SpreadManager::LoadData() {
+    started_ = true;
     const TorvinManager* hub = TorvinManager::instance();
     if (const MarketInfo* market = hub ? hub->marketInfo() : nullptr) {
         marketInfo = *market;
@@ -208,7 +213,8 @@ std::string SpreadManager::SpreadHostUrl() const {
     return hub ? hub->spreadHostUrl() : std::string();
 }
 
-std::string SpreadManager::GetAppName() const {
+std::string SpreadManager::GetAppName() {
+    Start();
     if (!spreadConfig) {
         return {};
     }
@@ -216,6 +222,7 @@ std::string SpreadManager::GetAppName() const {
 }
 
 std::optional<SpreadManager::Sprite> SpreadManager::GetAppIcon() {
+    Start();
     if (!spreadConfig) {
         return Sprite{};
     }
@@ -223,6 +230,7 @@ std::optional<SpreadManager::Sprite> SpreadManager::GetAppIcon() {
 }
 
 std::optional<SpreadManager::Sprite> SpreadManager::GetAppCover() {
+    Start();
     if (!spreadConfig) {
         return Sprite{};
     }
@@ -232,7 +240,7 @@ std::optional<SpreadManager::Sprite> SpreadManager::GetAppCover() {
 // ---------------------------------------------------------------------------------------
 // The view
 
-void SpreadManager::SendSpreadEvent(std::string_view type) const {
+void SpreadManager::SendSpreadEvent(std::string_view type) {
     if (analytics::AnalyticsManager* analytics = TorvinManager::analyticsManager()) {
         analytics->CustomEvent("spread", {{"type", std::string(type)}, {"name", GetAppName()}});
     }
@@ -280,6 +288,7 @@ void SpreadManager::ScreenDismissed(engine::Component* screen) {
 // Following the promotion
 
 void SpreadManager::DoSpread() {
+    Start();
     SendSpreadEvent("spread");
     if (!spreadConfig) {
         return;
@@ -296,6 +305,7 @@ void SpreadManager::DoSpread() {
 }
 
 void SpreadManager::RequestNextSpreadApp() {
+    Start();
     utils::WebRequest* web = TorvinManager::webRequest();
     if (!web) {
         return;

@@ -6,7 +6,9 @@
 // the whole flow.
 //
 // Guarantees:
-// - Start-up (the first activation, only with a hub): marketInfo from the settings; whether
+// - Start-up (the first activation, only with a hub; or earlier, at the first question a widget
+//   asks, since a scene loaded in the hub's first frame may ask before this component's first
+//   activation has come; it runs once): marketInfo from the settings; whether
 //   the market app is installed, asked once of the native activity (false without one); the
 //   current entry from the preference PREF_KEY_SPREAD_CONFIG when it holds an entry, else the
 //   settings' spreadConfig; then the entry's pictures are checked.
@@ -67,6 +69,8 @@ public:
     bool isSpreadViewing = false;
 
     // ---- start-up ----
+    // LoadData, once, when there is a hub.
+    void Start();
     void LoadData();
     // Downloads the current entry's missing pictures (see the guarantees).
     void VerifySpreadResource();
@@ -75,7 +79,7 @@ public:
 
     // ---- pictures and texts ----
     std::optional<Sprite> LoadSprite(std::string_view url);
-    std::string GetAppName() const;
+    std::string GetAppName();
     std::optional<Sprite> GetAppIcon();
     std::optional<Sprite> GetAppCover();
     // The language rule of names and covers.
@@ -99,7 +103,7 @@ public:
     // web request.
     void RequestNextSpreadApp();
     // The "spread" analytics event of `type` ("view" or "spread") with the app's name.
-    void SendSpreadEvent(std::string_view type) const;
+    void SendSpreadEvent(std::string_view type);
 
     void onFirstActive() override;
 
@@ -108,6 +112,8 @@ private:
     // it is missing, cannot be read or is no such picture.
     static std::optional<Sprite> ReadPicture(const std::filesystem::path& file);
     void OnNextSpreadApp(const std::string& text);
+
+    bool started_ = false;
     void WriteDownload(const std::string& url, const std::string& bytes);
 };
 

@@ -4,6 +4,7 @@
 #include "framework/spread/spread_manager.h"
 
 #include "engine/content/asset_cache.h"
+#include "engine/content/placed_template.h"
 #include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/platform/address_opener.h"
@@ -215,6 +216,7 @@ struct SpreadRun {
         std::optional<std::string> stored;  // PREF_KEY_SPREAD_CONFIG before the start
         bool spread = true;                 // the SPREAD switch
         std::filesystem::path data;         // the data folder; empty: one of the run's own
+        bool mainSceneIcon = false;         // the main scene holds a promotion icon
     };
 
     explicit SpreadRun(Setup setup) : dataPath(setup.data.empty() ? own.path() : setup.data) {
@@ -231,7 +233,16 @@ struct SpreadRun {
             runtime->system<engine::Preferences>().setString(SpreadManager::PREF_KEY_SPREAD_CONFIG,
                                                              *setup.stored);
         }
-        runtime->scenes().add("Main", [](engine::Scene&) { return true; });
+        // The main scene the hub loads in its first frame: with an icon when asked for, made
+        // before the manager's own first activation has come.
+        runtime->scenes().add("Main", [this, icon = setup.mainSceneIcon](engine::Scene& scene) {
+            if (icon) {
+                auto& placed = scene.createObject("Icon").addComponent<engine::PlacedTemplate>();
+                placed.m_template =
+                    load<engine::Template>("templates/framework/spread_icon_button.json");
+            }
+            return true;
+        });
         auto settings = std::make_shared<GameSettings>();
         settings->mainSceneName = "Main";
         settings->switchers = {{SwitcherType::SPREAD, setup.spread}};
@@ -305,6 +316,10 @@ struct SpreadRun {
     RecordingActivity* activity = nullptr;
     TorvinManager* hub = nullptr;
     std::vector<std::string> opened;
+    // The main scene's icon, when it has one.
+    torvin::spread::SpreadIconButton* mainSceneIcon() const {
+        return runtime->findFirst<torvin::spread::SpreadIconButton>();
+    }
 };
 
 std::string eventJson(const char* type, const std::string& name) {
@@ -364,6 +379,14 @@ TEST(SpreadStartTest, TheHubMakesItOnItsObjectOnlyWithTheSwitchOn) {
             EXPECT_EQ(&run.manager().object(), &run.hub->object());
         }
     }
+}
+
+TEST(SpreadStartTest, AnIconOfTheSceneTheHubLoadsFirstShowsTheEntry) {
+    SpreadRun run({.entry = entryOf("First", "spread_icon", "", "", 0), .mainSceneIcon = true});
+    ASSERT_NE(run.mainSceneIcon(), nullptr);
+    const auto& picture = run.mainSceneIcon()->spreadIcon->picture();
+    ASSERT_TRUE(picture) << "the icon asked before the manager's first activation";
+    EXPECT_EQ(picture->width, 192);
 }
 
 TEST(SpreadStartTest, TheEntryIsTheStoredOneElseTheSettingsOneAndTheMarketIsAskedOnce) {
