@@ -328,8 +328,23 @@ LOOKS = {
 KINDS = {"E": ("Enemy", ENEMY), "G": ("Gunner", GUNNER), "B": ("Boss", BOSS), "H": ("Hostage", HOSTAGE)}
 
 
+# Every level's layout is drawn in towards the muzzle by this much (a scaling about the muzzle
+# keeps each straight line from it, so a hostage in line stays in line): the farthest
+# characters then stand clear of the top of a phone's screen and of the corners the bullet
+# icons and the counter take.
+LAYOUT_SCALE = 0.9
+
+
+def drawn_in(at):
+    return (round(MUZZLE[0] + (at[0] - MUZZLE[0]) * LAYOUT_SCALE, 2),
+            round(MUZZLE[1] + (at[1] - MUZZLE[1]) * LAYOUT_SCALE, 2))
+
+
 def level_pieces(look, cast, walls, coins):
     """The look's pieces, then the characters (each facing the hero), walls and coins."""
+    cast = [(kind, drawn_in(at)) for kind, at in cast]
+    walls = [drawn_in((x, z)) + (width, yaw) for x, z, width, yaw in walls]
+    coins = [drawn_in(at) for at in coins]
     pieces = [group("Look", LOOKS[look]["pieces"]())]
     counts = {}
     for kind, at in cast:
