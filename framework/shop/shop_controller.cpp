@@ -176,7 +176,7 @@ void ShopController::UnlockRandom() {
         for (const std::shared_ptr<const Item>& item : currentItemCategory->items) {
             // An item opened by its condition cannot be opened by a draw: buying one would
             // spend the price on nothing.
-            if (item && !item->unlocked() && !dynamic_cast<const ItemUnlockable*>(item.get())) {
+            if (item && item->CanBeGivenAway()) {
                 locked.push_back(item.get());
             }
         }
