@@ -1,12 +1,15 @@
 #include "app/level_check.h"
 
 #include "app/stop_request.h"
-#include "core/level/level_order.h"
+#include "core/solver/level_source.h"
 #include "engine/content/asset_cache.h"
+#include "engine/content/manifest.h"
 #include "engine/scene/runtime.h"
+#include "framework/manager/game_settings.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,26 +19,44 @@
 namespace app {
 namespace {
 
-// The level order file: the levels a check without names proves.
-constexpr std::string_view kLevelOrderFile = "levels/order.json";
+// The settings asset the game plays, as the boot scene's hub names it.
+constexpr std::string_view kGameSettingsFile = "records/game_settings.json";
 
-// The levels to prove: those named, or every level of the order.
+// The levels to prove: those named, or every level of the settings' categories (each scene
+// once, however often its template is listed).
 engine::Result<std::vector<std::string>> levelsToCheck(
     const Options& options, const stravo::core::RuntimeFactory& makeRuntime) {
     if (!options.checkLevels.empty()) {
         return options.checkLevels;
     }
     std::unique_ptr<engine::Runtime> runtime = makeRuntime();
-    const auto order =
-        runtime->system<engine::AssetCache>().load<stravo::core::LevelOrder>(kLevelOrderFile);
-    if (!order) {
+    engine::AssetCache& content = runtime->system<engine::AssetCache>();
+    engine::ContentFaults faults;
+    const std::optional<engine::ContentManifest> manifest =
+        engine::ContentManifest::load(content.root(), faults);
+    if (!manifest) {
+        faults.log();
+        return engine::fail("the content manifest cannot be read (see above)");
+    }
+    const auto settings = content.load<torvin::manager::GameSettings>(kGameSettingsFile);
+    if (!settings) {
         return engine::fail(
-            fmt::format("the level order \"{}\" cannot be read (see above)", kLevelOrderFile));
+            fmt::format("the settings \"{}\" cannot be read (see above)", kGameSettingsFile));
     }
-    if (order->m_scenes.empty()) {
-        return engine::fail(fmt::format("the level order \"{}\" lists no level", kLevelOrderFile));
+    const auto levels = stravo::core::settingsLevels(*settings, *manifest);
+    if (!levels) {
+        return engine::fail(fmt::format("{}: {}", kGameSettingsFile, levels.reason()));
     }
-    return order->m_scenes;
+    std::vector<std::string> scenes;
+    for (const stravo::core::SettingsLevel& level : *levels) {
+        if (std::find(scenes.begin(), scenes.end(), level.scene) == scenes.end()) {
+            scenes.push_back(level.scene);
+        }
+    }
+    if (scenes.empty()) {
+        return engine::fail(fmt::format("the settings \"{}\" have no category", kGameSettingsFile));
+    }
+    return scenes;
 }
 
 engine::Status saveScript(const std::filesystem::path& folder,
@@ -53,6 +74,28 @@ engine::Status saveScript(const std::filesystem::path& folder,
     return {};
 }
 
+// For a won level marked as teaching a curve: whether straight lines alone win it too (a
+// fault of the level). Prints the verdict.
+engine::Result<bool> straightShotsWin(const stravo::core::RuntimeFactory& makeRuntime,
+                                      const stravo::core::LevelProof& proof,
+                                      stravo::core::SolverOptions solver) {
+    solver.straightOnly = true;
+    const engine::Result<stravo::core::LevelProof> straight =
+        stravo::core::proveLevel(makeRuntime, proof.level, solver);
+    if (!straight) {
+        return straight.failure();
+    }
+    if (straight->won) {
+        std::printf("%s: WON BY STRAIGHT SHOTS though it teaches a curve (%zu of %d bullets)\n",
+                    proof.level.c_str(), straight->shots.size(), straight->magazine);
+    } else {
+        std::printf("%s: needs a curve: straight lines alone do not win it (%zu tried: %s)\n",
+                    proof.level.c_str(), straight->tried, straight->reason.c_str());
+    }
+    std::fflush(stdout);
+    return straight->won;
+}
+
 void printProof(const stravo::core::LevelProof& proof) {
     const std::string tried =
         fmt::format("tried {} candidate paths, {} did their shot's job ({:.0f}%)", proof.tried,
@@ -68,6 +111,14 @@ void printProof(const stravo::core::LevelProof& proof) {
     std::fflush(stdout);
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
 }  // namespace
 
 int runLevelCheck(const Options& options, const stravo::core::RuntimeFactory& makeRuntime) {
@@ -78,7 +129,9 @@ int runLevelCheck(const Options& options, const stravo::core::RuntimeFactory& ma
     }
     stravo::core::SolverOptions solver;
     solver.seed = options.seed;
+    solver.straightOnly = options.straightOnly;
     std::vector<std::string> unwon;
+    std::vector<std::string> straightWins;
     int status = 0;
     for (const std::string& level : *levels) {
         if (stopRequested()) {
@@ -96,19 +149,33 @@ int runLevelCheck(const Options& options, const stravo::core::RuntimeFactory& ma
         printProof(*proof);
         if (!proof->won) {
             unwon.push_back(level);
-        } else if (!options.scriptsDir.empty()) {
+            continue;
+        }
+        if (proof->teachesCurve && !options.straightOnly) {
+            const engine::Result<bool> straight = straightShotsWin(makeRuntime, *proof, solver);
+            if (!straight || *straight) {
+                if (!straight) {
+                    std::printf("%s: the straight-line check failed: %s\n", level.c_str(),
+                                straight.reason().c_str());
+                }
+                straightWins.push_back(level);
+            }
+        }
+        if (!options.scriptsDir.empty()) {
             if (const engine::Status saved = saveScript(options.scriptsDir, *proof); !saved) {
                 std::fprintf(stderr, "stravo: %s\n", saved.reason().c_str());
                 status = 2;
             }
         }
     }
+    if (!straightWins.empty()) {
+        std::printf("levels meant to teach a curve that straight shots win: %s\n",
+                    joined(straightWins).c_str());
+    }
     if (!unwon.empty()) {
-        std::string names;
-        for (const std::string& level : unwon) {
-            names += (names.empty() ? "" : ", ") + level;
-        }
-        std::printf("levels that cannot be won: %s\n", names.c_str());
+        std::printf("levels that cannot be won: %s\n", joined(unwon).c_str());
+    }
+    if (!unwon.empty() || !straightWins.empty()) {
         return 1;
     }
     std::printf("every level checked can be won (%zu)\n", levels->size());

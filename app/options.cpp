@@ -43,9 +43,13 @@ std::string usage() {
            "                       folder), print each fault as \"file: json-path: message\",\n"
            "                       exit 1 when there is any\n"
            "  --check-levels [NAME...]  prove each level named (default: every level of the\n"
-           "                       level order) winnable with the level solver; print the\n"
-           "                       candidate paths tried, the share that did their job and the\n"
-           "                       winning touch script; exit 1 naming any level not won\n"
+           "                       settings' categories) winnable with the level solver; print\n"
+           "                       the candidate paths tried, the share that did their job and\n"
+           "                       the winning touch script; prove that straight shots cannot\n"
+           "                       win a level marked as teaching a curve; exit 1 naming any\n"
+           "                       level not won, or won straight though it teaches a curve\n"
+           "  --straight-only      with --check-levels: try straight lines only, as a player\n"
+           "                       who never bends a path\n"
            "  --save-scripts DIR   with --check-levels: write each winning script to\n"
            "                       DIR/NAME.touch\n"
            "  --dump FILE          headless: at exit, write every loaded object with the\n"
@@ -126,6 +130,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
             while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
                 o.checkLevels.push_back(arguments[++i]);
             }
+        } else if (a == "--straight-only") {
+            o.straightOnly = true;
         } else if (a == "--save-scripts") {
             if (!value(o.scriptsDir)) {
                 break;
@@ -177,6 +183,9 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
     }
     if (error.empty() && o.headless && !o.screenshot.empty()) {
         error = "--screenshot draws in a window: it cannot run with --headless";
+    }
+    if (error.empty() && o.straightOnly && !o.checkLevelsMode) {
+        error = "--straight-only tells --check-levels how to play: give --check-levels too";
     }
     if (error.empty() && !o.scriptsDir.empty() && !o.checkLevelsMode) {
         error = "--save-scripts writes what --check-levels finds: give --check-levels too";

@@ -25,11 +25,13 @@ struct Options {
     // --check-content [DIR]: check every content file (of DIR, or of the content folder).
     bool checkContent = false;
     std::string checkDir;
-    // --check-levels [NAME...]: prove the levels named (every level of the order when none is)
-    // winnable; --save-scripts DIR: write each winning touch script to DIR/NAME.touch.
+    // --check-levels [NAME...]: prove the levels named (every level of the settings' categories
+    // when none is) winnable; --save-scripts DIR: write each winning touch script to
+    // DIR/NAME.touch; --straight-only: try straight lines only.
     bool checkLevelsMode = false;
     std::vector<std::string> checkLevels;
     std::string scriptsDir;
+    bool straightOnly = false;
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
     std::string script;  // a touch script to play (headless or in the window)

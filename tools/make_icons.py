@@ -145,6 +145,14 @@ def write_png(path, rows):
         out.write(data)
 
 
+def write_pictures(folder, pictures):
+    """Paints every picture of `pictures` (name: (draw, width, height, samples), `draw`
+    answering the layers) into `folder`."""
+    os.makedirs(folder, exist_ok=True)
+    for name, (draw, width, height, samples) in pictures.items():
+        write_png(os.path.join(folder, name), paint(draw(), width, height, samples))
+
+
 # ---------------------------------------------------------------------------------------
 # The icons.
 

@@ -19,7 +19,7 @@ import os
 import sys
 
 from generated_files import generate_or_check
-from make_icons import ROOT, disc, hex_colour, minus, paint, polygon, rect, rounded_rect, write_png
+from make_icons import ROOT, disc, hex_colour, minus, polygon, rect, rounded_rect, write_pictures
 
 
 def bullet():
@@ -80,9 +80,7 @@ PICTURES = {
 
 
 def generate(folder):
-    os.makedirs(folder, exist_ok=True)
-    for name, (draw, width, height, samples) in PICTURES.items():
-        write_png(os.path.join(folder, name), paint(draw(), width, height, samples))
+    write_pictures(folder, PICTURES)
 
 
 def main():

@@ -17,6 +17,9 @@ constexpr float kBendOffsets[] = {1.5f, -1.5f, 3.0f, -3.0f};
 // Half the width of a figure of eight through an enemy, and half its depth.
 constexpr float kWeaveWidths[] = {1.4f, -1.4f, 2.0f};
 constexpr float kWeaveDepth = 0.6f;
+// Where the straight lines pass an enemy, sideways from its middle: a body is about a metre
+// wide with its arms.
+constexpr float kStraightSideOffsets[] = {0.0f, 0.4f, -0.4f};
 
 glm::vec2 perpendicular(const glm::vec2& v) {
     return {-v.y, v.x};
@@ -204,6 +207,18 @@ std::vector<PlanePath> candidatePaths(const LevelLayout& layout, engine::Random&
         paths.push_back(planner.wander(random, target));
     }
     paths.resize(std::min(paths.size(), count));
+    return paths;
+}
+
+std::vector<PlanePath> straightPaths(const LevelLayout& layout) {
+    std::vector<PlanePath> paths;
+    const Planner planner(layout);
+    for (const float offset : kStraightSideOffsets) {
+        for (const glm::vec2& target : targetsInOrder(layout, planner)) {
+            const glm::vec2 side = perpendicular(directionOf(layout.muzzle, target)) * offset;
+            paths.push_back(planner.straight(target + side));
+        }
+    }
     return paths;
 }
 

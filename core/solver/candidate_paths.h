@@ -41,6 +41,12 @@ using PlanePath = std::vector<glm::vec2>;
 std::vector<PlanePath> candidatePaths(const LevelLayout& layout, engine::Random& random,
                                       std::size_t count);
 
+// The straight lines a finger can draw at the standing enemies: from the muzzle through each
+// one's middle and through either side of it, on to the zone's edge; those that pass no
+// hostage first, as candidatePaths orders them. What a player who never bends a path can
+// try: a level that none of them wins, shot after shot, needs a curve.
+std::vector<PlanePath> straightPaths(const LevelLayout& layout);
+
 // `path` with points added along its segments, at most `spacing` apart (from the muzzle on),
 // so that a drag through them is stored point by point.
 PlanePath densified(const LevelLayout& layout, const PlanePath& path, float spacing);

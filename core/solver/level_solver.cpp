@@ -107,8 +107,10 @@ private:
     engine::Result<std::optional<Played>> chooseShot(const Session& current, int bullets,
                                                      int health) {
         const int needed = (health + bullets - 1) / bullets;
+        const LevelLayout layout = current.trial.layout();
         const std::vector<PlanePath> paths =
-            candidatePaths(current.trial.layout(), random_, options_.candidatesPerShot);
+            options_.straightOnly ? straightPaths(layout)
+                                  : candidatePaths(layout, random_, options_.candidatesPerShot);
         std::optional<Played> best;
         for (const PlanePath& path : paths) {
             if (proof_.tried >= options_.candidatesPerLevel) {
@@ -192,6 +194,7 @@ engine::Result<LevelProof> proveLevel(const RuntimeFactory& makeRuntime, std::st
     const LevelTrial& trial = start->trial;
     proof.magazine = trial.bulletsLeft();
     proof.screen = trial.screenSize();
+    proof.teachesCurve = trial.teachesCurve();
     if (!trial.hasReferee()) {
         proof.reason = "it has no referee (LevelStateObserver), so nothing ever decides a win";
         return proof;

@@ -38,6 +38,9 @@ struct SolverOptions {
     // Candidates tried for one shot, and for a whole level.
     std::size_t candidatesPerShot = 40;
     std::size_t candidatesPerLevel = 400;
+    // Only straight lines (straightPaths), as a player who never bends a path draws them:
+    // a level meant to teach a curve must not be won this way.
+    bool straightOnly = false;
 };
 
 // What the solver found for one level.
@@ -54,6 +57,8 @@ struct LevelProof {
     // hurt an enemy without harming a hostage. Their share is the level's difficulty figure:
     // the lower, the harder a path that works is to find.
     std::size_t tried = 0;
+    // The level is marked as one that teaches a curve (its LevelStage says so).
+    bool teachesCurve = false;
     std::size_t good = 0;
     int magazine = 0;
     glm::ivec2 screen{0};

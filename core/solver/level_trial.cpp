@@ -5,6 +5,7 @@
 #include "core/hero/gun_magazine.h"
 #include "core/hero/player.h"
 #include "core/hero/player_gun.h"
+#include "core/level/level_stage.h"
 #include "core/level/level_state_observer.h"
 #include "core/path/path_chooser.h"
 #include "core/solver/level_source.h"
@@ -94,6 +95,11 @@ const LevelStateObserver* LevelTrial::referee() const {
 
 bool LevelTrial::hasReferee() const {
     return referee() != nullptr;
+}
+
+bool LevelTrial::teachesCurve() const {
+    const LevelStage* stage = runtime_->findFirst<LevelStage>();
+    return stage && stage->m_teachesCurve;
 }
 
 LevelOutcome LevelTrial::outcome() const {

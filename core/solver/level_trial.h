@@ -50,6 +50,8 @@ public:
 
     LevelOutcome outcome() const;
     bool hasReferee() const;
+    // Whether the level is marked as one that teaches a curve (LevelStage::m_teachesCurve).
+    bool teachesCurve() const;
     // The health of the enemies still standing, summed: what the shots still have to take.
     int enemyHealthLeft() const;
     int enemyCount() const;

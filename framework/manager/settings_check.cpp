@@ -92,6 +92,21 @@ void checkShopCategories(const nlohmann::json& document, const std::string& file
         first.emplace(name, i);
     }
 }
+// A category without level templates: the game glue could create no level of it.
+void checkCategories(const nlohmann::json& document, const std::string& file,
+                     engine::ContentFaults& faults) {
+    const nlohmann::json& categories = arrayField(document, "gameCategory");
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const nlohmann::json& category = categories[i];
+        const auto templates =
+            category.is_object() ? category.find("levelObjects") : category.end();
+        if (category.is_object() &&
+            (templates == category.end() || (templates->is_array() && templates->empty()))) {
+            faults.add(file, fmt::format("$.fields.gameCategory[{}].levelObjects", i),
+                       "the category has no level template: no level of it can be created");
+        }
+    }
+}
 
 }  // namespace
 
@@ -107,6 +122,7 @@ std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path
         } else if (isSettingsRecord(document)) {
             checkSwitches(document, file, faults);
             checkShopCategories(document, file, faults);
+            checkCategories(document, file, faults);
         }
     });
     return faults.list();

@@ -3,6 +3,7 @@
 // - Every GameSettings record file has at most one switch of each type (a second one would
 //   leave itself and every later switch unregistered at run time).
 // - Every GameSettings record file names each shop category once (the shop keys them by name).
+// - Every category of a GameSettings record file has at least one level template.
 // - The custom settings file, when the folder packages one (settings.json at its top),
 //   reads as custom settings.
 // Files that are not JSON, or whose record does not load, are left to the engine's check.

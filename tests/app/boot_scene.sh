@@ -1,12 +1,12 @@
 #!/bin/sh
 # The game as a player starts it, twice on one data folder. `stravo` opens the loading screen,
 # which loads the boot scene; the hub loads the main screen. A touch script taps play, which
-# enters the game scene on level 1 (the Rescue template), and wins it: the hub completes the
+# enters the game scene on level 1 (the Street01 template), and wins it: the hub completes the
 # level and writes the save. The second start counts two starts, finds the level still
 # completed in the save, and play puts the player on level 2, the first unfinished one;
 # analytics lines of both runs (the missions, and the banner the game screen shows) are in
 # the data folder.
-# Usage: boot_scene.sh STRAVO WIN_SCRIPT FOLDER (WIN_SCRIPT: Rescue's winning script)
+# Usage: boot_scene.sh STRAVO WIN_SCRIPT FOLDER (WIN_SCRIPT: Street01 winning script)
 stravo="$1"
 script="$2"
 folder="$3"
@@ -31,7 +31,7 @@ TOUCH
 first=$("$stravo" --headless --frames 600 --data-dir "$data" --script "$folder/win.touch" 2>&1) ||
     fail "$first
 stravo failed in the first run"
-echo "$first" | grep -q "creating level 1 of category 1: templates/levels/rescue.json" ||
+echo "$first" | grep -q "creating level 1 of category 1: templates/levels/street_01.json" ||
     fail "$first
 play did not start level 1"
 echo "$first" | grep -q "touch script outcome: won" || fail "$first
@@ -47,7 +47,7 @@ fi
 second=$("$stravo" --headless --frames 200 --data-dir "$data" --script "$folder/play.touch" 2>&1) ||
     fail "$second
 stravo failed in the second run"
-echo "$second" | grep -q "creating level 2 of category 1: templates/levels/boss.json" ||
+echo "$second" | grep -q "creating level 2 of category 1: templates/levels/street_02.json" ||
     fail "$second
 the second run did not put the player on the first unfinished level"
 

@@ -81,10 +81,11 @@ TEST(AdsScenario, ALostLevelIsSkippedOnlyByAVideoWatchedToTheEnd) {
         }
         ASSERT_TRUE(ads->IsRewardedVideoAdReady(0)) << "the desktop network never got ready";
 
+        hub->level = 2;  // Street03: a hostage in the line of its enemy
         torvin::manager::GameEvent::GameStarted.raise();
         runtime->runFrames(3);  // the game scene, then its agent makes the level
         ASSERT_EQ(runtime->currentScene().name(), "Game");
-        ASSERT_EQ(hub->level, 0);
+        ASSERT_EQ(hub->level, 2);
         runtime->findFirst<stravo::core::Hostage>()->GetDamage(1);
         runtime->runFor(2.0);  // the referee's second, then the lose panel opens
 
@@ -98,8 +99,8 @@ TEST(AdsScenario, ALostLevelIsSkippedOnlyByAVideoWatchedToTheEnd) {
         }
         runtime->runFor(1.0);  // the question closes, the game scene loads again
 
-        EXPECT_EQ(hub->level, c.paid ? 1 : 0);
-        EXPECT_EQ(TorvinManager::gameSaveManager()->GetUserPref("level-0-0", -1.0f).value,
+        EXPECT_EQ(hub->level, c.paid ? 3 : 2);
+        EXPECT_EQ(TorvinManager::gameSaveManager()->GetUserPref("level-0-2", -1.0f).value,
                   c.paid ? 1.0f : -1.0f);
         // Unpaid, the question stays for another try or a no.
         EXPECT_EQ(hub->isConfirmScreenShowing, !c.paid);

@@ -1,20 +1,23 @@
 #!/bin/sh
-# `stravo --check-levels` as CI runs it: every level of the level order is proven winnable,
-# and the winning script it saves for each wins that level when played as a touch script.
+# `stravo --check-levels` as CI runs it on a group of levels: each is proven winnable, each
+# that teaches a curve is proven not won by straight shots, and the winning script saved for
+# each wins that level when played as a touch script.
+# Usage: check_levels.sh STRAVO FOLDER LEVEL...
 stravo="$1"
 folder="$2"
+shift 2
 rm -rf "$folder"
 mkdir -p "$folder"
 start=$(date +%s)
-"$stravo" --check-levels --save-scripts "$folder/scripts" > "$folder/check.out" 2>&1
+"$stravo" --check-levels "$@" --save-scripts "$folder/scripts" > "$folder/check.out" 2>&1
 status=$?
 cat "$folder/check.out"
 echo "the level check took $(( $(date +%s) - start )) s"
 [ "$status" = 0 ] || { echo "--check-levels exits $status"; exit 1; }
 won=$(grep -c ": won with " "$folder/check.out")
 saved=$(ls "$folder"/scripts/*.touch 2> /dev/null | wc -l)
-[ "$won" -gt 0 ] && [ "$won" = "$saved" ] ||
-    { echo "$won levels won, $saved scripts saved"; exit 1; }
+[ "$won" = "$#" ] && [ "$won" = "$saved" ] ||
+    { echo "$# levels checked, $won won, $saved scripts saved"; exit 1; }
 for script in "$folder"/scripts/*.touch; do
     [ -f "$script" ] || { echo "no winning script was saved"; exit 1; }
     level=$(basename "$script" .touch)
@@ -35,4 +38,8 @@ status=$?
 [ "$status" = 2 ] || { echo "--save-scripts alone exits $status, not 2"; exit 1; }
 grep -q "give --check-levels too" "$folder/alone.out" ||
     { echo "--save-scripts alone is not refused:"; cat "$folder/alone.out"; exit 1; }
+"$stravo" --straight-only > "$folder/alone.out" 2>&1
+status=$?
+[ "$status" = 2 ] && grep -q "give --check-levels too" "$folder/alone.out" ||
+    { echo "--straight-only alone is not refused (exit $status):"; cat "$folder/alone.out"; exit 1; }
 rm -rf "$folder"

@@ -2,14 +2,19 @@
 // entering the game (with the unlock question on a closed gate), restart and forward, the
 // test operations, and the plain loaders of the simpler flow.
 #include "core/glue/agent.h"
+#include "core/glue/category_art_button.h"
 #include "core/glue/dummy_main.h"
 #include "core/glue/game_agent.h"
 #include "core/glue/load_current_level.h"
 #include "core/glue/player_preview.h"
 #include "core/level/level_number_manager.h"
 #include "core/level/level_state_observer.h"
+#include "engine/content/asset_cache.h"
 #include "engine/content/content_fault.h"
+#include "engine/content/picture.h"
 #include "engine/content/template.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/save/game_save.h"
@@ -267,6 +272,31 @@ TEST_F(GlueTest, ThePreviewShowsItsCategorysItemInUseAndIgnoresOthers) {
     red.SetActive(false, false);
     blue.SetActive(true, false);
     EXPECT_EQ(shown(), std::vector<std::string>{"Blue Cap"});
+}
+
+// The category chooser's button shows the picture of its category, by index; a category
+// without a picture keeps the one the layout gives.
+TEST_F(GlueTest, TheCategoryButtonShowsItsCategorysPicture) {
+    auto& cache = runtime->system<engine::AssetCache>();
+    const auto street = cache.load<engine::Picture>("pictures/categories/street.png");
+    const auto roofs = cache.load<engine::Picture>("pictures/categories/rooftops.png");
+    ASSERT_TRUE(street && roofs);
+    const struct {
+        std::int32_t index;
+        std::shared_ptr<const engine::Picture> shown;
+    } cases[] = {{0, street}, {1, roofs}, {2, street}, {-1, street}};
+    for (const auto& c : cases) {
+        engine::SceneObject& root = runtime->createObject("Category Button");
+        auto& button = root.addComponent<stravo::core::CategoryArtButton>();
+        engine::SceneObject& art = runtime->createObject("Art", &root);
+        engine::Image& image = art.addComponent<engine::Image>();
+        image.setPicture(street);
+        button.m_art = &image;
+        button.m_pictures = {street, roofs};
+        button.Setup("CATEGORY", c.index);
+        EXPECT_EQ(image.picture(), c.shown) << "category " << c.index;
+        EXPECT_EQ(button.index, c.index);
+    }
 }
 
 }  // namespace

@@ -203,19 +203,19 @@ TEST_F(LevelButtons, RetryReloadsTheLevelBeingPlayedWhateverTheStoredNumber) {
 }
 
 TEST_F(LevelButtons, NextGoesThroughTheLevelsInOrderAndAfterTheLastToTheFirst) {
-    play("Rescue");  // a fresh save: nothing stored yet
+    play("Rescue");  // a practice scene on a fresh save: nothing stored yet
     ASSERT_EQ(stored(), 0);
-    const struct {
-        const char* scene;
-        std::int32_t number;
-    } visits[] = {{"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1},
-                  {"Boss", 2}, {"Gunfight", 3}, {"Rescue", 1}};
-    for (const auto& visit : visits) {
+    const auto order = runtime->system<engine::AssetCache>().load<LevelOrder>("levels/order.json");
+    ASSERT_TRUE(order);
+    ASSERT_GE(order->count(), 2);
+    // Every level once, then the first two again.
+    for (std::int32_t visit = 0; visit < order->count() + 2; ++visit) {
+        const std::int32_t number = visit % order->count() + 1;
         overlay().NextLevel();
         runtime->runFrames(2);
-        ASSERT_EQ(playing(), visit.scene);
-        EXPECT_EQ(stored(), visit.number) << visit.scene;
-        EXPECT_NE(storedOnDisk().find("\"LevelNumber\": " + std::to_string(visit.number)),
+        ASSERT_EQ(playing(), order->sceneOf(number)) << "visit " << visit;
+        EXPECT_EQ(stored(), number) << playing();
+        EXPECT_NE(storedOnDisk().find("\"LevelNumber\": " + std::to_string(number)),
                   std::string::npos)
             << "written to disk: " << storedOnDisk();
     }
@@ -225,12 +225,13 @@ TEST_F(LevelButtons, FromASceneThatIsNoLevelNextGoesOnFromTheStoredNumber) {
     ASSERT_TRUE(engine::loadManifestScenes(*runtime).has_value());
     const auto order = runtime->system<engine::AssetCache>().load<LevelOrder>("levels/order.json");
     ASSERT_TRUE(order);
+    const std::string first = order->sceneOf(1);
+    const std::string second = order->sceneOf(2);
     const struct {
         std::int32_t stored;
-        const char* next;
-    } cases[] = {{0, "Rescue"},  {1, "Boss"},
-                 {3, "Rescue"},  {99, "Rescue"},
-                 {-5, "Rescue"}, {std::numeric_limits<std::int32_t>::max(), "Rescue"}};
+        std::string next;
+    } cases[] = {{0, first},   {1, second}, {order->count(), first},
+                 {999, first}, {-5, first}, {std::numeric_limits<std::int32_t>::max(), first}};
     for (const auto& c : cases) {
         runtime->loadScene("Example");
         runtime->runFrames(2);
@@ -326,13 +327,15 @@ TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothin
         ASSERT_EQ(runtime->currentScene().name(), "Main");
         torvin::manager::TorvinManager* hub = torvin::manager::TorvinManager::instance();
         ASSERT_NE(hub, nullptr);
-        hub->level = 3;  // the Rescue template again, past the first cycle of the category
+        // Street03's template (one enemy behind a hostage) again, past the category's first
+        // cycle of fifteen.
+        hub->level = 17;
         torvin::manager::GameEvent::GameStarted.raise();
         runtime->runFrames(3);  // the game scene, then its agent makes the level
         ASSERT_EQ(runtime->currentScene().name(), "Game");
         ASSERT_NE(runtime->findFirst<Hostage>(), nullptr);
         // The level was made before the overlay started: the counter knows its enemies.
-        EXPECT_EQ(runtime->findFirst<stravo::core::UIManager>()->_countOfEnemies->text(), "0/3");
+        EXPECT_EQ(runtime->findFirst<stravo::core::UIManager>()->_countOfEnemies->text(), "0/1");
         int saves = 0;
         engine::Trackable listener;
         torvin::save::GameSaveManager::OnDataSaved.subscribe(listener, &listener, [&] { ++saves; });
@@ -348,7 +351,7 @@ TEST(RefereeUnderTheHub, AWinCompletesTheHubsLevelAndSavesItALossCompletesNothin
         EXPECT_EQ(saves, c.win ? 1 : 0);
         EXPECT_EQ(hub->levelCompleted, c.win ? 1 : 0);
         EXPECT_EQ(torvin::manager::TorvinManager::gameSaveManager()
-                      ->GetUserPref("level-0-3", -1.0f)
+                      ->GetUserPref("level-0-17", -1.0f)
                       .value,
                   c.win ? 1.0f : -1.0f);
         testing_support::tearDownAndExpectNoHandlers(runtime);

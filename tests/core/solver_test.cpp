@@ -4,6 +4,7 @@
 #include "core/solver/level_solver.h"
 #include "core/solver/level_source.h"
 #include "core/solver/level_trial.h"
+#include "engine/content/asset_cache.h"
 #include "engine/content/manifest.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
@@ -11,10 +12,12 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "framework/manager/game_event.h"
+#include "framework/manager/game_settings.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -87,6 +90,29 @@ TEST(CandidatePaths, TheSameRandomStateGivesTheSameList) {
     const auto a = candidatePaths(layout, first, 50);
     EXPECT_EQ(a, candidatePaths(layout, second, 50));
     EXPECT_NE(a, candidatePaths(layout, other, 50)) << "the random waypoints follow the seed";
+}
+
+TEST(CandidatePaths, StraightPathsAreLinesFromTheMuzzleThroughEachEnemyAndItsSides) {
+    const LevelLayout layout = rescueLikeLayout();
+    const std::vector<PlanePath> paths = straightPaths(layout);
+    ASSERT_EQ(paths.size(), 3 * layout.enemies.size()) << "the middle and both sides of each";
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        ASSERT_EQ(paths[k].size(), 1u) << "a straight line is one point, at the zone's edge";
+        EXPECT_TRUE(inside(layout, paths[k][0])) << "path " << k;
+        float nearest = 1e9f;
+        for (const LevelLayout::Enemy& enemy : layout.enemies) {
+            if (glm::distance(layout.muzzle, paths[k][0]) >
+                glm::distance(layout.muzzle, enemy.at)) {
+                nearest = std::min(nearest, distanceToLine(layout.muzzle, paths[k][0], enemy.at));
+            }
+        }
+        EXPECT_LT(nearest, 0.45f) << "path " << k << " passes no enemy";
+    }
+    // The first lines go to the enemies whose line passes no hostage.
+    EXPECT_LT(distanceToLine(layout.muzzle, paths[0][0], layout.enemies[1].at), 0.05f);
+    LevelLayout cleared = layout;
+    cleared.enemies.clear();
+    EXPECT_TRUE(straightPaths(cleared).empty());
 }
 
 // ---- proofs on levels ----
@@ -208,6 +234,75 @@ TEST(LevelSolver, NeverPlaysMoreShotsThanTheMagazineHolds) {
         EXPECT_NE(proof->reason.find("magazine of 1 bullets ran out"), std::string::npos)
             << proof->reason;
     }
+}
+
+// Straight lines only: a level whose enemy stands behind a hostage is not won that way, one
+// with a clear line to every enemy is; the normal search wins both.
+TEST(LevelSolver, StraightLinesOnlyWinNoLevelThatTeachesACurve) {
+    const struct {
+        const char* level;
+        bool teachesCurve;
+        bool straightWins;
+    } cases[] = {{"Street01", false, true}, {"Street03", true, false}};
+    for (const auto& c : cases) {
+        SolverOptions straight;
+        straight.straightOnly = true;
+        const auto proof = proveLevel(trialRuntimes(), c.level, straight);
+        ASSERT_TRUE(proof) << c.level << ": " << proof.reason();
+        EXPECT_EQ(proof->teachesCurve, c.teachesCurve) << c.level;
+        EXPECT_EQ(proof->won, c.straightWins) << c.level << ": " << proof->reason;
+        EXPECT_LE(proof->tried, 3 * 2 * static_cast<std::size_t>(proof->magazine))
+            << c.level << ": only the straight lines are tried";
+        if (!c.straightWins) {
+            const auto curved = proveLevel(trialRuntimes(), c.level);
+            ASSERT_TRUE(curved) << c.level << ": " << curved.reason();
+            EXPECT_TRUE(curved->won) << c.level << ": " << curved->reason;
+        }
+    }
+}
+
+// The levels of the settings, each with the standalone scene the solver plays.
+TEST(SettingsLevels, EveryTemplateOfEveryCategoryHasItsScene) {
+    std::unique_ptr<engine::Runtime> runtime = trialRuntimes()();
+    engine::ContentFaults faults;
+    const auto manifest =
+        engine::ContentManifest::load(runtime->system<engine::AssetCache>().root(), faults);
+    ASSERT_TRUE(manifest);
+    const auto settings = runtime->system<engine::AssetCache>().load<torvin::manager::GameSettings>(
+        "records/game_settings.json");
+    ASSERT_TRUE(settings);
+    const auto levels = settingsLevels(*settings, *manifest);
+    ASSERT_TRUE(levels) << levels.reason();
+    ASSERT_FALSE(levels->empty());
+    std::vector<int> perCategory;
+    for (const SettingsLevel& level : *levels) {
+        if (static_cast<std::size_t>(level.category) >= perCategory.size()) {
+            perCategory.resize(static_cast<std::size_t>(level.category) + 1);
+        }
+        EXPECT_EQ(level.level, perCategory[static_cast<std::size_t>(level.category)]++);
+        EXPECT_NE(runtime->scenes().find(level.scene), nullptr) << level.scene;
+        const std::string file = level.templatePath.substr(level.templatePath.rfind('/') + 1);
+        EXPECT_EQ(level.templatePath, "templates/levels/" + file);
+    }
+    for (std::size_t c = 0; c < perCategory.size(); ++c) {
+        EXPECT_GE(perCategory[c], 1) << "category " << c << " has a template";
+    }
+    EXPECT_EQ((*levels)[0].scene, "Street01");
+
+    // A category without templates, or a template without its scene, is named.
+    torvin::manager::GameSettings broken = *settings;
+    broken.gameCategory[1].levelObjects.clear();
+    const auto empty = settingsLevels(broken, *manifest);
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.reason().find("category 1"), std::string::npos) << empty.reason();
+    engine::ContentManifest partial = *manifest;
+    std::erase_if(partial.scenes, [](const engine::ContentManifest::SceneEntry& e) {
+        return e.name == "Street02";
+    });
+    const auto unplayable = settingsLevels(*settings, partial);
+    ASSERT_FALSE(unplayable);
+    EXPECT_NE(unplayable.reason().find("levels/street_02.json"), std::string::npos)
+        << unplayable.reason();
 }
 
 TEST(LevelSolver, ALevelTheBuildDoesNotHaveIsAnError) {

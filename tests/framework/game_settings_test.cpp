@@ -276,7 +276,9 @@ TEST(SettingsAsset, TheGamesAssetLoadsWithItsCurrenciesTablesAndLocalServer) {
               "/spread/update.php");
 }
 
-TEST(SettingsCheck, ReportsADuplicateSwitchADuplicateShopCategoryAndABrokenCustomSettingsFile) {
+TEST(
+    SettingsCheck,
+    ReportsADuplicateSwitchADuplicateShopCategoryACategoryWithoutLevelsAndABrokenCustomSettingsFile) {
     content_test::TempContent content;
     content.write("records/game.json", R"({"record": "GameSettings", "fields": {"switchers": [
         {"type": "SHOP", "value": true}, {"type": 11, "value": false}]}})");
@@ -285,11 +287,18 @@ TEST(SettingsCheck, ReportsADuplicateSwitchADuplicateShopCategoryAndABrokenCusto
         {"name": "GUNS", "items": []}]}})");
     content.write("records/fine.json", R"({"record": "GameSettings", "fields": {"switchers": [
         {"type": "SHOP", "value": true}, {"type": "LIST", "value": false}]}})");
+    content.write("records/levels.json", R"({"record": "GameSettings", "fields": {"gameCategory": [
+        {"categoryName": "A", "levelObjects": ["templates/a.json"]}, {"categoryName": "B"},
+        {"categoryName": "C", "levelObjects": []}]}})");
     content.write("settings.json", R"({"adsConfig": {"version": 2, "adsDatas": 3}})");
     EXPECT_EQ(content_test::describe(torvin::manager::checkSettingsFiles(content.root())),
               "records/game.json: $.fields.switchers[1].type: a second switch of type SHOP at "
               "switchers[1] (the first is switchers[0]); it and the switches after it are not "
               "registered\n"
+              "records/levels.json: $.fields.gameCategory[1].levelObjects: the category has no "
+              "level template: no level of it can be created\n"
+              "records/levels.json: $.fields.gameCategory[2].levelObjects: the category has no "
+              "level template: no level of it can be created\n"
               "records/shop.json: $.fields.shopItems[2].name: a second shop category named "
               "\"GUNS\" (the first is shopItems[0]); the shop cannot reach it\n"
               "settings.json: $.adsConfig.adsDatas: expected an array, found number\n");
