@@ -1,9 +1,13 @@
 #include "core/solver/level_source.h"
 
+#include "engine/content/asset_cache.h"
+#include "engine/content/content_fault.h"
 #include "engine/content/manifest.h"
 #include "engine/scene/runtime.h"
 
 #include <fmt/format.h>
+
+#include <filesystem>
 
 namespace stravo::core {
 
@@ -22,6 +26,27 @@ engine::Status loadLevel(engine::Runtime& runtime, std::string_view name) {
         return engine::fail(fmt::format("the level \"{}\" did not load (see the log)", name));
     }
     return {};
+}
+
+engine::Result<std::string> levelOfTemplate(engine::Runtime& runtime,
+                                            std::string_view templatePath) {
+    engine::ContentFaults faults;
+    const std::optional<engine::ContentManifest> manifest =
+        engine::ContentManifest::load(runtime.system<engine::AssetCache>().root(), faults);
+    if (!manifest) {
+        faults.log();
+        return engine::fail("the content manifest cannot be read (see the log)");
+    }
+    const std::string file =
+        "levels/" + std::filesystem::path(templatePath).stem().string() + ".json";
+    for (const engine::ContentManifest::SceneEntry& scene : manifest->scenes) {
+        if (scene.file == file) {
+            return scene.name;
+        }
+    }
+    return engine::fail(fmt::format(
+        "the level template \"{}\" has no level scene \"{}\" in the manifest to solve it in",
+        templatePath, file));
 }
 
 }  // namespace stravo::core

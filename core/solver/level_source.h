@@ -6,6 +6,7 @@
 
 #include "engine/log/result.h"
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -19,5 +20,11 @@ namespace stravo::core {
 // whose end it loads, as `stravo --scene NAME` does before its first scripted frame. The
 // reason when there is no such level or it did not load.
 engine::Status loadLevel(engine::Runtime& runtime, std::string_view name);
+
+// The level `loadLevel` plays for a level template of the settings' categories (a path such
+// as "templates/levels/rescue.json"): the scene of the build written from the same entry, the
+// manifest's scene of the file "levels/NAME.json". The reason when the build has none.
+engine::Result<std::string> levelOfTemplate(engine::Runtime& runtime,
+                                            std::string_view templatePath);
 
 }  // namespace stravo::core
