@@ -1,19 +1,51 @@
 #include "app/autoplay_run.h"
 
 #include "app/stop_request.h"
+#include "engine/content/asset_cache.h"
 #include "engine/scene/runtime.h"
+#include "framework/manager/game_settings.h"
 #include "framework/manager/torvin_manager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
 
 using stravo::core::AutoplayLevel;
 
+// The settings asset the boot scene's hub holds.
+constexpr std::string_view kSettingsFile = "records/game_settings.json";
+
 // Frames a headless autoplay may run in all: far beyond any catalogue played through.
 constexpr std::size_t kMaxHeadlessFrames = 1000000;
+
+// The level templates of the settings' categories, each once, in catalogue order, read on a
+// runtime of their own that is gone again before any trial's is made.
+engine::Result<std::vector<std::string>> levelTemplates(
+    const stravo::core::RuntimeFactory& makeRuntime) {
+    const std::unique_ptr<engine::Runtime> runtime = makeRuntime();
+    const auto settings =
+        runtime->system<engine::AssetCache>().load<torvin::manager::GameSettings>(kSettingsFile);
+    if (!settings) {
+        return engine::fail(
+            fmt::format("the settings \"{}\" cannot be read (see the log)", kSettingsFile));
+    }
+    std::vector<std::string> paths;
+    for (const torvin::manager::CategoryInfo& category : settings->gameCategory) {
+        for (const auto& level : category.levelObjects) {
+            if (level && std::find(paths.begin(), paths.end(), level->path()) == paths.end()) {
+                paths.push_back(level->path());
+            }
+        }
+    }
+    return paths;
+}
 
 void printLevel(const AutoplayLevel& level) {
     std::printf("level %d of category %d (%s): %s, %d %s, +%d coins\n", level.level + 1,
@@ -44,10 +76,14 @@ engine::Result<stravo::core::LevelProofs> proveForAutoplay(
     const Options& options, const stravo::core::RuntimeFactory& makeRuntime) {
     std::printf("autoplay: finding a winning path for each level template...\n");
     std::fflush(stdout);
+    const engine::Result<std::vector<std::string>> templates = levelTemplates(makeRuntime);
+    if (!templates) {
+        return templates.failure();
+    }
     stravo::core::SolverOptions solver;
     solver.seed = options.seed;
-    return stravo::core::proveGameLevels(
-        makeRuntime, solver,
+    return stravo::core::proveLevelTemplates(
+        makeRuntime, *templates, solver,
         [](const std::string& levelTemplate, const stravo::core::LevelProof& proof) {
             if (proof.won) {
                 std::printf("  %s (%s): won with %zu of %d bullets\n", levelTemplate.c_str(),

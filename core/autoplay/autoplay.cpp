@@ -1,7 +1,6 @@
 #include "core/autoplay/autoplay.h"
 
 #include "core/solver/level_source.h"
-#include "engine/content/asset_cache.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
 #include "engine/log/log.h"
@@ -10,7 +9,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/group_control.h"
-#include "framework/manager/game_settings.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/ui/confirm_canvas_controller.h"
 #include "framework/ui/game_canvas_controller.h"
@@ -29,34 +27,10 @@ namespace {
 using torvin::manager::TorvinManager;
 using torvin::ui::GameCanvasController;
 
-// The settings asset the boot scene's hub holds.
-constexpr std::string_view kSettingsFile = "records/game_settings.json";
 // The hub's questions a player answers yes to: opening a gate, skipping a level.
 constexpr std::string_view kYesQuestions[] = {"UnlockLevel", "SkipLevel"};
 // The operations of the buttons that leave a screen without taking what it offers.
 const std::vector<std::string_view> kDeclining = {"Cancel", "Close"};
-
-}  // namespace
-
-engine::Result<std::vector<std::string>> gameLevelTemplates(engine::Runtime& runtime) {
-    const auto settings =
-        runtime.system<engine::AssetCache>().load<torvin::manager::GameSettings>(kSettingsFile);
-    if (!settings) {
-        return engine::fail(
-            fmt::format("the settings \"{}\" cannot be read (see the log)", kSettingsFile));
-    }
-    std::vector<std::string> paths;
-    for (const torvin::manager::CategoryInfo& category : settings->gameCategory) {
-        for (const auto& level : category.levelObjects) {
-            if (level && std::find(paths.begin(), paths.end(), level->path()) == paths.end()) {
-                paths.push_back(level->path());
-            }
-        }
-    }
-    return paths;
-}
-
-namespace {
 
 // Whether every group control from `object` up lets a finger through to it.
 bool groupsTakeInput(const engine::SceneObject& object) {
@@ -160,19 +134,6 @@ engine::Result<LevelProofs> proveLevelTemplates(const RuntimeFactory& makeRuntim
         proofs.emplace(path, std::move(*proof));
     }
     return proofs;
-}
-
-engine::Result<LevelProofs> proveGameLevels(const RuntimeFactory& makeRuntime,
-                                            const SolverOptions& options,
-                                            const ProofListener& proved) {
-    engine::Result<std::vector<std::string>> templates = [&makeRuntime] {
-        const std::unique_ptr<engine::Runtime> runtime = makeRuntime();
-        return gameLevelTemplates(*runtime);
-    }();
-    if (!templates) {
-        return templates.failure();
-    }
-    return proveLevelTemplates(makeRuntime, *templates, options, proved);
 }
 
 std::optional<std::string> tappableButton(const engine::SceneObject& root,

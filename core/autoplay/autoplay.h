@@ -16,7 +16,7 @@
 //
 // The solver's trials run on runtimes of their own, and the game's notifications and
 // singletons are shared by every runtime of the process: the proofs are found before the
-// game's runtime is made (proveGameLevels), never while it runs.
+// game's runtime is made (proveLevelTemplates), never while it runs.
 #pragma once
 
 #include "core/solver/level_solver.h"
@@ -45,10 +45,6 @@ namespace stravo::core {
 // The solver's proofs of the game's levels, by the path of their level template.
 using LevelProofs = std::map<std::string, LevelProof, std::less<>>;
 
-// The level templates of the settings' categories, each once, in catalogue order. The reason
-// when the settings cannot be read.
-engine::Result<std::vector<std::string>> gameLevelTemplates(engine::Runtime& runtime);
-
 // Hears each proof as it is found, with the level template it is for.
 using ProofListener = std::function<void(const std::string& levelTemplate, const LevelProof&)>;
 
@@ -59,11 +55,6 @@ engine::Result<LevelProofs> proveLevelTemplates(const RuntimeFactory& makeRuntim
                                                 const std::vector<std::string>& templates,
                                                 const SolverOptions& options,
                                                 const ProofListener& proved = {});
-
-// Proves every level template of the settings' categories.
-engine::Result<LevelProofs> proveGameLevels(const RuntimeFactory& makeRuntime,
-                                            const SolverOptions& options,
-                                            const ProofListener& proved = {});
 
 // The path (from a root object) of the first button under `root` that a finger can tap now
 // (active in the tree, interactable, under groups that take input) and that is bound to one of

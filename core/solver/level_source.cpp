@@ -1,6 +1,5 @@
 #include "core/solver/level_source.h"
 
-#include "engine/content/asset_cache.h"
 #include "engine/content/content_fault.h"
 #include "engine/content/manifest.h"
 #include "engine/scene/runtime.h"
@@ -32,7 +31,7 @@ engine::Result<std::string> levelOfTemplate(engine::Runtime& runtime,
                                             std::string_view templatePath) {
     engine::ContentFaults faults;
     const std::optional<engine::ContentManifest> manifest =
-        engine::ContentManifest::load(runtime.system<engine::AssetCache>().root(), faults);
+        engine::ContentManifest::load(runtime.options().contentDirectory, faults);
     if (!manifest) {
         faults.log();
         return engine::fail("the content manifest cannot be read (see the log)");

@@ -134,6 +134,7 @@ protected:
         ASSERT_TRUE(runtime->loadScene(manifest->firstScene));
         ASSERT_TRUE(runUntil([this] { return tappable(mainScreen(), {"StartGame"}); }))
             << "the main screen's play button never came up";
+        runFrames(10);  // its first frames: the label written, the panel standing still
     }
 
     // Runs frames until `done` holds (checked before each frame); false after kPatience.
@@ -399,7 +400,10 @@ TEST_F(GameScenario, AGateLossRetrySkipAndTheListKeepTheirPlaceAcrossRuns) {
     ASSERT_NE(category, nullptr);
     runFrames(10);
     play("tap " + category->object().path(), "the scenario");
-    ASSERT_TRUE(runUntil([&] { return current() == menu->listCanvasName; }));
+    runFrames(2);
+    ASSERT_TRUE(input().scriptStatus()) << input().scriptStatus().reason();
+    ASSERT_TRUE(runUntil([&] { return current() == menu->listCanvasName; }))
+        << "the category button " << category->object().path() << " did not open the list";
     runFrames(10);
     const std::vector<torvin::ui::LevelButtonController*> buttons =
         runtime->findFirst<torvin::ui::ListController>()
@@ -423,7 +427,10 @@ TEST_F(GameScenario, AGateLossRetrySkipAndTheListKeepTheirPlaceAcrossRuns) {
     const engine::TextLabel* label = runtime->findFirst<MainCanvasController>()->levelLabel.get();
     ASSERT_NE(label, nullptr);
     const std::string number = std::to_string(next + 1);
-    EXPECT_EQ(label->text().substr(label->text().size() - number.size()), number) << label->text();
+    const std::string text = label->text();
+    EXPECT_TRUE(text.size() >= number.size() &&
+                text.compare(text.size() - number.size(), number.size(), number) == 0)
+        << "the label \"" << text << "\" names level " << number;
     EXPECT_EQ(levelResult(lost), 1.0f);
     EXPECT_EQ(unlockCount(), 1.0f) << "the unlock is kept";
     EXPECT_FALSE(hub().IsLevelLocked(step));
