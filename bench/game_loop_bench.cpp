@@ -169,6 +169,9 @@ void BM_StartToMainScreen(benchmark::State& state) {
         return;
     }
     double waitFrames = 0.0;
+    double firstFrame = 0.0;
+    double toMain = 0.0;
+    double toMainFrames = 0.0;
     for (auto _ : state) {
         const std::filesystem::path data = freshDataFolder();
         Clock::time_point start = Clock::now();
@@ -184,16 +187,25 @@ void BM_StartToMainScreen(benchmark::State& state) {
             game.frameStep();
             ++waited;
         }
+        firstFrame = work;
         start = Clock::now();
-        if (!game.runUntil([&] { return game.playButton().has_value(); })) {
+        int frames = 0;
+        if (!game.runUntil([&] { return game.playButton().has_value() || (++frames, false); })) {
             state.SkipWithError("the main screen's play button never came up");
             return;
         }
-        work += secondsSince(start);
+        toMain = secondsSince(start);
+        work += toMain;
         state.SetIterationTime(work);
         waitFrames = waited;
+        toMainFrames = frames;
     }
+    // The last iteration's parts: up to the loading screen's first frame, and from its end
+    // to the main screen (with the frames that took).
     state.counters["loading_wait_frames"] = waitFrames;
+    state.counters["first_frame_ms"] = firstFrame * 1000.0;
+    state.counters["to_main_ms"] = toMain * 1000.0;
+    state.counters["to_main_frames"] = toMainFrames;
 }
 BENCHMARK(BM_StartToMainScreen)
     ->ArgName("window")
