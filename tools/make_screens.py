@@ -368,11 +368,14 @@ def title_panel(screen):
     gear["components"][0] = corner([1, 1], [-50, -60], [150, 150])
     shop = button("Shop", None, [0, 0], [150, 150], RIBBON, screen, "OpenShop", icon="\uf07a")
     shop["components"][0] = corner([0, 1], [50, -60], [150, 150])
+    shop["children"].append(obj("Notable", [corner([1, 1], [12, 12], [56, 56]),
+                                            image("button.png", "#ff2d2d", 16, raycast=False),
+                                            {"type": "NotableMark"}]))
     no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
-            gear, shop, no_ads,
+            gear, shop, no_ads, *reward_entries(root),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
             text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
@@ -389,6 +392,36 @@ def title_panel(screen):
                              {"type": "Button", "fields": {"onClick": [{"target": screen, "operation": "OpenCategory"}],
                                                            "pressedColor": [0.85, 0.85, 0.85, 1]}}]),
         ])])
+
+
+# The daily reward's button with its badge and the coin balance on the title panel. The spin
+# wheel's button takes the place below the shop's, corner([0, 1], [50, -240], [150, 150]).
+def reward_entries(root):
+    daily = daily_reward_button(f"{root}/Content/Daily Reward", corner([1, 1], [-50, -240], [150, 150]))
+    return [daily, coin_balance(corner([0.5, 1], [0, -80], [300, 110]))]
+
+
+def daily_reward_button(path, layout):
+    """The gift button at `path` that opens the daily reward, with its badge."""
+    daily = button("Daily Reward", None, [0, 0], [150, 150], NO, path, "ShowDailyReward", icon="\uf06b")
+    daily["components"][0] = layout
+    daily["components"] += [
+        {"type": "DailyRewardButton"},
+        {"type": "NotableMarkerDailyReward", "fields": {"marker": f"{path}/Badge"}}]
+    daily["children"].append(badge())
+    return daily
+
+
+def badge():
+    """The red dot with "!" that a NotableMarker shows on its button."""
+    return obj("Badge", [corner([1, 1], [14, 14], [60, 60]), image("button.png", "#ff3b30", 20, raycast=False)],
+               [obj("Mark", [stretch(), label("!", 44, WHITE, "DejaVu Sans Bold")])])
+
+
+def coin_balance(layout):
+    """The coins' balance widget (templates/framework/currency_label.json) in `layout`."""
+    return obj("Coins", [layout, {"type": "PlacedTemplate",
+                                  "fields": {"template": "templates/framework/currency_label.json"}}])
 
 
 def setting_panel(screen):
@@ -436,7 +469,8 @@ def shop_panel(screen):
     return obj("Shop", [stretch(), slide_panel(root, "Shop")], [
         obj("Content", [stretch(), group()], [
             heading("LOCALIZATION_KEY_SHOP"), back_button(root, screen, "CloseCategory"),
-            text("Soon", "LOCALIZATION_KEY_SHOP_SOON", [0, 0], [860, 300], 58, WHITE),
+            obj("Body", [stretch(), {"type": "PlacedTemplate",
+                                     "fields": {"template": "templates/shop/shop_panel.json"}}]),
         ])])
 
 
@@ -554,6 +588,7 @@ def game_in_game():
         game_icon_button("Pause", "\uf04c", [-110, -300], [150, 150], NEUTRAL, "PauseLevel",
                          anchor=(1, 1)),
         offer,
+        coin_balance(corner([0.5, 1], [0, -380], [300, 100])),
     ])])
 
 
@@ -590,13 +625,20 @@ def game_win():
                                               [820, 170])], [
         button("Next", "LOCALIZATION_KEY_NEXT", [0, 0], [560, 160], YES, GAME, "ForwardLevel"),
     ])
-    return game_panel("Win", (900, 1200), [
+    won = game_panel("Win", (900, 1200), [
         ribbon("LOCALIZATION_KEY_LEVEL_COMPLETE", 680, 1200),
         game_level_label([0, 400]),
         game_big_icon("\uf091", GOLD, [0, 220]),
         award, with_award, without_award,
         button("Home", "LOCALIZATION_KEY_HOME", [0, -450], [420, 130], NO, GAME, "QuitLevel"),
     ])
+    # The balance above the card counts up as the award is paid.
+    won["children"][0]["children"].append(coin_balance(corner([0.5, 1], [0, -170], [320, 110])))
+    # Beside the trophy: the daily reward's button, shown while today's is unclaimed.
+    won["children"][0]["children"][-2]["children"].append(daily_reward_button(
+        f"{GAME}/Win/Content/Card/Daily Reward",
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-300, 220], [150, 150])))
+    return won
 
 
 def game_lose():
@@ -626,6 +668,7 @@ def game_screen():
         "gameAwardPanelTemplate": "templates/framework/game_award_panel.json",
         "paymentMethodSwitcher": f"{card('Lose')}/Skip",
         "outOfBulletsOffer": f"{GAME}/InGame/Content/OutOfBullets",
+        "dailyRewardButton": f"{card('Win')}/Daily Reward",
         "ExtraBonusRate": 2,
     }}
     return {"comment": "The screen over a level: its label and pause button, the pause, win "
