@@ -107,8 +107,8 @@ stravo::core::AutoplayOptions autoplayOptions(const Options& options, bool windo
         if (autoplay.levels == 0) {
             autoplay.levels = static_cast<int>(proofs.size());
         }
-        autoplay.levelEnded = printLevel;
     }
+    autoplay.levelEnded = printLevel;
     return autoplay;
 }
 

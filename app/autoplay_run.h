@@ -3,7 +3,7 @@
 //
 // The proofs come first, one trial runtime at a time, before the game's runtime is made (the
 // game's notifications and singletons are the process's, see core/autoplay/autoplay.h); each
-// is printed as it is found. Headless, each level's outcome is printed when it ends, then the
+// is printed as it is found. Each level's outcome is printed when it ends; headless, then the
 // totals: levels won and skipped, the coins earned and the balance.
 #pragma once
 

@@ -29,8 +29,11 @@ using torvin::ui::GameCanvasController;
 
 // The hub's questions a player answers yes to: opening a gate, skipping a level.
 constexpr std::string_view kYesQuestions[] = {"UnlockLevel", "SkipLevel"};
-// The operations of the buttons that leave a screen without taking what it offers.
-const std::vector<std::string_view> kDeclining = {"Cancel", "Close"};
+// Words of the operations of the buttons that leave a screen without taking what it offers
+// ("Cancel", "CloseDailyReward", a tutorial's "ComplateTutorial" and "NextStep").
+constexpr std::string_view kDeclining[] = {"Cancel", "Close", "Complate", "Complete", "Next"};
+
+using OperationTest = std::function<bool(std::string_view operation)>;
 
 // Whether every group control from `object` up lets a finger through to it.
 bool groupsTakeInput(const engine::SceneObject& object) {
@@ -44,14 +47,13 @@ bool groupsTakeInput(const engine::SceneObject& object) {
     return true;
 }
 
-bool boundTo(const engine::Button& button, const std::vector<std::string_view>& operations) {
-    return std::any_of(button.m_onClick.begin(), button.m_onClick.end(), [&](const auto& call) {
-        return std::find(operations.begin(), operations.end(), call.operation) != operations.end();
-    });
+bool boundTo(const engine::Button& button, const OperationTest& operations) {
+    return std::any_of(button.m_onClick.begin(), button.m_onClick.end(),
+                       [&](const auto& call) { return operations(call.operation); });
 }
 
 const engine::SceneObject* findTappable(const engine::SceneObject& object,
-                                        const std::vector<std::string_view>& operations) {
+                                        const OperationTest& operations) {
     if (!object.isActiveInTree() || object.destroyAsked()) {
         return nullptr;
     }
@@ -138,10 +140,19 @@ engine::Result<LevelProofs> proveLevelTemplates(const RuntimeFactory& makeRuntim
 
 std::optional<std::string> tappableButton(const engine::SceneObject& root,
                                           const std::vector<std::string_view>& operations) {
-    if (const engine::SceneObject* found = findTappable(root, operations)) {
-        return found->path();
-    }
-    return std::nullopt;
+    const engine::SceneObject* found = findTappable(root, [&](std::string_view operation) {
+        return std::find(operations.begin(), operations.end(), operation) != operations.end();
+    });
+    return found ? std::optional<std::string>(found->path()) : std::nullopt;
+}
+
+std::optional<std::string> decliningButton(const engine::SceneObject& screen) {
+    const engine::SceneObject* found = findTappable(screen, [](std::string_view operation) {
+        return std::any_of(
+            std::begin(kDeclining), std::end(kDeclining),
+            [&](std::string_view word) { return operation.find(word) != operation.npos; });
+    });
+    return found ? std::optional<std::string>(found->path()) : std::nullopt;
 }
 
 std::string_view AutoplayLevel::outcomeName() const {
@@ -214,7 +225,11 @@ Autoplay::Step Autoplay::onQuestion(engine::SceneObject& screen) {
     if (!screen.component<torvin::ui::ConfirmCanvasController>()) {
         // An offer of its own kind (a reward, the wheel): left by its closing button; a screen
         // without one (a toast, the mask over an ad) goes by itself.
-        return tapStep("screen " + name, screen, kDeclining);
+        const std::optional<std::string> path = decliningButton(screen);
+        if (!path) {
+            return {"screen " + name, {}};
+        }
+        return {"screen " + name, [this, path = *path] { tap(path); }};
     }
     const std::optional<bool> answer =
         options_.answer ? options_.answer(name) : std::optional<bool>(yesByDefault(name));

@@ -62,6 +62,11 @@ engine::Result<LevelProofs> proveLevelTemplates(const RuntimeFactory& makeRuntim
 std::optional<std::string> tappableButton(const engine::SceneObject& root,
                                           const std::vector<std::string_view>& operations);
 
+// The button under `screen` that leaves it without taking what it offers (bound to an
+// operation that closes, cancels or completes it, or steps on), as the autoplay leaves it; none
+// when there is no such button that can be tapped now.
+std::optional<std::string> decliningButton(const engine::SceneObject& screen);
+
 struct AutoplayLevel {
     enum class Outcome { Won, Skipped, Left };
 

@@ -192,15 +192,28 @@ protected:
         runFrames(2);
         ASSERT_TRUE(input().scriptStatus()) << input().scriptStatus().reason();
     }
+    // Leaves the offer on show without taking it, by its declining button.
+    void declineOffer() {
+        ASSERT_TRUE(runUntil([this] {
+            engine::SceneObject* screen = questionScreen();
+            return screen && stravo::core::decliningButton(*screen);
+        })) << "no way past the offer "
+            << question();
+        runFrames(10);
+        play("tap " + *stravo::core::decliningButton(*questionScreen()), "the scenario");
+        runFrames(2);
+        ASSERT_TRUE(input().scriptStatus()) << input().scriptStatus().reason();
+    }
     // Answers the question `screen` once it comes, declining the offers that come before it.
     void answerQuestion(const std::string& screen, bool yes) {
         for (int offers = 0; offers < 8; ++offers) {
             ASSERT_TRUE(runUntil([&] { return !question().empty(); })) << screen << " never came";
             const bool asked = question() == screen;
-            const std::vector<std::string_view> answer =
-                asked ? std::vector<std::string_view>{yes ? "Confirm" : "Cancel"}
-                      : std::vector<std::string_view>{"Cancel", "Close"};
-            tap([this] { return questionScreen(); }, answer);
+            if (asked) {
+                tap([this] { return questionScreen(); }, {yes ? "Confirm" : "Cancel"});
+            } else {
+                declineOffer();
+            }
             runFrames(60);  // the screen closes, and the answer arrives
             if (asked) {
                 return;
