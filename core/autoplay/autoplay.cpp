@@ -146,6 +146,10 @@ std::optional<std::string> tappableButton(const engine::SceneObject& root,
     return found ? std::optional<std::string>(found->path()) : std::nullopt;
 }
 
+std::optional<std::string> acceptingButton(const engine::SceneObject& screen) {
+    return tappableButton(screen, {"Confirm", "ButtonClicked"});
+}
+
 std::optional<std::string> decliningButton(const engine::SceneObject& screen) {
     const engine::SceneObject* found = findTappable(screen, [](std::string_view operation) {
         return std::any_of(
@@ -239,8 +243,13 @@ Autoplay::Step Autoplay::onQuestion(engine::SceneObject& screen) {
     if (!*answer) {
         nextTapped_ = nullptr;  // a declined gate leaves the win panel's Next to tap again
     }
-    return tapStep(fmt::format("question {}: {}", name, *answer ? "yes" : "no"), screen,
-                   {*answer ? "Confirm" : "Cancel"});
+    const std::string state = fmt::format("question {}: {}", name, *answer ? "yes" : "no");
+    const std::optional<std::string> path =
+        *answer ? acceptingButton(screen) : tappableButton(screen, {"Cancel"});
+    if (!path) {
+        return {state, {}};
+    }
+    return {state, [this, path = *path] { tap(path); }};
 }
 
 Autoplay::Step Autoplay::onMainScreen() {

@@ -67,6 +67,11 @@ std::optional<std::string> tappableButton(const engine::SceneObject& root,
 // when there is no such button that can be tapped now.
 std::optional<std::string> decliningButton(const engine::SceneObject& screen);
 
+// The button under a question's screen that answers yes: bound to "Confirm", or, on a
+// question that is paid, the payment button on show ("ButtonClicked": a rewarded video or a
+// price in coins, whose reward or payment confirms); none when none can be tapped now.
+std::optional<std::string> acceptingButton(const engine::SceneObject& screen);
+
 struct AutoplayLevel {
     enum class Outcome { Won, Skipped, Left };
 

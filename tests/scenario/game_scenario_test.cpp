@@ -210,7 +210,9 @@ protected:
             ASSERT_TRUE(runUntil([&] { return !question().empty(); })) << screen << " never came";
             const bool asked = question() == screen;
             if (asked) {
-                tap([this] { return questionScreen(); }, {yes ? "Confirm" : "Cancel"});
+                tap([this] { return questionScreen(); },
+                    yes ? std::vector<std::string_view>{"Confirm", "ButtonClicked"}
+                        : std::vector<std::string_view>{"Cancel"});
             } else {
                 declineOffer();
             }
