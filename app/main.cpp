@@ -1,4 +1,5 @@
 // The `stravo` executable: the game in a window, or headless for tests and tools.
+#include "app/autoplay_run.h"
 #include "app/content_tools.h"
 #include "app/level_check.h"
 #include "app/options.h"
@@ -83,7 +84,7 @@ private:
     engine::ConsoleSink console_;
 };
 
-int runHeadless(const app::Options& options) {
+int runHeadless(const app::Options& options, const stravo::core::LevelProofs* autoplay) {
     const std::unique_ptr<engine::Runtime> made =
         makeHeadlessRuntime(options, runtimeOptionsOf(options, dataDirectoryOf(options)));
     engine::Runtime& runtime = *made;
@@ -99,6 +100,9 @@ int runHeadless(const app::Options& options) {
                                                      : std::string();
     if (!scene.empty() && !runtime.loadScene(scene)) {
         return 1;
+    }
+    if (autoplay) {
+        return app::runAutoplayHeadless(options, runtime, *autoplay);
     }
     // --frames is never negative; a script's length is a count of any size.
     std::size_t frames = static_cast<std::size_t>(options.frames.value_or(1));
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
                      types.reason().c_str());
         return 2;
     }
-    if (options.checkLevelsMode) {
+    if (options.checkLevelsMode || options.autoplay) {
         engine::log::addSink(std::make_shared<ConsoleErrorSink>());
     } else {
         engine::log::addSink(std::make_shared<engine::ConsoleSink>());
@@ -190,8 +194,38 @@ int main(int argc, char** argv) {
             return makeHeadlessRuntime(options, runtimeOptionsOf(options, {}));
         });
     }
-    if (options.headless) {
-        return runHeadless(options);
+    const auto solverRuntime = [&options] {
+        return makeHeadlessRuntime(options, runtimeOptionsOf(options, {}));
+    };
+    std::optional<stravo::core::LevelProofs> proofs;
+    if (options.autoplay) {
+        // Found before the game's runtime is made: no two runtimes live at once.
+        engine::Result<stravo::core::LevelProofs> proved =
+            app::proveForAutoplay(options, solverRuntime);
+        if (!proved) {
+            std::fprintf(stderr, "stravo: autoplay: %s\n", proved.reason().c_str());
+            return 2;
+        }
+        proofs = std::move(*proved);
     }
-    return app::runWindow(options, runtimeOptionsOf(options, dataDirectoryOf(options)));
+    const stravo::core::LevelProofs* autoplay = proofs ? &*proofs : nullptr;
+    if (options.headless) {
+        return runHeadless(options, autoplay);
+    }
+    app::FrameDriverFactory driver;
+    if (autoplay) {
+        driver = [&options, autoplay](engine::Runtime& runtime) -> app::FrameDriver {
+            auto player = std::make_shared<stravo::core::Autoplay>(
+                runtime, *autoplay, app::autoplayOptions(options, true, *autoplay));
+            return [player] {
+                player->beforeFrame();
+                if (player->done() && !player->status()) {
+                    std::fprintf(stderr, "stravo: autoplay: %s\n",
+                                 player->status().reason().c_str());
+                }
+                return !player->done();
+            };
+        };
+    }
+    return app::runWindow(options, runtimeOptionsOf(options, dataDirectoryOf(options)), driver);
 }

@@ -56,6 +56,10 @@ std::string usage() {
            "                       fields of its components to FILE as JSON\n"
            "  --script FILE        play the touch script FILE (docs/input.md), headless or in the\n"
            "                       window, and log every pointer event and what it reached\n"
+           "  --autoplay [N]       play the game from the loading screen through its screens,\n"
+           "                       each level with the level solver's winning path (found\n"
+           "                       first); headless, print each level's outcome and the coins\n"
+           "                       earned; N levels (headless default: one per level template)\n"
            "  --language en|zh     the device's language for this run (English, or simplified\n"
            "                       Chinese) instead of the one the locale variables give\n"
            "  --ads watched|closed|failed|never|player  how every ad of the desktop host\n"
@@ -144,6 +148,15 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
             if (!value(o.script)) {
                 break;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
+                text = arguments[++i];
+                if (!parseNumber(text, o.autoplayLevels) || o.autoplayLevels < 1) {
+                    error = "--autoplay takes a number of levels from 1, not \"" + text + "\"";
+                    break;
+                }
+            }
         } else if (a == "--language") {
             if (!value(text)) {
                 break;
@@ -186,6 +199,9 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
     }
     if (error.empty() && o.straightOnly && !o.checkLevelsMode) {
         error = "--straight-only tells --check-levels how to play: give --check-levels too";
+    }
+    if (error.empty() && o.autoplay && (!o.script.empty() || o.checkLevelsMode)) {
+        error = "--autoplay plays the game itself: it cannot run with --script or --check-levels";
     }
     if (error.empty() && !o.scriptsDir.empty() && !o.checkLevelsMode) {
         error = "--save-scripts writes what --check-levels finds: give --check-levels too";

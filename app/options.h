@@ -35,6 +35,10 @@ struct Options {
     // --dump FILE: at exit, write the loaded objects and their fields as JSON.
     std::string dumpFile;
     std::string script;  // a touch script to play (headless or in the window)
+    // --autoplay [N]: play the game through its screens with the solver's paths, N levels
+    // (0: headless, one level per level template; in the window, until it closes).
+    bool autoplay = false;
+    int autoplayLevels = 0;
     // --language en|zh: the device's language in place of what the locale says.
     std::optional<engine::SystemLanguage> language;
     // --ads watched|closed|failed|never|player: how every ad of the desktop host ends; none

@@ -135,11 +135,15 @@ private:
 };
 
 // 5. The frames until the window closes or --frames have run; answers how many ran.
-int playFrames(const Options& options, engine::Runtime& runtime, engine::Window& window) {
+int playFrames(const Options& options, engine::Runtime& runtime, engine::Window& window,
+               const FrameDriver& driver) {
     FramePacer pacer;
     int framesRun = 0;
     while (window.pumpEvents() && !stopRequested() &&
            (!options.frames || framesRun < *options.frames)) {
+        if (driver && !driver()) {
+            break;
+        }
         runtime.runFrame();
         ++framesRun;
         if (!window.vsync()) {
@@ -195,7 +199,8 @@ void report(const std::string& reason) {
 
 }  // namespace
 
-int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
+int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions,
+              const FrameDriverFactory& driver) {
     engine::Result<std::unique_ptr<engine::Window>> opened = openWindow(options);
     if (!opened) {
         report(opened.reason());
@@ -223,7 +228,7 @@ int runWindow(const Options& options, engine::RuntimeOptions runtimeOptions) {
             status = 1;
         }
     } else {
-        ranFrames = playFrames(options, runtime, *window) > 0;
+        ranFrames = playFrames(options, runtime, *window, driver ? driver(runtime) : nullptr) > 0;
     }
     // The start scene may have handed over to another (the boot scene loads the main scene):
     // it failed only when the runtime is still in the unnamed scene it began with.

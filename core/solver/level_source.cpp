@@ -1,5 +1,6 @@
 #include "core/solver/level_source.h"
 
+#include "engine/content/content_fault.h"
 #include "engine/content/manifest.h"
 #include "engine/content/template.h"
 #include "engine/scene/runtime.h"
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace stravo::core {
 namespace {
@@ -68,6 +70,24 @@ engine::Result<std::vector<SettingsLevel>> settingsLevels(
         }
     }
     return levels;
+}
+
+engine::Result<std::string> levelOfTemplate(engine::Runtime& runtime,
+                                            std::string_view templatePath) {
+    engine::ContentFaults faults;
+    const std::optional<engine::ContentManifest> manifest =
+        engine::ContentManifest::load(runtime.options().contentDirectory, faults);
+    if (!manifest) {
+        faults.log();
+        return engine::fail("the content manifest cannot be read (see the log)");
+    }
+    if (const std::string* scene = sceneOfTemplate(*manifest, std::string(templatePath))) {
+        return *scene;
+    }
+    return engine::fail(fmt::format(
+        "the level template \"{}\" has no level scene \"levels/{}\" in the manifest to solve "
+        "it in",
+        templatePath, std::filesystem::path(templatePath).filename().generic_string()));
 }
 
 }  // namespace stravo::core

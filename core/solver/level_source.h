@@ -44,4 +44,10 @@ engine::Status loadLevel(engine::Runtime& runtime, std::string_view name);
 engine::Result<std::vector<SettingsLevel>> settingsLevels(
     const torvin::manager::GameSettings& settings, const engine::ContentManifest& manifest);
 
+// The level `loadLevel` plays for a level template of the settings' categories (a path such
+// as "templates/levels/rescue.json"): the scene of the build written from the same entry, the
+// manifest's scene of the file "levels/NAME.json". The reason when the build has none.
+engine::Result<std::string> levelOfTemplate(engine::Runtime& runtime,
+                                            std::string_view templatePath);
+
 }  // namespace stravo::core

@@ -39,6 +39,9 @@ public:
     // Loads `level` into `runtime` (fresh, nothing loaded yet; see loadLevel). The reason when
     // the level cannot be loaded or has no hero to press.
     static engine::Result<LevelTrial> begin(engine::Runtime& runtime, std::string_view level);
+    // A trial over the level `runtime` plays now (the game scene's, say), to read its state
+    // and make drags for it; it loads nothing.
+    static LevelTrial over(engine::Runtime& runtime) { return LevelTrial(runtime); }
     // The touch script of the start tap at the centre of a screen of `size`.
     static std::string openingScript(const glm::ivec2& size);
 

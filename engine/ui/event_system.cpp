@@ -93,9 +93,28 @@ EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
 
 Result<glm::vec2> EventSystem::controlPoint(const SceneObject& control) const {
     const Canvas* canvas = nullptr;
-    const RectGeometry geometry = geometryOf(control, &canvas);
+    RectGeometry geometry = geometryOf(control, &canvas);
     if (!canvas) {
         return fail("is on no interface canvas");
+    }
+    // Where the frame pass puts it, the place a press is hit-tested against: a layout group
+    // (a list, a grid) places its children there, not in their own rectangles. The control's
+    // own visual first, else the first one below it; a control without any keeps the
+    // geometry of its rectangle.
+    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
+    const UiElement* placed = nullptr;
+    for (const UiElement& element : frame.elements()) {
+        const SceneObject& owner = element.visual->object();
+        if (&owner == &control) {
+            placed = &element;
+            break;
+        }
+        if (!placed && owner.isDescendantOf(control)) {
+            placed = &element;
+        }
+    }
+    if (placed) {
+        geometry = placed->geometry;
     }
     return applyAffine(geometry.toScreen, geometry.rect.center());
 }

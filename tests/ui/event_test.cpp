@@ -432,6 +432,22 @@ TEST_F(ScrollTest, DraggingMovesTheContentWithinItsEndsAndClipsIt) {
     EXPECT_FLOAT_EQ(content->m_anchoredPosition.y, 0.0f);
 }
 
+// A row of the list is placed by its layout group, not by its own rectangle: a script's tap
+// by its path lands where the frame put it, as a finger's would.
+TEST_F(ScrollTest, AScriptTapsARowThatTheLayoutGroupPlaced) {
+    for (const int row : {0, 2}) {
+        const auto script = engine::TouchScript::parse(
+            "tap Canvas/View/List/Row" + std::to_string(row), "rows.touch");
+        ASSERT_TRUE(script) << script.reason();
+        clicks.clear();
+        engine::InputSystem& input = runtime->system<engine::InputSystem>();
+        input.play(*script);
+        runtime->runFrames(2);
+        EXPECT_TRUE(input.scriptStatus()) << input.scriptStatus().reason();
+        EXPECT_THAT(clicks, ElementsAre(row));
+    }
+}
+
 TEST_F(ScrollTest, ReleasedContentGlidesAndSlowsDown) {
     press({200, 600});
     move({200, 640});
