@@ -16,6 +16,7 @@
 #include "framework/save/game_save_manager.h"
 #include "framework/ui/confirm_canvas_controller.h"
 #include "framework/ui/mask_controller.h"
+#include "framework/ui/spin_wheel_controller.h"
 #include "framework/ui/tutorial_controller.h"
 #include "framework/utils/torvin_utils.h"
 
@@ -145,8 +146,19 @@ void TorvinManager::ShowDailyReward(DoneCallback callback) {
 void TorvinManager::ShowSpinWheel(DoneCallback callback) {
     ShowGuarded(&TorvinManager::isSpinWheelShowing, &GameSettings::spinWheelScreenTemplate,
                 "spinWheelScreenTemplate", std::move(callback),
-                [](engine::SceneObject& /*screen*/, DoneCallback /*done*/) {
-                    // Hand-over: screen.component<ui::SpinWheelController>()->Open(done);
+                [this](engine::SceneObject& screen, DoneCallback done) {
+                    if (auto* wheel = screen.component<ui::SpinWheelController>()) {
+                        wheel->Open(std::move(done));
+                        return;
+                    }
+                    LogError(
+                        fmt::format("TorvinManager: the root \"{}\" of the "
+                                    "spinWheelScreenTemplate has no SpinWheelController; "
+                                    "not shown",
+                                    screen.path()));
+                    screen.destroy();
+                    isSpinWheelShowing = false;
+                    runDone(done);
                 });
 }
 

@@ -365,6 +365,7 @@ TEST_F(HubScreens, TheMaskIsShownOnceUntilItIsHidden) {
 }
 
 TEST_F(HubScreens, AGuardedScreenWithoutItsTemplateIsDoneAtOnce) {
+    settings->spinWheelScreenTemplate = nullptr;
     int done = 0;
     hub->ShowDailyReward([&] { ++done; });
     hub->ShowSpinWheel([&] { ++done; });
