@@ -30,8 +30,8 @@ import os
 import sys
 
 from generated_files import generate_or_check
-from make_icons import (ROOT, disc, hex_colour, minus, paint, polygon, rect, ring,
-                        rounded_rect, segment, star, write_png)
+from make_icons import (ROOT, disc, hex_colour, minus, paint, paint_field, polygon, rect,
+                        ring, rounded_rect, segment, star, write_png)
 
 
 def panel():
@@ -181,33 +181,6 @@ def wheel_colour(x, y):
     if r > 200:
         return tuple(min(255, int(v + (255 - v) * 0.25)) for v in base[:3]) + (255,)
     return base
-
-
-def paint_field(colour_at, width, height, samples):
-    """Like paint, with the colour of each sample given by `colour_at(x, y)`."""
-    rows = []
-    step = 1.0 / samples
-    count = samples * samples
-    for py in range(height):
-        row = []
-        for px in range(width):
-            total = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(samples):
-                for sx in range(samples):
-                    colour = colour_at(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
-                    a = colour[3] / 255.0
-                    total[0] += colour[0] * a
-                    total[1] += colour[1] * a
-                    total[2] += colour[2] * a
-                    total[3] += a
-            alpha = total[3] / count
-            if alpha <= 0.0:
-                row.append((0, 0, 0, 0))
-            else:
-                row.append(tuple(int(round(total[i] / count / alpha)) for i in range(3))
-                           + (int(round(alpha * 255)),))
-        rows.append(row)
-    return rows
 
 
 def wheel_pointer():

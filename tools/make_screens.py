@@ -674,7 +674,7 @@ def wheel_segment(k):
     at = [round(radius * math.cos(math.radians(angle)), 2),
           round(radius * math.sin(math.radians(angle)), 2)]
     icon = image(None, WHITE, raycast=False)
-    icon["fields"]["keepAspect"] = True
+    icon["fields"].update(keepAspect=True, picture="pictures/currencies/coin.png")
     made = obj(f"Segment {k}", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], at, [190, 250])], [
         obj("Icon", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 55], [130, 130]), icon]),
         obj("Plate", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -65], [150, 76]),

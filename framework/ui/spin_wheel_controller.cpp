@@ -48,10 +48,12 @@ std::shared_ptr<const engine::Picture> currencyIcon(const TorvinManager& hub, st
     return currencies[static_cast<std::size_t>(index)].icon;
 }
 
-// Puts `icon` and `count` into the segment's first image and first text label.
+// Puts `icon` and `count` into the segment's first image and first text label. A reward
+// without a picture hides the image, which would otherwise show as a plain white square.
 void showOnSegment(engine::SceneObject& segment, std::shared_ptr<const engine::Picture> icon,
                    std::int32_t count) {
     if (auto* image = segment.componentInChildren<engine::Image>()) {
+        image->setEnabled(icon != nullptr);
         image->setPicture(std::move(icon));
     }
     if (auto* label = segment.componentInChildren<engine::TextLabel>()) {

@@ -16,6 +16,7 @@
 #include "framework/ui/confirm_canvas_controller.h"
 #include "framework/ui/mask_controller.h"
 #include "framework/ui/tutorial_controller.h"
+#include "tests/framework/hub_fixture.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -94,14 +95,7 @@ protected:
                 switcher.value = reviewOn;
             }
         }
-        engine::SceneObject& root = runtime->createBuildingObject("TorvinManager", nullptr);
-        hub = &root.addComponent<TorvinManager>();
-        hub->gameSettings = settings;
-        engine::SceneObject& canvas = runtime->createBuildingObject("UICanvas", &root);
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::LayoutRect>().stretchToParent();
-        hub->UICanvas = &canvas;
-        runtime->finishBuilding(root);
+        hub = &testing_support::placeHub(*runtime, settings);
         runtime->runFrame();  // the first activation
         runtime->runFrame();  // the main scene
     }

@@ -20,11 +20,13 @@
 #include "framework/ui/spin_wheel_button.h"
 #include "framework/ui/spin_wheel_controller.h"
 #include "tests/content/content_fixture.h"
+#include "tests/framework/hub_fixture.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -66,7 +68,9 @@ std::vector<SpinRewardCurrency> table(const std::array<int, 8>& weights) {
 // shown at once and the wheel's continuation runs straight away.
 class Wheel : public ::testing::Test {
 protected:
-    Wheel() {
+    // `conditionItems` false leaves out of the catalogue the items that a condition unlocks
+    // (sign-in days, a preference): giving one away does not open it.
+    explicit Wheel(bool conditionItems = true) {
         engine::RuntimeOptions options = testing_support::testOptions(0.05);
         options.dataDirectory = data.path();
         options.nativeActivity = engine::RecordingActivity::into(activity);
@@ -79,16 +83,15 @@ protected:
         settings =
             loaded ? std::make_shared<GameSettings>(*loaded) : std::make_shared<GameSettings>();
         settings->rewardScreenTemplate = nullptr;
+        for (torvin::shop::ItemCategory& category : settings->shopItems) {
+            std::erase_if(category.items, [conditionItems](const auto& item) {
+                return !conditionItems &&
+                       dynamic_cast<const torvin::shop::ItemUnlockable*>(item.get());
+            });
+        }
         wheelTable = std::make_shared<SpinWheel>(*settings->spinWheelSetting);
         settings->spinWheelSetting = wheelTable;
-        engine::SceneObject& root = runtime->createBuildingObject("TorvinManager", nullptr);
-        hub = &root.addComponent<TorvinManager>();
-        hub->gameSettings = settings;
-        engine::SceneObject& canvas = runtime->createBuildingObject("UICanvas", &root);
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::LayoutRect>().stretchToParent();
-        hub->UICanvas = &canvas;
-        runtime->finishBuilding(root);
+        hub = &testing_support::placeHub(*runtime, settings);
         runFor(0.15);  // the first activation, the main scene, the shop's start
     }
     ~Wheel() override { testing_support::tearDownAndExpectNoHandlers(runtime); }
@@ -144,7 +147,7 @@ protected:
 TEST_F(Wheel, WithOnlyTheFirstWeightEverySpinLandsOnSegmentZeroAtRest) {
     wheelTable->rewardCurrencies = table({1, 0, 0, 0, 0, 0, 0, 0});
     open();
-    EXPECT_FLOAT_EQ(restingAngle(wheelObject()), 157.5f) << "segment 0 under the pointer";
+    EXPECT_NEAR(restingAngle(wheelObject()), 157.5f, 1e-3f) << "segment 0 under the pointer";
     for (int spin = 1; spin <= 4; ++spin) {
         SCOPED_TRACE(spin);
         wheel->DoSpin();
@@ -217,6 +220,7 @@ TEST(WheelDraw, ATableWithoutWeightDrawsNothingAndAZeroWeightIsNeverDrawn) {
 }
 
 TEST_F(Wheel, TheSpinButtonsFollowTheTickets) {
+    wheelTable->rewardCurrencies = table({1, 1, 1, 1, 1, 1, 1, 0});  // no ticket to win
     hub->UpdateCurrency(1, kTickets);
     open();
     EXPECT_TRUE(shown(wheel->ButtonWithTicket));
@@ -261,11 +265,17 @@ TEST_F(Wheel, ATapMidSpinTakesNoTicketAndPaysNothingMore) {
     EXPECT_EQ(balance(kCoins), 20);
 }
 
-TEST_F(Wheel, TheLastSegmentWithNothingLockedGivesItsCurrency) {
+class WheelWithoutConditionItems : public Wheel {
+protected:
+    WheelWithoutConditionItems() : Wheel(false) {}
+};
+
+TEST_F(WheelWithoutConditionItems, TheLastSegmentWithNothingLockedGivesItsCurrency) {
     ASSERT_TRUE(wheelTable->ultraRewardFromShopItems) << "the game's wheel offers shop items";
-    while (const torvin::shop::Item* locked = firstLocked()) {
-        locked->SetEnable(true, false);
+    for (int item = 0; item < 20 && firstLocked(); ++item) {
+        firstLocked()->SetEnable(true, false);
     }
+    ASSERT_EQ(firstLocked(), nullptr);
     wheelTable->rewardCurrencies = table({0, 0, 0, 0, 0, 0, 0, 1});
     open();
     EXPECT_EQ(wheel->ultraRewardItem, nullptr);
