@@ -91,6 +91,7 @@ std::string DeviceFacts::loadOrMakeIdentifier() const {
         }
     }
     std::string made = makeDeviceIdentifier();
+    removeLeftoverTemporaries(identifierFile_);
     if (const Status written = writeFileAtomically(identifierFile_, made); !written) {
         log::error("the device identifier cannot be kept ({}); it lasts for this run only",
                    written.reason());

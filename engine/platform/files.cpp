@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -220,6 +221,53 @@ Status writeFileAtomically(const std::filesystem::path& path, std::string_view b
     }
     syncFolder(folder);
     return {};
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::string prefix = path.filename().string() + std::string(kTemporaryMark);
+    constexpr std::size_t kUniquePart = 6;  // the XXXXXX that mkostemp fills
+    // A writer's temporary file lives for the milliseconds of one write; one a minute old was
+    // left by a writer that died. The age also spares the file of a writer that does not take
+    // the lock (another tool working in the folder).
+    constexpr auto kAbandonedAfter = std::chrono::minutes(1);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code walking;
+    std::filesystem::directory_iterator entries(folder, walking);
+    for (; !walking && entries != std::filesystem::directory_iterator();
+         entries.increment(walking)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() != prefix.size() + kUniquePart ||
+            name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        // Only plain files of our writer's making: a link or anything else is left alone.
+        std::error_code unknown;
+        const std::filesystem::file_status facts = entries->symlink_status(unknown);
+        if (unknown || !std::filesystem::is_regular_file(facts)) {
+            continue;
+        }
+        const auto written = std::filesystem::last_write_time(entries->path(), unknown);
+        if (unknown || now - written < kAbandonedAfter) {
+            continue;
+        }
+        std::filesystem::remove(entries->path(), unknown);
+    }
+}
+
+Status replaceDataFile(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return fail("cannot create the folder " + quoted(folder) + ": " + ec.message());
+    }
+    const Result<FolderLock> lock = FolderLock::acquire(folder);
+    if (!lock) {
+        return lock.failure();
+    }
+    removeLeftoverTemporaries(path);
+    return writeFileAtomically(path, bytes);
 }
 
 Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder) {

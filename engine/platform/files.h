@@ -61,6 +61,17 @@ Result<std::optional<std::string>> readFileIfPresent(const std::filesystem::path
 // left behind.
 Status writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that replacements of `path` left beside it when their process
+// was killed between creating and renaming them: plain files of the temporary name's shape, a
+// minute old or more. Call it only with the folder's lock held (FolderLock): every writer of a
+// data file holds that lock, so no temporary file found then belongs to a live writer.
+void removeLeftoverTemporaries(const std::filesystem::path& path);
+
+// Replaces a file of a data folder under the folder's lock: creates the folder when missing,
+// takes the lock for the write, removes what killed writers left (above), then replaces the
+// file as `writeFileAtomically` does.
+Status replaceDataFile(const std::filesystem::path& path, std::string_view bytes);
+
 // An exclusive lock on a data folder, held while the object lives: runs of the game on one
 // folder take turns at reading and replacing its files. It is an advisory lock (flock) on the
 // file `kFileName` in the folder, so it ends with the process whatever way that ends, and

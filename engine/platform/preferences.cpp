@@ -297,17 +297,7 @@ bool Preferences::flush() {
 }
 
 Status Preferences::write(const std::string& text) const {
-    const std::filesystem::path folder = file_.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        return fail("cannot create the folder \"" + folder.string() + "\": " + ec.message());
-    }
-    const Result<FolderLock> lock = FolderLock::acquire(folder);
-    if (!lock) {
-        return lock.failure();
-    }
-    return writeFileAtomically(file_, text);
+    return replaceDataFile(file_, text);
 }
 
 void Preferences::onTeardown() {

@@ -125,7 +125,7 @@ engine::Status JsonSaver::Save(GameSave& save) {
     if (!bytes) {
         return engine::fail("cannot save " + file.string() + ": " + bytes.reason());
     }
-    return engine::writeFileAtomically(file, *bytes);
+    return engine::replaceDataFile(file, *bytes);
 }
 
 engine::Result<bool> JsonSaver::Load(GameSave& save) {

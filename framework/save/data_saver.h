@@ -9,9 +9,10 @@
 //   The key is derived anew at every read and write and never kept.
 //
 // Guarantees of every saver:
-// - A save replaces the file atomically (engine::writeFileAtomically: a temporary file beside it,
-//   synced, renamed over the old one, the folder synced), so a crash or a full disk leaves the old
-//   file or the new one, whole. A failed save leaves the old file and the record as they were.
+// - A save replaces the file atomically under the data folder's lock (engine::replaceDataFile: a
+//   temporary file beside it, synced, renamed over the old one, the folder synced), so a crash or
+//   a full disk leaves the old file or the new one, whole, and the temporary file a killed save
+//   left is removed by the next one. A failed save leaves the old file and the record as they were.
 // - A load that fails (unreadable file, wrong length, bad padding, another device's file, text
 //   that is not JSON or a document of the wrong shape) answers why and leaves the record
 //   untouched; no file at all answers false.

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,6 +99,33 @@ TEST(WriteFileAtomically, ReplacesTheFileWholeAndReportsWhatFailed) {
     const engine::Status failed = engine::writeFileAtomically(folder / "blocker" / "file", "x");
     ASSERT_FALSE(failed);
     EXPECT_NE(failed.reason().find("blocker"), std::string::npos) << failed.reason();
+}
+
+TEST(ReplaceDataFile, RemovesOnlyWhatKilledReplacementsOfThatFileLeft) {
+    TemporaryFolder folder("leftovers");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto leftover = [&](const std::string& name, const std::string& text) {
+        writeText(folder / name, text);
+        fs::last_write_time(folder / name, anHourAgo);
+    };
+    leftover("torvin.sav.tmp-a1B2c3", "killed mid-save");
+    leftover("torvin.sav.tmp-Zz9yY8", "killed mid-save too");
+    leftover("prefs.json.tmp-a1B2c3", "another file's leftover");
+    leftover("torvin.sav.tmp-short", "not a name our writer makes");
+    writeText(folder / "torvin.sav.tmp-fresh0", "a writer that does not lock, at work");
+    leftover("elsewhere", "a link's target");
+    fs::create_symlink(folder / "elsewhere", folder / "torvin.sav.tmp-link00");
+
+    ASSERT_TRUE(engine::replaceDataFile(folder / "torvin.sav", "saved"));
+
+    EXPECT_EQ(engine::readWholeFile(folder / "torvin.sav", kTenBytes).valueOr(""), "saved");
+    EXPECT_FALSE(fs::exists(folder / "torvin.sav.tmp-a1B2c3"));
+    EXPECT_FALSE(fs::exists(folder / "torvin.sav.tmp-Zz9yY8"));
+    EXPECT_TRUE(fs::exists(folder / "prefs.json.tmp-a1B2c3"));
+    EXPECT_TRUE(fs::exists(folder / "torvin.sav.tmp-short"));
+    EXPECT_TRUE(fs::exists(folder / "torvin.sav.tmp-fresh0"));
+    EXPECT_TRUE(fs::is_symlink(folder / "torvin.sav.tmp-link00"));
+    EXPECT_TRUE(fs::exists(folder / "elsewhere"));
 }
 
 }  // namespace
