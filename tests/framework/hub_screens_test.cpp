@@ -58,11 +58,7 @@ const NamedQuestion kGuardedQuestions[] = {
 // The game's settings (their screen templates) with one category of ten levels, gates every
 // five, a main scene that is empty and the store addresses of a test.
 std::shared_ptr<GameSettings> gameSettings(engine::Runtime& runtime) {
-    const auto loaded =
-        runtime.system<engine::AssetCache>().load<GameSettings>("records/game_settings.json");
-    EXPECT_TRUE(loaded) << "the settings asset loads";
-    auto settings =
-        loaded ? std::make_shared<GameSettings>(*loaded) : std::make_shared<GameSettings>();
+    auto settings = testing_support::gameSettingsCopy(runtime);
     settings->mainSceneName = "Main";
     CategoryInfo category;
     category.levelObjects.resize(10);
@@ -81,12 +77,7 @@ std::shared_ptr<GameSettings> gameSettings(engine::Runtime& runtime) {
 class HubScreens : public ::testing::Test {
 protected:
     explicit HubScreens(bool reviewOn = true) {
-        engine::RuntimeOptions options = testing_support::testOptions(0.05);
-        options.dataDirectory = data.path();
-        options.nativeActivity = engine::RecordingActivity::into(activity);
-        runtime = std::make_unique<engine::Runtime>(std::move(options));
-        runtime->scenes().add("Main", [](engine::Scene&) { return true; });
-        runtime->system<engine::UiSystem>().setScreenSize({1080.0f, 1920.0f});
+        runtime = testing_support::hubRuntime(data.path(), activity);
         runtime->system<engine::AddressOpener>().setLauncher(
             [this](const std::string& address) { opened.push_back(address); });
         settings = gameSettings(*runtime);

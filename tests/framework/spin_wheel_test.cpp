@@ -71,17 +71,8 @@ protected:
     // `conditionItems` false leaves out of the catalogue the items that a condition unlocks
     // (sign-in days, a preference): giving one away does not open it.
     explicit Wheel(bool conditionItems = true) {
-        engine::RuntimeOptions options = testing_support::testOptions(0.05);
-        options.dataDirectory = data.path();
-        options.nativeActivity = engine::RecordingActivity::into(activity);
-        runtime = std::make_unique<engine::Runtime>(std::move(options));
-        runtime->scenes().add("Main", [](engine::Scene&) { return true; });
-        runtime->system<engine::UiSystem>().setScreenSize({1080.0f, 1920.0f});
-        const auto loaded =
-            runtime->system<engine::AssetCache>().load<GameSettings>("records/game_settings.json");
-        EXPECT_TRUE(loaded) << "the settings asset loads";
-        settings =
-            loaded ? std::make_shared<GameSettings>(*loaded) : std::make_shared<GameSettings>();
+        runtime = testing_support::hubRuntime(data.path(), activity);
+        settings = testing_support::gameSettingsCopy(*runtime);
         settings->rewardScreenTemplate = nullptr;
         for (torvin::shop::ItemCategory& category : settings->shopItems) {
             std::erase_if(category.items, [conditionItems](const auto& item) {
