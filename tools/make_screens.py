@@ -371,6 +371,9 @@ def title_panel(screen):
     gear["components"][0] = corner([1, 1], [-50, -60], [150, 150])
     shop = button("Shop", None, [0, 0], [150, 150], RIBBON, screen, "OpenShop", icon="\uf07a")
     shop["components"][0] = corner([0, 1], [50, -60], [150, 150])
+    shop["children"].append(obj("Notable", [corner([1, 1], [12, 12], [56, 56]),
+                                            image("button.png", "#ff2d2d", 16, raycast=False),
+                                            {"type": "NotableMark"}]))
     no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
@@ -440,7 +443,8 @@ def shop_panel(screen):
     return obj("Shop", [stretch(), slide_panel(root, "Shop")], [
         obj("Content", [stretch(), group()], [
             heading("LOCALIZATION_KEY_SHOP"), back_button(root, screen, "CloseCategory"),
-            text("Soon", "LOCALIZATION_KEY_SHOP_SOON", [0, 0], [860, 300], 58, WHITE),
+            obj("Body", [stretch(), {"type": "PlacedTemplate",
+                                     "fields": {"template": "templates/shop/shop_panel.json"}}]),
         ])])
 
 

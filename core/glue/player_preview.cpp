@@ -1,36 +1,20 @@
 #include "core/glue/player_preview.h"
 
 #include "engine/content/registration.h"
-#include "engine/content/template.h"
-#include "engine/scene/transform.h"
-#include "framework/shop/item.h"
+#include "framework/manager/torvin_manager.h"
+#include "framework/shop/shop_manager.h"
 
 namespace {
 
-const auto registered = engine::registerComponent<PlayerPreview>("PlayerPreview")
-                            .field("itemRoot", &PlayerPreview::itemRoot);
+const auto registered =
+    engine::registerComponent<PlayerPreview>("PlayerPreview").inherits<torvin::shop::ItemPreview>();
 
 }  // namespace
 
-void PlayerPreview::onEnabled() {
-    // Item.ItemUpdated subscription: joins here once the shop raises item updates.
-}
-
-void PlayerPreview::onDisabled() {
-    // Item.ItemUpdated unsubscription: leaves here once the shop raises item updates.
-}
-
-void PlayerPreview::OnItemUpdated(const torvin::shop::Item& item, bool inUse) {
-    engine::SceneObject* root = itemRoot.get();
-    if (!inUse || !root) {
-        return;
-    }
-    for (const auto& child : root->children()) {
-        child->destroy();
-    }
-    if (item.itemTemplate) {
-        if (engine::SceneObject* shown = item.itemTemplate->makeCopy(runtime(), root)) {
-            shown->transform().setLocalPosition(glm::vec3(0.0f));
-        }
+void PlayerPreview::onFirstActive() {
+    // A category with nothing in use leaves the hero's own look.
+    const torvin::shop::ShopManager* shop = torvin::manager::TorvinManager::shopManager();
+    if (const torvin::shop::Item* item = shop ? shop->FindActiveItem(categoryName) : nullptr) {
+        UpdatePreviewItem(item);
     }
 }

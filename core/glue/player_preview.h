@@ -1,25 +1,15 @@
-// PlayerPreview: shows the shop item in use under `itemRoot`. While enabled it hears the
-// shop's item updates; an update of an item in use replaces whatever is below `itemRoot`
-// with a copy of the item's template at the root's origin; an update of an item not in use
-// changes nothing.
+// PlayerPreview: the level's hero wearing what the shop put in use. It is an ItemPreview of
+// one shop category (`categoryName`, e.g. the outfits) over a part of the hero (`itemRoot`):
+// when first active it shows the category's item in use, and while enabled every item of the
+// category that goes in use replaces whatever is below `itemRoot` with a copy of the item's
+// template at the root's origin; an update of an item not in use, or of another category,
+// changes nothing. Without a shop (a level played on its own) the hero keeps what its
+// content put below the root.
 #pragma once
 
-#include "engine/scene/component.h"
-#include "engine/scene/handle.h"
-#include "engine/scene/scene_object.h"
+#include "framework/shop/item_preview.h"
 
-namespace torvin::shop {
-struct Item;
-}
-
-class PlayerPreview : public engine::Component {
+class PlayerPreview : public torvin::shop::ItemPreview {
 public:
-    // ---- configured ----
-    engine::Handle<engine::SceneObject> itemRoot;
-
-    // `item` changed; `inUse` is whether it is now the item in use of its category.
-    void OnItemUpdated(const torvin::shop::Item& item, bool inUse);
-
-    void onEnabled() override;
-    void onDisabled() override;
+    void onFirstActive() override;
 };

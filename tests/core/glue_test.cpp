@@ -12,6 +12,7 @@
 #include "engine/content/template.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
+#include "framework/save/game_save.h"
 #include "framework/save/game_save_manager.h"
 #include "framework/shop/item.h"
 #include "tests/support/runtime_fixture.h"
@@ -212,25 +213,60 @@ TEST_F(GlueTest, LoadCurrentLevelStoresLevelOneAndLoadsTheSceneOfThatBuildNumber
     EXPECT_EQ(scene(), "Game");
 }
 
-TEST_F(GlueTest, ThePreviewShowsTheItemInUseAndIgnoresOthers) {
+TEST_F(GlueTest, EveryEnemyDeathTheRefereeSeesCountsInThePlayersKillCounter) {
+    load("Game", gameRig);
+    auto& referee = *runtime->findFirst<stravo::core::LevelStateObserver>();
+    auto& saves = *TorvinManager::gameSaveManager();
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 0.0f);
+    referee.OnEnemyDeath.raise(1);
+    referee.OnEnemyDeath.raise(2);
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 2.0f);
+    // The next level adds to the same counter.
+    load("Game", gameRig);
+    runtime->findFirst<stravo::core::LevelStateObserver>()->OnEnemyDeath.raise(1);
+    EXPECT_EQ(saves.GetUserPref("HERO_KILLS", 0.0f).value, 3.0f);
+}
+
+TEST_F(GlueTest, ThePreviewShowsItsCategorysItemInUseAndIgnoresOthers) {
     load("Other", [](engine::Scene& r) {
         engine::SceneObject& root = r.createObject("Item Root");
-        r.createObject("Preview").addComponent<PlayerPreview>().itemRoot = &root;
+        r.createObject("Own Look", &root);
+        auto& preview = r.createObject("Preview").addComponent<PlayerPreview>();
+        preview.itemRoot = &root;
+        preview.categoryName = "OUTFITS";
     });
     auto& preview = *runtime->findFirst<PlayerPreview>();
-    torvin::shop::Item first, second;
-    first.itemTemplate = namedTemplate("Red Cap");
-    second.itemTemplate = namedTemplate("Blue Cap");
-    preview.OnItemUpdated(first, true);
-    runtime->runFrame();
-    preview.OnItemUpdated(second, false);
-    runtime->runFrame();
     ASSERT_EQ(preview.itemRoot->childCount(), 1u);
-    EXPECT_EQ(preview.itemRoot->child(0).name(), "Red Cap") << "an item not in use changes nothing";
-    preview.OnItemUpdated(second, true);
-    runtime->runFrame();
-    ASSERT_EQ(preview.itemRoot->childCount(), 1u);
-    EXPECT_EQ(preview.itemRoot->child(0).name(), "Blue Cap");
+    EXPECT_EQ(preview.itemRoot->child(0).name(), "Own Look")
+        << "without a shop the hero keeps its own look";
+    // Items bound to save entries of their own, as the shop manager binds them.
+    torvin::save::ItemSave redSave, blueSave, gunSave;
+    torvin::shop::Item red, blue, gun;
+    red.itemTemplate = namedTemplate("Red Cap");
+    blue.itemTemplate = namedTemplate("Blue Cap");
+    gun.itemTemplate = namedTemplate("Long Gun");
+    red.category = blue.category = "OUTFITS";
+    gun.category = "GUNS";
+    red.save = &redSave;
+    blue.save = &blueSave;
+    gun.save = &gunSave;
+    const auto shown = [&] {
+        runtime->runFrame();
+        std::vector<std::string> names;
+        for (const auto& child : preview.itemRoot->children()) {
+            names.push_back(child->name());
+        }
+        return names;
+    };
+    red.SetActive(true, false);
+    EXPECT_EQ(shown(), std::vector<std::string>{"Red Cap"});
+    blue.NoticeUpdate();
+    EXPECT_EQ(shown(), std::vector<std::string>{"Red Cap"}) << "an item not in use changes nothing";
+    gun.SetActive(true, false);
+    EXPECT_EQ(shown(), std::vector<std::string>{"Red Cap"}) << "another category changes nothing";
+    red.SetActive(false, false);
+    blue.SetActive(true, false);
+    EXPECT_EQ(shown(), std::vector<std::string>{"Blue Cap"});
 }
 
 }  // namespace
