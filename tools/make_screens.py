@@ -378,8 +378,8 @@ def title_panel(screen):
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
-            gear, shop, no_ads,
-            wheel_button(f"{root}/Content", [-50, -240], [150, 150], [1, 1]),
+            gear, shop, no_ads, *reward_entries(root),
+            wheel_button(f"{root}/Content", corner([1, 1], [-50, -420], [150, 150])),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
             text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
@@ -396,6 +396,36 @@ def title_panel(screen):
                              {"type": "Button", "fields": {"onClick": [{"target": screen, "operation": "OpenCategory"}],
                                                            "pressedColor": [0.85, 0.85, 0.85, 1]}}]),
         ])])
+
+
+# The daily reward's button with its badge and the coin balance on the title panel. The spin
+# wheel's button takes the place below the shop's, corner([0, 1], [50, -240], [150, 150]).
+def reward_entries(root):
+    daily = daily_reward_button(f"{root}/Content/Daily Reward", corner([1, 1], [-50, -240], [150, 150]))
+    return [daily, coin_balance(corner([0.5, 1], [0, -80], [300, 110]))]
+
+
+def daily_reward_button(path, layout):
+    """The gift button at `path` that opens the daily reward, with its badge."""
+    daily = button("Daily Reward", None, [0, 0], [150, 150], NO, path, "ShowDailyReward", icon="\uf06b")
+    daily["components"][0] = layout
+    daily["components"] += [
+        {"type": "DailyRewardButton"},
+        {"type": "NotableMarkerDailyReward", "fields": {"marker": f"{path}/Badge"}}]
+    daily["children"].append(badge())
+    return daily
+
+
+def badge():
+    """The red dot with "!" that a NotableMarker shows on its button."""
+    return obj("Badge", [corner([1, 1], [14, 14], [60, 60]), image("button.png", "#ff3b30", 20, raycast=False)],
+               [obj("Mark", [stretch(), label("!", 44, WHITE, "DejaVu Sans Bold")])])
+
+
+def coin_balance(layout):
+    """The coins' balance widget (templates/framework/currency_label.json) in `layout`."""
+    return obj("Coins", [layout, {"type": "PlacedTemplate",
+                                  "fields": {"template": "templates/framework/currency_label.json"}}])
 
 
 def setting_panel(screen):
@@ -562,6 +592,7 @@ def game_in_game():
         game_icon_button("Pause", "\uf04c", [-110, -300], [150, 150], NEUTRAL, "PauseLevel",
                          anchor=(1, 1)),
         offer,
+        coin_balance(corner([0.5, 1], [0, -380], [300, 100])),
     ])])
 
 
@@ -598,14 +629,22 @@ def game_win():
                                               [820, 170])], [
         button("Next", "LOCALIZATION_KEY_NEXT", [0, 0], [560, 160], YES, GAME, "ForwardLevel"),
     ])
-    return game_panel("Win", (900, 1200), [
+    won = game_panel("Win", (900, 1200), [
         ribbon("LOCALIZATION_KEY_LEVEL_COMPLETE", 680, 1200),
         game_level_label([0, 400]),
         game_big_icon("\uf091", GOLD, [0, 220]),
         award, with_award, without_award,
         button("Home", "LOCALIZATION_KEY_HOME", [0, -450], [420, 130], NO, GAME, "QuitLevel"),
-        wheel_button(f"{GAME}/Win/Content/Card", [60, 50], [140, 140], [0, 0]),
+        wheel_button(f"{GAME}/Win/Content/Card",
+                     rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [300, 220], [150, 150])),
     ])
+    # The balance above the card counts up as the award is paid.
+    won["children"][0]["children"].append(coin_balance(corner([0.5, 1], [0, -170], [320, 110])))
+    # Beside the trophy: the daily reward's button, shown while today's is unclaimed.
+    won["children"][0]["children"][-2]["children"].append(daily_reward_button(
+        f"{GAME}/Win/Content/Card/Daily Reward",
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-300, 220], [150, 150])))
+    return won
 
 
 def game_lose():
@@ -635,6 +674,7 @@ def game_screen():
         "gameAwardPanelTemplate": "templates/framework/game_award_panel.json",
         "paymentMethodSwitcher": f"{card('Lose')}/Skip",
         "outOfBulletsOffer": f"{GAME}/InGame/Content/OutOfBullets",
+        "dailyRewardButton": f"{card('Win')}/Daily Reward",
         "ExtraBonusRate": 2,
         "spinWheelButton": f"{card('Win')}/Spin Wheel",
     }}
@@ -732,18 +772,21 @@ def spin_wheel_screen():
         ])])
 
 
-def wheel_button(parent_path, position, size, anchor):
-    """A button that asks the hub for the wheel (SpinWheelButton on itself): the wheel's face
-    on an orange plate, placed by its corner `anchor` of the parent at `parent_path`."""
+def wheel_button(parent_path, layout):
+    """The button in `layout` that asks the hub for the wheel (SpinWheelButton on itself): the
+    wheel's face on an orange plate, with the badge that shows while the player holds tickets."""
+    path = f"{parent_path}/Spin Wheel"
     return obj("Spin Wheel", [
-        corner(anchor, position, size),
+        layout,
         image("button.png", RIBBON, 36),
-        {"type": "Button", "fields": {"onClick": [{"target": f"{parent_path}/Spin Wheel",
-                                                   "operation": "ShowSpinWheel"}],
+        {"type": "Button", "fields": {"onClick": [{"target": path, "operation": "ShowSpinWheel"}],
                                       "pressedColor": [0.85, 0.85, 0.85, 1]}},
         {"type": "SpinWheelButton"},
+        {"type": "NotableMarkerCurrency", "fields": {"marker": f"{path}/Badge",
+                                                     "currencyIndex": 1}},
     ], [obj("Face", [rect([0, 0], [1, 1], [0.5, 0.5], [0, 5], [-30, -30]),
-                     image("wheel.png", WHITE, raycast=False)])])
+                     image("wheel.png", WHITE, raycast=False)]),
+        badge()])
 
 
 def main():

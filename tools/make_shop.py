@@ -230,8 +230,11 @@ def picture(path, keep=True):
 
 def top_row():
     """The balance and the two currency actions."""
+    # The CurrencyLabel gives the balance its bounce when it changes (docs/rewards.md).
+    bounce = {"type": "CurrencyLabel", "fields": {"currencyIcon": f"{PANEL}/Column/Top/Balance/Coin",
+                                                   "currencyLabel": "#balance"}}
     balance = obj("Balance", [at([0, 1], [0, 1], [20, 0], [330, 110]),
-                              image("button.png", DARK, 36, raycast=False)], [
+                              image("button.png", DARK, 36, raycast=False), bounce], [
         obj("Coin", [at([0, 0.5], [0, 0.5], [18, 4], [80, 80]),
                      picture("pictures/currencies/coin.png")]),
         obj("Amount", [rect([0, 0], [1, 1], [0.5, 0.5], [50, 6], [-130, -10]),

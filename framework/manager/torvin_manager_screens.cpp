@@ -6,6 +6,7 @@
 // reporting controller) or, for a question, by the answer handler the hub gives it. The rate
 // and review questions have no flag.
 #include "engine/content/template.h"
+#include "engine/log/log.h"
 #include "engine/platform/address_opener.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/runtime.h"
@@ -15,7 +16,9 @@
 #include "framework/manager/torvin_manager.h"
 #include "framework/save/game_save_manager.h"
 #include "framework/ui/confirm_canvas_controller.h"
+#include "framework/ui/daily_reward_controller.h"
 #include "framework/ui/mask_controller.h"
+#include "framework/ui/reward_screen_controller.h"
 #include "framework/ui/spin_wheel_controller.h"
 #include "framework/ui/tutorial_controller.h"
 #include "framework/utils/torvin_utils.h"
@@ -56,6 +59,20 @@ void runDone(const TorvinManager::DoneCallback& callback) {
     if (callback) {
         callback();
     }
+}
+
+// The controller on the root of a guarded screen, or none: the copy is then thrown away with
+// an error naming the settings field, since it could never report its close.
+template <class Controller>
+Controller* controllerOf(engine::SceneObject& screen, std::string_view controllerName,
+                         std::string_view fieldName) {
+    if (auto* controller = screen.component<Controller>()) {
+        return controller;
+    }
+    engine::log::error("TorvinManager: the root \"{}\" of the {} has no {}; not shown",
+                       screen.path(), fieldName, controllerName);
+    screen.destroy();
+    return nullptr;
 }
 
 }  // namespace
@@ -138,8 +155,14 @@ void TorvinManager::ShowGuarded(bool TorvinManager::*guard, ScreenTemplate GameS
 void TorvinManager::ShowDailyReward(DoneCallback callback) {
     ShowGuarded(&TorvinManager::isDailyRewardShowing, &GameSettings::dailyRewardScreenTemplate,
                 "dailyRewardScreenTemplate", std::move(callback),
-                [](engine::SceneObject& /*screen*/, DoneCallback /*done*/) {
-                    // Hand-over: screen.component<ui::DailyRewardController>()->Open(done);
+                [this](engine::SceneObject& screen, DoneCallback done) {
+                    if (auto* daily = controllerOf<ui::DailyRewardController>(
+                            screen, "DailyRewardController", "dailyRewardScreenTemplate")) {
+                        daily->Open(std::move(done));
+                        return;
+                    }
+                    isDailyRewardShowing = false;
+                    runDone(done);
                 });
 }
 
@@ -147,16 +170,11 @@ void TorvinManager::ShowSpinWheel(DoneCallback callback) {
     ShowGuarded(&TorvinManager::isSpinWheelShowing, &GameSettings::spinWheelScreenTemplate,
                 "spinWheelScreenTemplate", std::move(callback),
                 [this](engine::SceneObject& screen, DoneCallback done) {
-                    if (auto* wheel = screen.component<ui::SpinWheelController>()) {
+                    if (auto* wheel = controllerOf<ui::SpinWheelController>(
+                            screen, "SpinWheelController", "spinWheelScreenTemplate")) {
                         wheel->Open(std::move(done));
                         return;
                     }
-                    LogError(
-                        fmt::format("TorvinManager: the root \"{}\" of the "
-                                    "spinWheelScreenTemplate has no SpinWheelController; "
-                                    "not shown",
-                                    screen.path()));
-                    screen.destroy();
                     isSpinWheelShowing = false;
                     runDone(done);
                 });
@@ -166,12 +184,15 @@ void TorvinManager::ShowRewardScreen(std::shared_ptr<const engine::Picture> icon
                                      std::int32_t count, DoneCallback callback) {
     ShowGuarded(&TorvinManager::isRewardScreenShowing, &GameSettings::rewardScreenTemplate,
                 "rewardScreenTemplate", std::move(callback),
-                [icon, count](engine::SceneObject& /*screen*/, DoneCallback /*done*/) {
-                    // Hand-over: the item icon is also the preview:
-                    // screen.component<ui::RewardScreenController>()->ShowReward(icon, count, icon,
-                    // done);
-                    (void)icon;
-                    (void)count;
+                [this, icon, count](engine::SceneObject& screen, DoneCallback done) {
+                    if (auto* reward = controllerOf<ui::RewardScreenController>(
+                            screen, "RewardScreenController", "rewardScreenTemplate")) {
+                        // The item's picture is both its icon and its preview.
+                        reward->ShowReward(icon, count, icon, std::move(done));
+                        return;
+                    }
+                    isRewardScreenShowing = false;
+                    runDone(done);
                 });
 }
 
@@ -179,12 +200,14 @@ void TorvinManager::ShowRewardScreen(std::int32_t currencyIndex, std::int32_t co
                                      DoneCallback callback) {
     ShowGuarded(&TorvinManager::isRewardScreenShowing, &GameSettings::rewardScreenTemplate,
                 "rewardScreenTemplate", std::move(callback),
-                [currencyIndex, count](engine::SceneObject& /*screen*/, DoneCallback /*done*/) {
-                    // Hand-over:
-                    // screen.component<ui::RewardScreenController>()->ShowReward(currencyIndex,
-                    // count, done);
-                    (void)currencyIndex;
-                    (void)count;
+                [this, currencyIndex, count](engine::SceneObject& screen, DoneCallback done) {
+                    if (auto* reward = controllerOf<ui::RewardScreenController>(
+                            screen, "RewardScreenController", "rewardScreenTemplate")) {
+                        reward->ShowReward(currencyIndex, count, std::move(done));
+                        return;
+                    }
+                    isRewardScreenShowing = false;
+                    runDone(done);
                 });
 }
 

@@ -19,6 +19,7 @@
 #include "framework/manager/torvin_manager.h"
 #include "framework/ui/game_award_panel.h"
 #include "framework/ui/game_canvas_controller.h"
+#include "tests/framework/game_screen_scene.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -88,17 +89,7 @@ protected:
                 "pictures/currencies/coin.png");
         }
         runtime->scenes().add("Main", [](engine::Scene&) { return true; });
-        runtime->scenes().add("Game", [](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.createObject("Interface");
-            canvas.addComponent<engine::Canvas>();
-            canvas.addComponent<engine::LayoutRect>();
-            engine::SceneObject& holder = scene.createObject("Screen", &canvas);
-            holder.addComponent<engine::LayoutRect>().stretchToParent();
-            holder.addComponent<engine::PlacedTemplate>().m_template =
-                scene.runtime().system<engine::AssetCache>().load<engine::Template>(
-                    "templates/framework/game_screen.json");
-            return true;
-        });
+        runtime->scenes().add("Game", testing_support::buildGameScreenScene);
         engine::SceneObject& root = runtime->createBuildingObject("TorvinManager", nullptr);
         hub = &root.addComponent<TorvinManager>();
         hub->gameSettings = std::move(settings);

@@ -4,6 +4,7 @@
 #include "engine/content/asset_cache.h"
 #include "engine/input/input_system.h"
 #include "engine/input/touch_script.h"
+#include "engine/log/log.h"
 #include "engine/platform/address_opener.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/recording_activity.h"
@@ -350,7 +351,9 @@ TEST_F(HubScreens, TheMaskIsShownOnceUntilItIsHidden) {
 }
 
 TEST_F(HubScreens, AGuardedScreenWithoutItsTemplateIsDoneAtOnce) {
+    settings->dailyRewardScreenTemplate = nullptr;
     settings->spinWheelScreenTemplate = nullptr;
+    settings->rewardScreenTemplate = nullptr;
     int done = 0;
     hub->ShowDailyReward([&] { ++done; });
     hub->ShowSpinWheel([&] { ++done; });
@@ -362,6 +365,24 @@ TEST_F(HubScreens, AGuardedScreenWithoutItsTemplateIsDoneAtOnce) {
     hub->isDailyRewardShowing = true;
     hub->ShowDailyReward([&] { ++done; });
     EXPECT_EQ(done, 4) << "a request while one is shown never calls back";
+}
+
+// A template whose root lacks the screen's controller could never report its close: the copy
+// goes, the guard stays clear and the caller goes on at once.
+TEST_F(HubScreens, AGuardedScreenWhoseRootLacksItsControllerIsDoneAtOnce) {
+    settings->dailyRewardScreenTemplate = settings->confirmRateScreenTemplate;
+    settings->rewardScreenTemplate = settings->confirmRateScreenTemplate;
+    engine::ScopedLogCapture log;
+    int done = 0;
+    hub->ShowDailyReward([&] { ++done; });
+    hub->ShowRewardScreen(0, 100, [&] { ++done; });
+    hub->ShowRewardScreen(nullptr, 1, [&] { ++done; });
+    EXPECT_EQ(done, 3);
+    EXPECT_FALSE(hub->isDailyRewardShowing || hub->isRewardScreenShowing);
+    EXPECT_TRUE(log.sink().contains("dailyRewardScreenTemplate has no DailyRewardController"));
+    EXPECT_TRUE(log.sink().contains("rewardScreenTemplate has no RewardScreenController"));
+    runFor(0.1);
+    EXPECT_TRUE(screens().empty());
 }
 
 TEST_F(HubScreens, AYesToTheReviewOpensTheStorePageTheHostCanShow) {

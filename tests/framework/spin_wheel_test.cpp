@@ -17,6 +17,7 @@
 #include "framework/manager/torvin_manager.h"
 #include "framework/shop/item.h"
 #include "framework/shop/shop_manager.h"
+#include "framework/ui/reward_screen_controller.h"
 #include "framework/ui/spin_wheel_button.h"
 #include "framework/ui/spin_wheel_controller.h"
 #include "tests/content/content_fixture.h"
@@ -70,10 +71,14 @@ class Wheel : public ::testing::Test {
 protected:
     // `conditionItems` false leaves out of the catalogue the items that a condition unlocks
     // (sign-in days, a preference): giving one away does not open it.
-    explicit Wheel(bool conditionItems = true) {
+    // `rewardScreen` keeps the settings' reward screen, which then holds the wheel's
+    // continuation until it is closed.
+    explicit Wheel(bool conditionItems = true, bool rewardScreen = false) {
         runtime = testing_support::hubRuntime(data.path(), activity);
         settings = testing_support::gameSettingsCopy(*runtime);
-        settings->rewardScreenTemplate = nullptr;
+        if (!rewardScreen) {
+            settings->rewardScreenTemplate = nullptr;
+        }
         for (torvin::shop::ItemCategory& category : settings->shopItems) {
             std::erase_if(category.items, [conditionItems](const auto& item) {
                 return !conditionItems &&
@@ -295,6 +300,31 @@ TEST_F(Wheel, AWonItemHandsTheLastSegmentToTheNextLockedItem) {
     ASSERT_NE(next, first);
     EXPECT_EQ(wheel->ultraRewardItem, next);
     EXPECT_EQ(iconOn(7), next->sprite.get());
+}
+
+class WheelWithRewardScreen : public Wheel {
+protected:
+    WheelWithRewardScreen() : Wheel(true, true) {}
+};
+
+TEST_F(WheelWithRewardScreen, TheNextLockedItemTakesTheSegmentOnceTheRewardScreenIsClosed) {
+    wheelTable->rewardCurrencies = table({0, 0, 0, 0, 0, 0, 0, 1});
+    const torvin::shop::Item* first = firstLocked();
+    ASSERT_NE(first, nullptr);
+    open();
+    wheel->DoSpin();
+    runFor(5.6);
+    EXPECT_TRUE(first->unlocked());
+    EXPECT_TRUE(hub->isRewardScreenShowing) << "the won item is shown over the wheel";
+    EXPECT_EQ(wheel->ultraRewardItem, first) << "the segment keeps it while it is shown";
+    engine::SceneObject* reward = hub->UICanvas->find("RewardScreen");
+    ASSERT_NE(reward, nullptr);
+    reward->component<torvin::ui::RewardScreenController>()->Close();
+    runtime->runFrame();
+    EXPECT_FALSE(hub->isRewardScreenShowing);
+    EXPECT_EQ(wheel->ultraRewardItem, firstLocked());
+    EXPECT_NE(wheel->ultraRewardItem, first);
+    EXPECT_EQ(iconOn(7), firstLocked()->sprite.get());
 }
 
 TEST_F(Wheel, TheCloseCallsBackOnceReportsAndGoes) {
