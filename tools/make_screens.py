@@ -18,7 +18,8 @@
                         and lose panels, and the retry-or-skip offer once the bullets are spent
   game_award_panel.json one line of the win panel's award: a currency icon and "+count"
   spin_wheel_screen.json the lucky wheel: eight segments with their rewards under a pointer,
-                        the ticket balance, a spin button paid by a ticket or by a video
+                        the ticket balance (a CurrencyLabel), a spin button paid by a ticket
+                        or by a video
 
 Every screen opens through one TweeningCanvas on its root: the content group (the whole
 screen below the root) fades, the card inside it pops with a scale or slides. Texts are
@@ -745,8 +746,13 @@ def spin_wheel_screen():
     video["active"] = False
     close = button("Close", None, [410, 690], [130, 130], NO, WHEEL, "CloseSpinWheel",
                    icon="\uf00d")
+    # The ticket balance: a CurrencyLabel of the tickets, bouncing as a spin takes one.
     tickets = obj("Tickets", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-300, 560], [230, 96]),
-                              image("toast.png", WHITE, 40, raycast=False)], [
+                              image("toast.png", WHITE, 40, raycast=False),
+                              {"type": "CurrencyLabel", "fields": {
+                                  "currencyIndex": 1,
+                                  "currencyIcon": f"{card_path}/Tickets/Icon",
+                                  "currencyLabel": f"{card_path}/Tickets/Count"}}], [
         picture("Icon", "pictures/currencies/spin_ticket.png", [-55, 0], [80, 80]),
         obj("Count", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [40, 2], [110, 80]),
                       label("0", 52, WHITE, "DejaVu Sans Bold", "MiddleLeft")]),
@@ -755,7 +761,7 @@ def spin_wheel_screen():
         "tweeningCanvas": WHEEL, "wheelRoot": f"{card_path}/Wheel",
         "items": [f"{card_path}/Wheel/Segment {k}" for k in range(8)],
         "ButtonWithVideo": f"{card_path}/Video", "ButtonWithTicket": f"{card_path}/Ticket",
-        "ticketCountLabel": f"{card_path}/Tickets/Count", "ticketCurrencyIndex": 1,
+        "ticketCurrencyIndex": 1,
         "spinWheelClip": "sounds/spin.wav"}}
     return screen(
         "The lucky wheel: a ticket or a video spins it, and it stops on the drawn segment.",

@@ -32,7 +32,6 @@ const auto registered = engine::registerComponent<SpinWheelController>("SpinWhee
                             .field("items", &SpinWheelController::items)
                             .field("ButtonWithVideo", &SpinWheelController::ButtonWithVideo)
                             .field("ButtonWithTicket", &SpinWheelController::ButtonWithTicket)
-                            .field("ticketCountLabel", &SpinWheelController::ticketCountLabel)
                             .field("ticketCurrencyIndex", &SpinWheelController::ticketCurrencyIndex)
                             .field("spinWheelClip", &SpinWheelController::spinWheelClip)
                             .operation("Spin", &SpinWheelController::Spin)
@@ -148,9 +147,6 @@ void SpinWheelController::SetupButtons() {
     const std::int32_t tickets = hub->GetCurrency(ticketCurrencyIndex);
     setShown(ButtonWithVideo, tickets <= 0);
     setShown(ButtonWithTicket, tickets > 0);
-    if (engine::TextLabel* label = ticketCountLabel.get()) {
-        label->setText(std::to_string(tickets));
-    }
 }
 
 void SpinWheelController::SetButtonsInteractable(bool interactable) {

@@ -44,7 +44,6 @@
 namespace engine {
 class Button;
 class Random;
-class TextLabel;
 }  // namespace engine
 namespace torvin::manager {
 struct SpinRewardCurrency;
@@ -77,8 +76,6 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> items;
     engine::Handle<engine::Button> ButtonWithVideo;
     engine::Handle<engine::Button> ButtonWithTicket;
-    // Shows the ticket balance in decimal, when set.
-    engine::Handle<engine::TextLabel> ticketCountLabel;
     std::int32_t ticketCurrencyIndex = 1;
     std::shared_ptr<const engine::SoundClip> spinWheelClip;
 
@@ -113,7 +110,7 @@ public:
 private:
     // The segments' icons and counts, and the ultra reward on the last one.
     void SetupWheel();
-    // Shows the spin button that the ticket balance allows, and the balance.
+    // Shows the spin button that the ticket balance allows.
     void SetupButtons();
     void SetButtonsInteractable(bool interactable);
     // Pays segment `segment` and shows it on the reward screen.

@@ -113,6 +113,11 @@ protected:
     const engine::Picture* iconOn(std::size_t k) {
         return segment(k).componentInChildren<engine::Image>()->picture().get();
     }
+    // The ticket balance on the wheel's plate.
+    std::string ticketsShown() {
+        engine::SceneObject* count = wheel->object().find("Content/Card/Tickets/Count");
+        return count ? count->component<engine::TextLabel>()->text() : "(none)";
+    }
     bool shown(const engine::Handle<engine::Button>& button) {
         return button && button->object().isActiveInTree();
     }
@@ -221,12 +226,13 @@ TEST_F(Wheel, TheSpinButtonsFollowTheTickets) {
     open();
     EXPECT_TRUE(shown(wheel->ButtonWithTicket));
     EXPECT_FALSE(shown(wheel->ButtonWithVideo));
-    EXPECT_EQ(wheel->ticketCountLabel->text(), "1");
+    EXPECT_EQ(ticketsShown(), "1");
     wheel->Spin();
     EXPECT_EQ(balance(kTickets), 0) << "the ticket is taken before the turn";
     EXPECT_FALSE(shown(wheel->ButtonWithTicket));
     EXPECT_TRUE(shown(wheel->ButtonWithVideo)) << "at once, not after the turn";
-    EXPECT_EQ(wheel->ticketCountLabel->text(), "0");
+    runFor(0.2);
+    EXPECT_EQ(ticketsShown(), "0") << "the balance follows";
     runFor(5.6);
     wheel->Spin();  // no ticket left: nothing is taken and nothing turns
     EXPECT_EQ(balance(kTickets), 0);
