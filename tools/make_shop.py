@@ -359,7 +359,7 @@ def shop_panel():
     controller = {"type": "ShopController", "fields": {
         "categoryRoot": "#tabs", "categoryControllerTemplate": "templates/shop/shop_tab.json",
         "listRoot": "#items", "itemControllerTemplate": "templates/shop/shop_item.json",
-        "unlockRandomPrice": 200, "watchVideoAward": 100, "balanceText": "#balance"}}
+        "unlockRandomPrice": 200, "watchVideoAward": 100}}
     made = obj(PANEL, [stretch(), controller], [
         obj("Column", [at([0.5, 0.5], [0.5, 0.5], [0, 0], [1080, 1920])], [
             top_row(), preview_frame(), details(), tabs(), item_grid()]),

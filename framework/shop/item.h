@@ -68,6 +68,9 @@ struct Item {
     virtual bool unlocked() const;
     // Deserves an attention mark: bound, unlocked and marked new.
     virtual bool notable() const;
+    // Locked, and opened by unlocking it (SetEnable): what a draw, a daily prize or the
+    // wheel may give away. An item that opens only by its condition is never one.
+    virtual bool CanBeGivenAway() const { return !unlocked(); }
 
     // Binds `save` to the save's entry for `id` (made when missing); logs an error when there
     // is no save to bind to.
@@ -118,6 +121,8 @@ struct ItemUnlockable : Item {
     // the pref `key` is strictly above threshold; LOGINS when the sign-in days reach it.
     // False without a save entry or without a save manager.
     bool unlocked() const override;
+    // Its saved unlocked flag plays no part, so giving it away would give nothing.
+    bool CanBeGivenAway() const override { return false; }
 };
 
 // Always usable, raised level by level for currency.

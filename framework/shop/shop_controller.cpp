@@ -2,11 +2,9 @@
 
 #include "engine/content/registration.h"
 #include "engine/scene/runtime.h"
-#include "engine/ui/text_label.h"
 #include "framework/bridge/ads_manager.h"
 #include "framework/bridge/video_toast.h"
 #include "framework/manager/constants.h"
-#include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/shop/item.h"
 #include "framework/shop/item_category.h"
@@ -20,7 +18,6 @@ namespace torvin::shop {
 namespace {
 
 using manager::Constants;
-using manager::GameEvent;
 using manager::TorvinManager;
 
 const auto registered =
@@ -31,7 +28,6 @@ const auto registered =
         .field("itemControllerTemplate", &ShopController::itemControllerTemplate)
         .field("unlockRandomPrice", &ShopController::unlockRandomPrice)
         .field("watchVideoAward", &ShopController::watchVideoAward)
-        .field("balanceText", &ShopController::balanceText)
         .operation("UnlockRandom", &ShopController::UnlockRandom)
         .operation("WatchVideo", &ShopController::WatchVideo)
         .operation("PreviewCurrentItem", &ShopController::PreviewCurrentItem);
@@ -46,8 +42,6 @@ const std::vector<ItemCategory>& catalogue() {
 }  // namespace
 
 void ShopController::onEnabled() {
-    GameEvent::CurrencyUpdated.subscribe<&ShopController::OnCurrencyUpdated>(this);
-    ShowBalance();
     if (categoryRoot && categoryControllerTemplate) {
         BuildTabs();
     }
@@ -64,7 +58,6 @@ void ShopController::onEnabled() {
 
 void ShopController::onDisabled() {
     cancelCallsLater("PreviewCurrentItem");
-    GameEvent::CurrencyUpdated.unsubscribe<&ShopController::OnCurrencyUpdated>(this);
 }
 
 void ShopController::BuildTabs() {
@@ -183,7 +176,7 @@ void ShopController::UnlockRandom() {
         for (const std::shared_ptr<const Item>& item : currentItemCategory->items) {
             // An item opened by its condition cannot be opened by a draw: buying one would
             // spend the price on nothing.
-            if (item && !item->unlocked() && !dynamic_cast<const ItemUnlockable*>(item.get())) {
+            if (item && item->CanBeGivenAway()) {
                 locked.push_back(item.get());
             }
         }
@@ -225,20 +218,6 @@ void ShopController::WatchVideo(int index) {
 
 void ShopController::PopToast(std::string_view key) {
     bridge::PopVideoToast(key);
-}
-
-void ShopController::ShowBalance() {
-    engine::TextLabel* label = balanceText.get();
-    TorvinManager* hub = TorvinManager::instance();
-    if (label && hub) {
-        label->setText(std::to_string(hub->GetCurrency(0)));
-    }
-}
-
-void ShopController::OnCurrencyUpdated(int /*balance*/, int index) {
-    if (index == 0) {
-        ShowBalance();
-    }
 }
 
 }  // namespace torvin::shop

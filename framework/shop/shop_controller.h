@@ -33,10 +33,6 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
-class TextLabel;
-}
-
 namespace torvin::shop {
 
 struct Item;
@@ -53,8 +49,6 @@ public:
     std::int32_t unlockRandomPrice = 200;
     // What WatchVideo grants.
     std::int32_t watchVideoAward = 100;
-    // The coin balance, written as plain text whenever it changes while the panel is open.
-    engine::Handle<engine::TextLabel> balanceText;
 
     // ---- working ----
     std::vector<engine::Handle<CategoryController>> categoryControllers;
@@ -84,8 +78,6 @@ public:
 private:
     void BuildTabs();
     void MarkSelected(CategoryController* tab);
-    void ShowBalance();
-    void OnCurrencyUpdated(int balance, int index);
 };
 
 }  // namespace torvin::shop

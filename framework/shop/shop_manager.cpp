@@ -40,7 +40,7 @@ const Item* ShopManager::FindActiveItem(std::string_view group) const {
 const Item* ShopManager::FindFirstLockedItem() const {
     for (const ItemCategory& category : shopItems()) {
         for (const std::shared_ptr<const Item>& item : category.items) {
-            if (item && !item->unlocked()) {
+            if (item && item->CanBeGivenAway()) {
                 return item.get();
             }
         }

@@ -47,7 +47,9 @@ public:
     // The first item in use of category `group`, in catalogue order; none before the start,
     // for a name no category bears, or when no item is in use.
     const Item* FindActiveItem(std::string_view group) const;
-    // The first locked item, walking categories and items in catalogue order, or none.
+    // The first locked item that unlocking opens (Item::CanBeGivenAway), walking categories
+    // and items in catalogue order, or none. The daily reward and the wheel give it away; an
+    // item that opens only by its condition is passed over, as unlocking it would pay nothing.
     const Item* FindFirstLockedItem() const;
 
     void onFirstActive() override;

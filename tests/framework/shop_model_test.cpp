@@ -143,6 +143,22 @@ TEST_F(ShopModelTest, StartBindsEveryItemAndPutsTheDefaultItemInUseAndSavesIt) {
     EXPECT_EQ(run.shop().FindFirstLockedItem(), catalogue.fancy.get());
 }
 
+// What a prize gives away is an item unlocking opens: one that opens only by its condition
+// ignores its unlocked flag, so giving it would pay nothing.
+TEST_F(ShopModelTest, ThePrizeItemIsTheFirstLockedOneThatUnlockingOpens) {
+    ShopRun run(data.path(), catalogue);
+    catalogue.fancy->SetEnable(true, false);
+    EXPECT_FALSE(catalogue.badge->unlocked());
+    EXPECT_FALSE(catalogue.badge->CanBeGivenAway());
+    EXPECT_EQ(run.shop().FindFirstLockedItem(), nullptr)
+        << "the badge opens by sign-in days; the rifle is never locked";
+
+    catalogue.fancy->SetEnable(false, false);
+    EXPECT_EQ(run.shop().FindFirstLockedItem(), catalogue.fancy.get());
+    catalogue.fancy->SetEnable(true, false);
+    EXPECT_TRUE(catalogue.fancy->unlocked()) << "giving it away opens it";
+}
+
 TEST_F(ShopModelTest, TheHubMakesNoShopManagerForAnEmptyCatalogue) {
     auto settings = std::make_shared<GameSettings>();
     settings->mainSceneName = "Main";

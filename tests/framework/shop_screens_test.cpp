@@ -29,6 +29,7 @@
 #include "framework/shop/preview_controller.h"
 #include "framework/shop/shop_controller.h"
 #include "framework/shop/shop_manager.h"
+#include "framework/ui/currency_label.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -122,6 +123,7 @@ protected:
         runtime->scenes().add("Main", [](engine::Scene&) { return true; });
         auto settings = std::make_shared<GameSettings>();
         settings->mainSceneName = "Main";
+        settings->currencies = {{.name = "coins"}, {.name = "tickets"}};
         settings->adsConfig = std::make_shared<torvin::bridge::AdsConfig>(oneNetwork());
         settings->shopItems.push_back(ItemCategory{
             .name = "SHOP_OUTFITS", .items = {items.basic, items.red, items.blue, items.gold}});
@@ -468,13 +470,16 @@ TEST_F(ShopScreens, AWatchedVideoPaysTheAwardInTheCurrencyAsked) {
     }
 }
 
-TEST_F(ShopScreens, TheBalanceTextFollowsTheCoins) {
+TEST_F(ShopScreens, TheBalanceFollowsTheCoins) {
     start();
     setBalance(250.0f);
     open();
-    EXPECT_EQ(shop->balanceText->text(), "250");
+    auto* balance = shop->object().componentInChildren<torvin::currency::ui::CurrencyLabel>();
+    ASSERT_NE(balance, nullptr) << "the panel shows the coins through one balance label";
+    EXPECT_EQ(balance->currencyLabel->text(), "250");
     hub->UpdateCurrency(-200, 0);
-    EXPECT_EQ(shop->balanceText->text(), "50");
+    runtime->runFrames(30);  // the label's two halves of animation
+    EXPECT_EQ(balance->currencyLabel->text(), "50");
 }
 
 TEST_F(ShopScreens, TheStageShowsTheOutfitInUseAndTheMarkFollowsTheShop) {
