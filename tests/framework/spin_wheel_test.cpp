@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -69,21 +68,13 @@ std::vector<SpinRewardCurrency> table(const std::array<int, 8>& weights) {
 // shown at once and the wheel's continuation runs straight away.
 class Wheel : public ::testing::Test {
 protected:
-    // `conditionItems` false leaves out of the catalogue the items that a condition unlocks
-    // (sign-in days, a preference): giving one away does not open it.
     // `rewardScreen` keeps the settings' reward screen, which then holds the wheel's
     // continuation until it is closed.
-    explicit Wheel(bool conditionItems = true, bool rewardScreen = false) {
+    explicit Wheel(bool rewardScreen = false) {
         runtime = testing_support::hubRuntime(data.path(), activity);
         settings = testing_support::gameSettingsCopy(*runtime);
         if (!rewardScreen) {
             settings->rewardScreenTemplate = nullptr;
-        }
-        for (torvin::shop::ItemCategory& category : settings->shopItems) {
-            std::erase_if(category.items, [conditionItems](const auto& item) {
-                return !conditionItems &&
-                       dynamic_cast<const torvin::shop::ItemUnlockable*>(item.get());
-            });
         }
         wheelTable = std::make_shared<SpinWheel>(*settings->spinWheelSetting);
         settings->spinWheelSetting = wheelTable;
@@ -267,12 +258,7 @@ TEST_F(Wheel, ATapMidSpinTakesNoTicketAndPaysNothingMore) {
     EXPECT_EQ(balance(kCoins), 20);
 }
 
-class WheelWithoutConditionItems : public Wheel {
-protected:
-    WheelWithoutConditionItems() : Wheel(false) {}
-};
-
-TEST_F(WheelWithoutConditionItems, TheLastSegmentWithNothingLockedGivesItsCurrency) {
+TEST_F(Wheel, TheLastSegmentWithNothingLockedGivesItsCurrency) {
     ASSERT_TRUE(wheelTable->ultraRewardFromShopItems) << "the game's wheel offers shop items";
     for (int item = 0; item < 20 && firstLocked(); ++item) {
         firstLocked()->SetEnable(true, false);
@@ -310,7 +296,7 @@ TEST_F(Wheel, AWonItemHandsTheLastSegmentToTheNextLockedItem) {
 
 class WheelWithRewardScreen : public Wheel {
 protected:
-    WheelWithRewardScreen() : Wheel(true, true) {}
+    WheelWithRewardScreen() : Wheel(true) {}
 };
 
 TEST_F(WheelWithRewardScreen, TheNextLockedItemTakesTheSegmentOnceTheRewardScreenIsClosed) {
