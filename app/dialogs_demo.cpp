@@ -9,14 +9,17 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_rect.h"
+#include "framework/bridge/ads_config.h"
 #include "framework/bridge/payment_method_switcher.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/game_event.h"
 #include "framework/ui/game_canvas_controller.h"
 #include "framework/ui/mask_controller.h"
 #include "framework/ui/message_canvas_controller.h"
+#include "framework/utils/torvin_utils.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -149,9 +152,50 @@ bool buildUnlockLevelCoinsDemo(engine::Scene& scene) {
     return true;
 }
 
+// The desktop host's ads as a player meets them: once the built-in configuration's network
+// has loaded, the banner and the native card over the game screen's lose panel, and a second
+// later a rewarded video's card over everything. Asked of the host directly, as the ads manager
+// would; its notifications find no ads manager here and are logged as dropped.
+class DemoDesktopAds : public engine::Component {
+public:
+    void onFrame() override {
+        engine::Runtime& run = runtime();
+        if (!configured_) {
+            const auto config = run.system<engine::AssetCache>().load<torvin::bridge::AdsConfig>(
+                "records/ads_config.json");
+            if (config) {
+                TorvinUtils::CallNativeActivity(run, "initAds", {config->ToJson()});
+            }
+            configured_ = true;
+            return;
+        }
+        const engine::NativeArguments network = {std::string("desktop"), 0};
+        if (!readyAt_ && TorvinUtils::AskNativeActivity(run, "isRewardedVideoAdReady", network)) {
+            readyAt_ = run.clock().realTime();
+            TorvinUtils::CallNativeActivity(run, "showBannerAd", network);
+            TorvinUtils::CallNativeActivity(run, "showNativeAd", network);
+        }
+        // A second later, the video over them.
+        if (readyAt_ && !videoShown_ && run.clock().realTime() >= *readyAt_ + 1.0) {
+            videoShown_ = true;
+            TorvinUtils::CallNativeActivity(run, "showRewardedVideoAd", network);
+        }
+    }
+
+private:
+    bool configured_ = false;
+    std::optional<double> readyAt_;
+    bool videoShown_ = false;
+};
+
 }  // namespace
 
 void addDialogsDemo(engine::SceneCatalog& catalog) {
+    catalog.add("DesktopAdsDemo", [](engine::Scene& scene) {
+        buildGameScreenDemo(scene, [](auto& screen) { screen.OnLevelFail(""); });
+        scene.createObject("Host").addComponent<DemoDesktopAds>();
+        return true;
+    });
     const std::pair<const char*, const char*> questions[] = {
         {"RemoveAdsDemo", "confirm_remove_ads_screen.json"},
         {"RateDemo", "confirm_rate_screen.json"},

@@ -11,6 +11,8 @@
 //   RemoveAdsDemo, RateDemo, ReviewDemo, SpinWheelOfferDemo, UnlockLevelDemo, SkipLevelDemo
 //                 the hub's questions as the settings name them (paid by video)
 //   UnlockLevelCoinsDemo  the unlock question paid with coins
+//   DesktopAdsDemo  the desktop host's banner, native card and a rewarded video's card over
+//                 the lose panel
 #pragma once
 
 #include "engine/scene/scene.h"

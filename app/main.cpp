@@ -48,7 +48,10 @@ engine::RuntimeOptions runtimeOptionsOf(const app::Options& options,
     runtimeOptions.contentDirectory = app::contentDirectory(options);
     runtimeOptions.fontSearchPaths = engine::desktopFontFolders();
     runtimeOptions.systemLanguage = options.language;
-    runtimeOptions.nativeActivity = [ending = options.adEnding](engine::NativeBridge& bridge) {
+    // A window shows the ad card for the player to close; headless, a video is watched.
+    const engine::DesktopAdEnding ending = options.adEnding.value_or(
+        options.headless ? engine::DesktopAdEnding::Watched : engine::DesktopAdEnding::Player);
+    runtimeOptions.nativeActivity = [ending](engine::NativeBridge& bridge) {
         return std::make_unique<engine::DesktopActivity>(bridge, ending);
     };
     return runtimeOptions;

@@ -54,9 +54,10 @@ std::string usage() {
            "                       window, and log every pointer event and what it reached\n"
            "  --language en|zh     the device's language for this run (English, or simplified\n"
            "                       Chinese) instead of the one the locale variables give\n"
-           "  --ads watched|closed|failed|never  how every ad of the desktop host ends: a\n"
-           "                       video watched to the end (the default), closed early,\n"
-           "                       failing to show, or no ad ever ready\n";
+           "  --ads watched|closed|failed|never|player  how every ad of the desktop host\n"
+           "                       ends: a video watched to the end (headless, the default),\n"
+           "                       closed early, failing to show, no ad ever ready, or on\n"
+           "                       the ad card the player closes (in a window, the default)\n";
 }
 
 engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) {
@@ -156,7 +157,8 @@ engine::Result<Options> parseOptions(const std::vector<std::string>& arguments) 
             const std::optional<engine::DesktopAdEnding> ending =
                 engine::parseDesktopAdEnding(text);
             if (!ending) {
-                error = "--ads takes watched, closed, failed or never, not \"" + text + "\"";
+                error =
+                    "--ads takes watched, closed, failed, never or player, not \"" + text + "\"";
                 break;
             }
             o.adEnding = *ending;

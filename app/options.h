@@ -35,8 +35,9 @@ struct Options {
     std::string script;  // a touch script to play (headless or in the window)
     // --language en|zh: the device's language in place of what the locale says.
     std::optional<engine::SystemLanguage> language;
-    // --ads watched|closed|failed|never: how every ad of the desktop host ends.
-    engine::DesktopAdEnding adEnding = engine::DesktopAdEnding::Watched;
+    // --ads watched|closed|failed|never|player: how every ad of the desktop host ends; none
+    // given: the player closes the ad card in a window, a video is watched headless.
+    std::optional<engine::DesktopAdEnding> adEnding;
     int width = 540;
     int height = 960;
 };

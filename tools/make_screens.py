@@ -182,7 +182,7 @@ def pay_button(name, key, mark, position, size, target, operation):
 # The hub's questions: root name, file, title and text keys, the picture over the text (an
 # icon-font glyph with its colour, or a picture), the caption of the plain yes, and how a yes
 # is paid: "free" (a plain yes), "video" (a rewarded-video yes) or "switch" (both kinds of yes,
-# one shown by the screen's PaymentMethodSwitcher).
+# one shown by the screen's PaymentMethodSwitcher; the coin yes costs PRICES[topic] coins).
 QUESTIONS = [
     ("ConfirmRemoveAdsScreen", "confirm_remove_ads_screen.json", "REMOVE_ADS",
      ("\uf05e", NO), None, "video"),
@@ -199,6 +199,30 @@ QUESTIONS = [
 ]
 VIDEO_MARK = "\uf144"
 COIN_MARK = "pictures/currencies/coin.png"
+PRICES = {"UNLOCK_LEVEL": 200, "SKIP_LEVEL": 100}
+
+
+def video_yes(made, path, flag, target, operation):
+    """Makes the button `made` (at `path`) play a rewarded video whose reward calls
+    `operation` on `target`; with no video the button stays and its press toasts so."""
+    made["components"][2]["fields"]["onClick"] = [{"target": path, "operation": "ButtonClicked"}]
+    made["components"].append({"type": "RewardVideoButton", "fields": {
+        "flag": flag, "invisibleWhenNoValid": False,
+        "onRewarded": [{"target": target, "operation": operation}]}})
+    return made
+
+
+def coin_yes(made, path, price, target, operation):
+    """Makes the button `made` (at `path`) spend `price` coins and then call `operation` on
+    `target`; its caption shows the price."""
+    made["components"][2]["fields"]["onClick"] = [{"target": path, "operation": "ButtonClicked"}]
+    caption = made["children"][1]
+    caption["components"][1:] = [label(str(price), 60, WHITE, "DejaVu Sans Bold")]
+    caption["id"] = "price"
+    made["components"].append({"type": "CurrencyPaymentButton", "fields": {
+        "currencyIndex": 0, "price": price, "priceLabel": "#price",
+        "onPaid": [{"target": target, "operation": operation}]}})
+    return made
 
 
 def question_screen(root, topic, mark, yes_key, payment):
@@ -206,13 +230,15 @@ def question_screen(root, topic, mark, yes_key, payment):
     if payment == "free":
         yes = [button("Yes", yes_key, yes_at, yes_size, YES, root, "Confirm")]
     else:
-        video = pay_button("Yes", "LOCALIZATION_KEY_WATCH", VIDEO_MARK, yes_at, yes_size, root,
-                           "Confirm")
+        video = video_yes(pay_button("Yes", "LOCALIZATION_KEY_WATCH", VIDEO_MARK, yes_at,
+                                     yes_size, root, "Confirm"),
+                          f"{root}/Content/Card/Video/Yes", topic.lower(), root, "Confirm")
         yes = [obj("Video", [stretch()], [video])]
     components = [{"type": "ConfirmCanvasController"}, pop_panel(root, "Content", "Card")]
     if payment == "switch":
-        coins = pay_button("Yes", "LOCALIZATION_KEY_USE_COINS", COIN_MARK, yes_at, yes_size,
-                           root, "Confirm")
+        coins = coin_yes(pay_button("Yes", "LOCALIZATION_KEY_USE_COINS", COIN_MARK, yes_at,
+                                    yes_size, root, "Confirm"),
+                         f"{root}/Content/Card/Coins/Yes", PRICES[topic], root, "Confirm")
         yes.append(dict(obj("Coins", [stretch()], [coins]), active=False))
         components.append({"type": "PaymentMethodSwitcher", "fields": {
             "unlockWithRewardedVideoRoot": f"{root}/Content/Card/Video",
@@ -366,6 +392,20 @@ def back_button(root, screen, operation):
     return made
 
 
+def no_ads_timer(name, placement):
+    """The countdown of the ad-free time: a dark plate with the no-ads mark and "mm:ss",
+    transparent while no ad-free time runs (NoAdsTimer fades its own group)."""
+    made = obj(name, [placement, group(), image("toast.png", WHITE, 44, raycast=False),
+                      {"type": "NoAdsTimer", "fields": {"timerText": f"#{name}Text"}}], [
+        obj("Mark", [rect([0, 0.5], [0, 0.5], [0, 0.5], [20, 0], [70, 70]),
+                     label("\uf05e", 50, NO, "FontAwesome")]),
+        obj("Text", [rect([0, 0], [1, 1], [0.5, 0.5], [35, 0], [-80, 0]),
+                     dict(label("00:00", 48, WHITE, "DejaVu Sans Bold"))], id_=f"{name}Text"),
+    ])
+    made["children"][1]["components"][1]["fields"]["wrap"] = False
+    return made
+
+
 def title_panel(screen):
     root = f"{screen}/Title"
     gear = button("Settings", None, [0, 0], [150, 150], NEUTRAL, screen, "OpenSetting", icon="\uf013")
@@ -377,9 +417,10 @@ def title_panel(screen):
                                             {"type": "NotableMark"}]))
     no_ads = button("No Ads", None, [0, 0], [150, 150], NO, screen, "NoAds", icon="\uf05e")
     no_ads["components"][0] = corner([0, 1], [230, -60], [150, 150])
+    timer = no_ads_timer("NoAdsTimer", corner([0, 1], [165, -230], [280, 80]))
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
-            gear, shop, no_ads, *reward_entries(root),
+            gear, shop, no_ads, timer, *reward_entries(root),
             wheel_button(f"{root}/Content", corner([1, 1], [-50, -420], [150, 150])),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
@@ -588,8 +629,9 @@ def game_in_game():
                "SkipLevelInGame"),
     ])
     offer["active"] = False
+    timer = no_ads_timer("NoAdsTimer", rect([0, 1], [0, 1], [0, 0.5], [40, -420], [280, 80]))
     return obj("InGame", [stretch(), panel], [obj("Content", [stretch(), group()], [
-        plate,
+        plate, timer,
         game_icon_button("Pause", "\uf04c", [-110, -300], [150, 150], NEUTRAL, "PauseLevel",
                          anchor=(1, 1)),
         offer,
@@ -622,8 +664,10 @@ def game_win():
                                         [820, 170])], [
         button("Claim", "LOCALIZATION_KEY_CLAIM", [-205, 0], [370, 150], NEUTRAL, GAME,
                "ClaimAwardNormal"),
-        button("ClaimEx", "LOCALIZATION_KEY_CLAIM_TRIPLE", [205, 0], [370, 150], YES, GAME,
-               "ClaimAwardEx"),
+        video_yes(pay_button("ClaimEx", "LOCALIZATION_KEY_CLAIM_TRIPLE", VIDEO_MARK, [205, 0],
+                             [370, 150], GAME, "ClaimAwardEx"),
+                  f"{GAME}/Win/Content/Card/WithAward/ClaimEx", "claimTriple", GAME,
+                  "ClaimAwardEx"),
     ])
     with_award["active"] = False
     without_award = obj("WithoutAward", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -250],
@@ -649,8 +693,19 @@ def game_win():
 
 
 def game_lose():
-    skip = button("Skip", "LOCALIZATION_KEY_SKIP", [0, -270], [560, 150], NEUTRAL, GAME,
-                  "SkipLevelInGame")
+    # The skip shows its price as the settings' skipLevelPaymentConfig says: a video mark or
+    # a coin beside the caption (the hub's question then takes the payment).
+    skip = pay_button("Skip", "LOCALIZATION_KEY_SKIP", VIDEO_MARK, [0, -270], [560, 150], GAME,
+                      "SkipLevelInGame")
+    skip["components"][1] = image("button.png", NEUTRAL, 36)
+    video_mark = dict(skip["children"][0], name="Video")
+    coin_mark = dict(picture("Coins", COIN_MARK, [0, 0], [0, 0]), active=False)
+    coin_mark["components"][0] = video_mark["components"][0]
+    skip["children"] = [video_mark, coin_mark, skip["children"][1]]
+    skip_path = f"{GAME}/Lose/Content/Card/Skip"
+    skip["components"].append({"type": "PaymentMethodSwitcher", "fields": {
+        "unlockWithRewardedVideoRoot": f"{skip_path}/Video",
+        "unlockWithGameCurrencyRoot": f"{skip_path}/Coins"}})
     return game_panel("Lose", (900, 1200), [
         ribbon("LOCALIZATION_KEY_LEVEL_FAILED", 680, 1200),
         game_level_label([0, 400]),

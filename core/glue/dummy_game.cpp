@@ -5,11 +5,11 @@
 #include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/scene/runtime.h"
+#include "framework/bridge/ads_manager.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 
 #include <string>
-#include <string_view>
 
 namespace torvin {
 namespace {
@@ -29,13 +29,11 @@ const auto registered = engine::registerComponent<DummyGame>("DummyGame")
                             .operation("GameLose", &DummyGame::GameLose)
                             .operation("ShowToast", &DummyGame::ShowToast);
 
-// One ads test operation: nothing without the hub's ads manager. The hub does not make one
-// yet, so each operation stops here; the call it makes is named for the log.
-void AdsTestCall(std::string_view call) {
-    if (TorvinManager::adsManager() == nullptr) {
-        return;
+// One ads test operation: `call` on the hub's ads manager, nothing without one.
+void AdsTestCall(void (*call)(bridge::AdsManager&)) {
+    if (bridge::AdsManager* ads = TorvinManager::adsManager()) {
+        call(*ads);
     }
-    engine::log::info("ads test: {}", call);  // the ads manager's call goes here once it is built
 }
 
 }  // namespace
@@ -121,27 +119,27 @@ void DummyGame::GoForward() {
 }
 
 void DummyGame::ShowBanner() {
-    AdsTestCall("ShowBannerAd(0)");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.ShowBannerAd(0); });
 }
 
 void DummyGame::HideBanner() {
-    AdsTestCall("HideBannerAd()");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.HideBannerAd(); });
 }
 
 void DummyGame::ShowInterstitial() {
-    AdsTestCall("ShowInterstitialAd(none, 0)");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.ShowInterstitialAd(nullptr, 0); });
 }
 
 void DummyGame::ShowRewardedVideo() {
-    AdsTestCall("ShowRewardedVideoAd(none, 0)");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.ShowRewardedVideoAd(nullptr, 0); });
 }
 
 void DummyGame::ShowNative() {
-    AdsTestCall("ShowNativeAd(0)");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.ShowNativeAd(0); });
 }
 
 void DummyGame::HideNative() {
-    AdsTestCall("HideNativeAd(0)");
+    AdsTestCall([](bridge::AdsManager& ads) { ads.HideNativeAd(0); });
 }
 
 void DummyGame::GameWin() {

@@ -9,8 +9,8 @@
 // level is a run value, and the main screen finds the next level from the save.
 //
 // The test operations (banner, interstitial, video, native ad, win, lose, toast) are bound
-// to controls of a test layout; nothing in the code calls them. The ads ones do nothing while
-// the hub has no ads manager.
+// to controls of a test layout; nothing in the code calls them. The ads ones ask the hub's ads
+// manager for placement 0 with no completion, and do nothing without it.
 #pragma once
 
 #include "engine/scene/component.h"

@@ -24,11 +24,7 @@ void Button::removeAllListeners() {
 }
 
 void Button::click() {
-    const std::vector<OperationCall> bound = m_onClick;  // a listener may rebind the button
-    const std::string caller = "Button \"" + object().path() + "\"";
-    for (const OperationCall& call : bound) {
-        call.call(caller);
-    }
+    callEach(m_onClick, "Button \"" + object().path() + "\"");
     // Held for the raise: a listener may remove every listener.
     const std::shared_ptr<Notification<>> listeners = clicked_;
     listeners->raise();

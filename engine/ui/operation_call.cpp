@@ -100,4 +100,10 @@ int OperationCall::call(const std::string& caller) const {
     return received;
 }
 
+void callEach(std::vector<OperationCall> calls, const std::string& caller) {
+    for (const OperationCall& call : calls) {
+        call.call(caller);
+    }
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/scene/type_registry.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,5 +31,8 @@ struct OperationCall {
     // Answers how many components received the call; `caller` names the source in the log.
     int call(const std::string& caller) const;
 };
+
+// Calls each of `calls` in order, on a copy of the list (a call may rebind the list's owner).
+void callEach(std::vector<OperationCall> calls, const std::string& caller);
 
 }  // namespace engine

@@ -72,10 +72,7 @@ void RewardVideoButton::OnVideoEnded(bool rewarded) {
         PopVideoToast(Constants::LOCALIZATION_KEY_VIDEO_NOT_FINISH);
         return;
     }
-    const std::vector<engine::OperationCall> actions = onRewarded;  // an action may rebind
-    for (const engine::OperationCall& action : actions) {
-        action.call("RewardVideoButton on \"" + object().path() + "\"");
-    }
+    engine::callEach(onRewarded, "RewardVideoButton on \"" + object().path() + "\"");
 }
 
 void RewardVideoButton::RecordLog(bool success) {

@@ -1,5 +1,6 @@
-// The toast of a rewarded-video outcome: the localised text of `key`, raised through
-// GameEvent::ToastPoped, only when someone listens and the localisation manager exists.
+// The toast of a payment's outcome (a rewarded video, a currency): the localised text of `key`,
+// raised through GameEvent::ToastPoped, only when someone listens and the localisation manager
+// exists.
 #pragma once
 
 #include <string_view>

@@ -66,7 +66,7 @@
 #include <vector>
 
 namespace engine {
-class Picture;
+struct Picture;
 }
 namespace torvin::analytics {
 class AnalyticsManager;
@@ -235,7 +235,8 @@ public:
     // caller completes the level and moves on).
     void ConfirmSkipLevel(AnswerCallback callback);
     // Whether to watch for ad-free time; a yes adds NoAdsWithVideoDuration to noAdsTimer
-    // (raised to 0 first when below). `callback` may be none.
+    // (raised to 0 first when below) and raises GameEvent::NoAdsWithVideo. `callback` may be
+    // none.
     void ConfirmRemoveAds(AnswerCallback callback);
     // The rate and review questions: no guard, no grant; the answer is passed on.
     void ShowConfirmRate(AnswerCallback callback);

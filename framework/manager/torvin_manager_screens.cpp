@@ -13,6 +13,7 @@
 #include "engine/scene/type_registry.h"
 #include "framework/bridge/payment_method_switcher.h"
 #include "framework/manager/constants.h"
+#include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/save/game_save_manager.h"
 #include "framework/ui/confirm_canvas_controller.h"
@@ -340,6 +341,8 @@ void TorvinManager::GrantRemoveAds() {
         noAdsTimer = 0.0f;
     }
     noAdsTimer += Constants::NoAdsWithVideoDuration;
+    // The ad-free time has just been earned: whoever shows a banner takes it away.
+    GameEvent::NoAdsWithVideo.raise();
 }
 
 // ---------------------------------------------------------------------------------------

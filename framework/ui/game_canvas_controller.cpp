@@ -9,6 +9,8 @@
 #include "engine/time/random.h"
 #include "engine/ui/text_label.h"
 #include "framework/audio/audio_player.h"
+#include "framework/bridge/ads_manager.h"
+#include "framework/bridge/payment_method_switcher.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/constants.h"
 #include "framework/manager/game_event.h"
@@ -110,8 +112,8 @@ void GameCanvasController::onFirstActive() {
     if (!hub) {
         return;
     }
-    if (hub->noAdsTimer <= 0.0f) {
-        // The banner: adsManager->ShowBannerAd(0), once the ads manager is built.
+    if (bridge::AdsManager* ads = TorvinManager::adsManager(); ads && hub->noAdsTimer <= 0.0f) {
+        ads->ShowBannerAd(0);
     }
     ShowLevelLabels();
 }
@@ -271,7 +273,9 @@ void GameCanvasController::OnCurrencyCollected(int count, int index) {
 }
 
 void GameCanvasController::OnNoAds() {
-    // The banner goes: adsManager->HideBannerAd(), once the ads manager is built.
+    if (bridge::AdsManager* ads = TorvinManager::adsManager()) {
+        ads->HideBannerAd();
+    }
 }
 
 void GameCanvasController::OnOutOfBullets() {
@@ -314,8 +318,7 @@ void GameCanvasController::OnLevelFail(const std::string&) {
     levelEnded_ = true;
     setShown(outOfBulletsOffer, false);
     PlayClip(losingClip);
-    // The skip's price: paymentMethodSwitcher's PaymentMethodSwitcher->Setup(
-    //     hub->gameSettings->skipLevelPaymentConfig), once the switcher is built.
+    ShowSkipPrice();
     ShowNativeAd();
     SetupEndButtons();
     if (TweeningCanvasController* panels = tweeningCanvasController.get()) {
@@ -379,8 +382,8 @@ void GameCanvasController::MoveForward() {
     }
     const TorvinManager* hub = TorvinManager::instance();
     const int coin = runtime().random().range(0, 2);
-    // With the ads manager: ready = adsManager->IsInterstitialAdReady(0).
-    const bool ready = false;
+    bridge::AdsManager* ads = TorvinManager::adsManager();
+    const bool ready = ads && ads->IsInterstitialAdReady(0);
     if (!InterstitialDue(hub ? hub->level : 0, coin, ready)) {
         MoveToNextLevel();
         return;
@@ -436,8 +439,17 @@ bool GameCanvasController::OfferSpinWheel() {
 }
 
 void GameCanvasController::ShowInterstitial() {
-    // With the ads manager: adsManager->ShowInterstitialAd(callback, 0), the callback running
-    // the lines below whatever the ad's result.
+    engine::Handle<GameCanvasController> self(this);
+    TorvinManager::adsManager()->ShowInterstitialAd(
+        [self](bool) {
+            if (self) {
+                self->AfterInterstitial();
+            }
+        },
+        0);
+}
+
+void GameCanvasController::AfterInterstitial() {
     TorvinManager* hub = TorvinManager::instance();
     engine::Handle<GameCanvasController> self(this);
     const auto onward = [self](bool) {
@@ -496,12 +508,25 @@ void GameCanvasController::ReleaseGameTime() {
     runtime().clock().setGameSpeed(speedBeforePause_);
 }
 
+void GameCanvasController::ShowSkipPrice() {
+    const TorvinManager* hub = TorvinManager::instance();
+    engine::SceneObject* skip = paymentMethodSwitcher.get();
+    auto* switcher = skip ? skip->component<bridge::PaymentMethodSwitcher>() : nullptr;
+    if (hub && hub->gameSettings && switcher) {
+        switcher->Setup(hub->gameSettings->skipLevelPaymentConfig);
+    }
+}
+
 void GameCanvasController::ShowNativeAd() {
-    // With the ads manager: adsManager->ShowNativeAd(0).
+    if (bridge::AdsManager* ads = TorvinManager::adsManager()) {
+        ads->ShowNativeAd(0);
+    }
 }
 
 void GameCanvasController::HideNativeAd() {
-    // With the ads manager: adsManager->HideNativeAd(0).
+    if (bridge::AdsManager* ads = TorvinManager::adsManager()) {
+        ads->HideNativeAd(0);
+    }
 }
 
 void GameCanvasController::PlayClip(const Clip& clip) const {

@@ -63,7 +63,7 @@ public:
     engine::Handle<engine::SceneObject> winningButtonWithAward;
     engine::Handle<engine::SceneObject> winningButtonWithoutAward;
     engine::TemplateOf<GameAwardPanel> gameAwardPanelTemplate;
-    // The lose panel's skip button; it will carry the payment switcher.
+    // The lose panel's skip button, carrying the PaymentMethodSwitcher that shows its price.
     engine::Handle<engine::SceneObject> paymentMethodSwitcher;
     engine::Handle<engine::SceneObject> dailyRewardButton;
     engine::Handle<engine::SceneObject> spinWheelButton;
@@ -129,6 +129,10 @@ private:
     bool OfferDailyReward();
     bool OfferSpinWheel();
     void ShowInterstitial();
+    // Once the interstitial has ended: the ad-free offer, then the next level.
+    void AfterInterstitial();
+    // The lose panel's skip shows how the skip is paid.
+    void ShowSkipPrice();
     void HoldGameTime();
     void ReleaseGameTime();
     void ShowNativeAd();

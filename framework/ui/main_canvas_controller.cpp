@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text_label.h"
+#include "framework/bridge/ads_manager.h"
 #include "framework/localization/localization_manager.h"
 #include "framework/manager/constants.h"
 #include "framework/manager/game_event.h"
@@ -91,7 +92,9 @@ void MainCanvasController::onFirstActive() {
         label->setText(
             LevelLabelText(hub->IsOn(SwitcherType::CATEGORY), hub->category, hub->level));
     }
-    // The banner is hidden here once the ads manager exists (HideBannerAd).
+    if (bridge::AdsManager* ads = TorvinManager::adsManager()) {
+        ads->HideBannerAd();
+    }
 }
 
 void MainCanvasController::SwitchCanvas(const std::string& key) {

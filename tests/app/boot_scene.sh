@@ -4,7 +4,8 @@
 # enters the game scene on level 1 (the Rescue template), and wins it: the hub completes the
 # level and writes the save. The second start counts two starts, finds the level still
 # completed in the save, and play puts the player on level 2, the first unfinished one;
-# analytics lines of both runs are in the data folder.
+# analytics lines of both runs (the missions, and the banner the game screen shows) are in
+# the data folder.
 # Usage: boot_scene.sh STRAVO WIN_SCRIPT FOLDER (WIN_SCRIPT: Rescue's winning script)
 stravo="$1"
 script="$2"
@@ -62,6 +63,6 @@ the completed level is not in the save after a restart"
 
 analytics="$data/analytics.jsonl"
 [ -f "$analytics" ] || fail "no analytics lines in the data folder"
-for expected in 'value\":\"1\"' 'value\":\"2\"' '"method":"missionComplete","arguments":["level-0-0"]'; do
+for expected in 'value\":\"1\"' 'value\":\"2\"' '"method":"missionComplete","arguments":["level-0-0"]' '"arguments":["adsShow"'; do
     grep -qF "$expected" "$analytics" || { cat "$analytics"; fail "no analytics line with $expected"; }
 done

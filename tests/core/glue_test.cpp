@@ -180,7 +180,7 @@ TEST_F(GlueTest, TheTestOperationsWinLoseAndToast) {
     agent.GameWin();
     agent.GameLose();
     agent.ShowToast();
-    agent.ShowBanner();  // no ads manager: nothing happens
+    agent.ShowBanner();  // through the hub's ads manager, when there is one
     GameEvent::LevelComplete.unsubscribe(heard, &heard);
     GameEvent::LevelFail.unsubscribe(heard, &heard);
     GameEvent::ToastPoped.unsubscribe(heard, &heard);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -127,6 +128,10 @@ struct AdsRun {
         std::optional<std::string> customFile;  // settings.json in the packaged folder
         // The desktop host with this ending in place of the recording activity.
         std::optional<engine::DesktopAdEnding> desktop;
+        // The desktop host's settings and views of the game's content in the packaged folder.
+        bool desktopViews = false;
+        // Or this text as the desktop host's settings file.
+        std::optional<std::string> desktopSettings;
     };
 
     explicit AdsRun(Setup setup) {
@@ -141,6 +146,19 @@ struct AdsRun {
         }
         if (setup.customFile) {
             std::ofstream(packaged.path() / "settings.json") << *setup.customFile;
+        }
+        if (setup.desktopSettings) {
+            std::filesystem::create_directories(packaged.path() / "records");
+            std::ofstream(packaged.path() / "records/desktop_ads.json") << *setup.desktopSettings;
+        }
+        if (setup.desktopViews) {
+            const std::filesystem::path content = testing_support::testOptions().contentDirectory;
+            for (const char* part :
+                 {"records/desktop_ads.json", "templates/platform", "pictures/ui"}) {
+                std::filesystem::create_directories((packaged.path() / part).parent_path());
+                std::filesystem::copy(content / part, packaged.path() / part,
+                                      std::filesystem::copy_options::recursive);
+            }
         }
         runtime = std::make_unique<engine::Runtime>(std::move(options));
         if (setup.stored) {
@@ -603,6 +621,105 @@ TEST(DesktopAdsTest, TheEndingDecidesWhatEachShowCompletesWith) {
         EXPECT_TRUE(run.ads().IsBannerAdShown());
         run.ads().HideBannerAd();
         EXPECT_FALSE(run.ads().IsBannerAdShown());
+    }
+}
+
+// With the game's settings (records/desktop_ads.json: a load of 1.5 s, a video of 6 s that
+// may be closed after 2, an interstitial of 4) the ad is a card the player closes.
+TEST(DesktopAdsTest, TheAdsLoadThenTheCardEndsAsThePlayerClosesIt) {
+    const struct {
+        const char* what;
+        bool video;
+        double closeAt;  // seconds after the show
+        bool click;      // the player taps the poster first
+        std::vector<bool> completions;
+    } cases[] = {
+        {"a video closed once it has ended", true, 6.5, false, {true}},
+        {"a video clicked and closed early", true, 3.0, true, {false}},
+        {"an interstitial closed once it may be", false, 4.5, false, {false}},
+        {"an interstitial clicked, then closed", false, 4.5, true, {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsRun run({.desktop = engine::DesktopAdEnding::Player, .desktopViews = true});
+        auto* host = dynamic_cast<engine::DesktopActivity*>(
+            run.runtime->system<engine::NativeBridge>().activity());
+        run.runtime->runFrames(3);  // "initAds": the network starts loading
+        ASSERT_EQ(host->adNetworks().keys(), std::vector<std::string>{"net"});
+        EXPECT_FALSE(run.ads().IsRewardedVideoAdReady(0)) << "still loading";
+        EXPECT_FALSE(run.ads().IsInterstitialAdReady(0)) << "still loading";
+        run.runtime->runFor(1.6);
+        ASSERT_TRUE(run.ads().IsRewardedVideoAdReady(0));
+
+        std::vector<bool> completions;
+        const auto done = [&](bool result) { completions.push_back(result); };
+        c.video ? run.ads().ShowRewardedVideoAd(done, 0) : run.ads().ShowInterstitialAd(done, 0);
+        engine::DesktopAdCard* card = host->adNetworks().card();
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(run.runtime->survivorScene().find("DesktopAdCard/Veil"), nullptr)
+            << "the card covers the window and is kept across loads";
+        run.runtime->runFor(1.0);
+        EXPECT_FALSE(card->closable());
+        card->Close();  // not yet: the close button is not there
+        run.runtime->runFor(c.closeAt - 1.0);
+        EXPECT_TRUE(completions.empty()) << "nothing ends before the player closes the card";
+        ASSERT_TRUE(card->closable());
+        EXPECT_EQ(card->rewardEarned(), c.video && c.completions == std::vector<bool>{true});
+        if (c.click) {
+            card->Click();
+            card->Click();  // one click a card
+        }
+        card->Close();
+        run.runtime->runFrames(2);
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_EQ(host->adNetworks().card(), nullptr);
+        EXPECT_EQ(run.runtime->survivorScene().find("DesktopAdCard"), nullptr);
+    }
+}
+
+TEST(DesktopAdsTest, TheBannerAndTheNativeAdShowUntilHidden) {
+    AdsRun run({.desktop = engine::DesktopAdEnding::Player, .desktopViews = true});
+    run.runtime->runFrames(3);
+    run.runtime->runFor(1.6);
+    engine::Scene& kept = run.runtime->survivorScene();
+    run.ads().ShowBannerAd(0);
+    run.ads().ShowNativeAd(0);
+    run.ads().ShowNativeAd(0);  // the same placement again: still one card
+    run.runtime->runFrame();
+    EXPECT_TRUE(run.ads().IsBannerAdShown());
+    EXPECT_NE(kept.find("DesktopBanner/Plate"), nullptr);
+    int natives = 0;
+    for (const auto& root : kept.roots()) {
+        natives += root->isAlive() && root->name() == "DesktopNativeAd" ? 1 : 0;
+    }
+    EXPECT_EQ(natives, 1);
+    run.ads().HideBannerAd();
+    run.ads().HideNativeAd(0);
+    run.runtime->runFrame();
+    EXPECT_FALSE(run.ads().IsBannerAdShown());
+    EXPECT_EQ(kept.find("DesktopBanner"), nullptr);
+    EXPECT_EQ(kept.find("DesktopNativeAd"), nullptr);
+}
+
+TEST(DesktopAdsTest, BrokenSettingsAreReportedAndTheBuiltInOnesServe) {
+    const char* cases[] = {
+        "not json",
+        R"({"record": "DesktopAdSettings", "fields": {"loadSeconds": -3}})",
+        R"({"record": "DesktopAdSettings", "fields": {"loadSeconds": "soon"}})",
+        R"({"record": "DesktopAdSettings", "fields": {"adCard": "../../etc/passwd"}})",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        engine::ScopedLogCapture log;
+        AdsRun run({.desktop = engine::DesktopAdEnding::Player, .desktopSettings = text});
+        run.runtime->runFrames(3);
+        EXPECT_TRUE(log.sink().contains(
+            "desktop host: records/desktop_ads.json did not load; the built-in ad settings serve"));
+        EXPECT_TRUE(run.ads().IsRewardedVideoAdReady(0)) << "no load time: ready at once";
+        std::vector<bool> completions;
+        run.ads().ShowRewardedVideoAd([&](bool paid) { completions.push_back(paid); }, 0);
+        run.runtime->runFrames(2);
+        EXPECT_EQ(completions, std::vector<bool>{false}) << "no card to show: the video fails";
     }
 }
 

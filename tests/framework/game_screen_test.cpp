@@ -15,6 +15,7 @@
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_system.h"
+#include "framework/bridge/ads_config.h"
 #include "framework/manager/game_event.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/ui/game_award_panel.h"
@@ -72,6 +73,18 @@ std::shared_ptr<GameSettings> settingsWith(int levels, bool unlimited = false) {
     category.unlimitLevel = unlimited;
     settings->gameCategory.push_back(std::move(category));
     settings->currencies.resize(2);
+    // One network with every kind of ad, played by the recorded host.
+    torvin::bridge::AdsConfig ads;
+    ads.version = 1;
+    torvin::bridge::AdsData network;
+    network.key = "net";
+    for (torvin::bridge::AdsIds torvin::bridge::AdsData::*kind :
+         {&torvin::bridge::AdsData::bannerAds, &torvin::bridge::AdsData::interstitialAds,
+          &torvin::bridge::AdsData::rewardedVideoAds, &torvin::bridge::AdsData::nativeAds}) {
+        network.*kind = {1, {"unit"}};
+    }
+    ads.adsDatas.push_back(network);
+    settings->adsConfig = std::make_shared<torvin::bridge::AdsConfig>(ads);
     return settings;
 }
 
@@ -138,6 +151,14 @@ protected:
     bool panelShown(const std::string& key) { return find(key + "/Content").isActiveInTree(); }
     bool shown(const std::string& path) { return find(path).isActiveInTree(); }
     int balance(int index) { return hub->GetCurrency(index); }
+    // The host ends the video under way: watched to the end, or closed early.
+    void endVideo(bool watched) {
+        if (watched) {
+            activity->bridge().post({"AdsManager", "OnRewardedVideoAdDidRewardUser", ""});
+        }
+        activity->bridge().post({"AdsManager", "OnRewardedVideoAdDismissed", ""});
+        runFor(0.2);
+    }
     // The raise of the referee's report of a won level, with the hub's count of wins.
     void winLevel() {
         GameEvent::LevelComplete.raise();
@@ -239,11 +260,20 @@ TEST_F(GameScreen, AWonLevelPaysWhatItCollectedOnceAndTheExtraClaimOnce) {
     EXPECT_EQ(lines[0]->object().componentInChildren<engine::Image>()->picture(),
               hub->currencies()[0].icon);
 
+    // The extra claim is a rewarded video: closed early it pays nothing.
+    activity->answer("isRewardedVideoAdReady", true);
     tapOn("Win/Content/Card/WithAward/ClaimEx");
+    EXPECT_EQ(activity->recordsOf("showRewardedVideoAd").size(), 1u);
+    endVideo(false);
+    EXPECT_EQ(balance(0), 5) << "a video closed early pays nothing";
+    tapOn("Win/Content/Card/WithAward/ClaimEx");
+    EXPECT_EQ(balance(0), 5) << "nothing before the video has ended";
+    endVideo(true);
     EXPECT_EQ(balance(0), 15) << "the extra claim adds twice as much again";
     tapOn("Win/Content/Card/WithAward/ClaimEx");
+    endVideo(true);
     tapOn("Win/Content/Card/WithAward/Claim");
-    EXPECT_EQ(balance(0), 15) << "a second tap pays nothing more";
+    EXPECT_EQ(balance(0), 15) << "a second claim pays nothing more";
     EXPECT_GE(glue->forwards, 1);
 }
 
@@ -303,6 +333,58 @@ TEST(GameScreenInterstitial, ComesNeverAtLevelZeroOrOneNorOnTheCoinsOtherSideNor
     for (const Case& c : cases) {
         EXPECT_EQ(GameCanvasController::InterstitialDue(c.level, c.coin, c.ready), c.due)
             << "level " << c.level << ", coin " << c.coin << ", ready " << c.ready;
+    }
+}
+
+// From the third level on, on the coin's one side, a ready interstitial comes between the
+// win and the next level, and the next level waits for its end; never at level 0 or 1 and
+// never while ad-free time runs. Twenty wins make the coin's both sides all but certain.
+TEST_F(GameScreen, TheInterstitialComesBetweenLevelsFromTheThirdOn) {
+    struct Case {
+        const char* name;
+        int level;
+        float noAdsSeconds;
+        bool someShown;
+    };
+    const Case cases[] = {
+        {"level 1", 1, 0.0f, false},
+        {"level 2 (the third)", 2, 0.0f, true},
+        {"level 4", 4, 0.0f, true},
+        {"level 4 while ad-free", 4, 600.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (runtime) {
+            glue.reset();
+            testing_support::tearDownAndExpectNoHandlers(runtime);
+        }
+        glue = std::make_unique<GlueCounter>();
+        start(settingsWith(10));
+        activity->answer("isInterstitialAdReady", true);
+        int shown = 0;
+        int skipped = 0;
+        for (int win = 0; win < 20; ++win) {
+            playLevel();
+            hub->level = c.level;
+            hub->noAdsTimer = c.noAdsSeconds;
+            winLevel();
+            activity->clear();
+            const int forwards = glue->forwards;
+            tapOn("Win/Content/Card/WithoutAward/Next");
+            runFor(0.2);
+            if (activity->recordsOf("showInterstitialAd").empty()) {
+                ++skipped;
+                EXPECT_EQ(glue->forwards, forwards + 1) << "no ad: the next level at once";
+                continue;
+            }
+            ++shown;
+            EXPECT_EQ(glue->forwards, forwards) << "the next level waits for the ad's end";
+            activity->bridge().post({"AdsManager", "OnInterstitialAdDismissed", ""});
+            runFor(0.2);
+            EXPECT_EQ(glue->forwards, forwards + 1);
+        }
+        EXPECT_EQ(shown > 0, c.someShown);
+        EXPECT_GT(skipped, 0) << "the coin's other side, or no ad at all";
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/content/asset_cache.h"
+#include "engine/platform/desktop_activity.h"
 #include "engine/platform/recording_activity.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/canvas.h"
@@ -19,12 +20,19 @@
 namespace testing_support {
 
 // A runtime of 0.05 s frames on the data folder `data`, the native host recorded into
-// `activity`, an empty main scene "Main" for the hub to load and a 1080x1920 screen.
+// `activity` (or, with `desktopHost`, the desktop host with its simulated ad networks), an
+// empty main scene "Main" for the hub to load and a 1080x1920 screen.
 inline std::unique_ptr<engine::Runtime> hubRuntime(const std::filesystem::path& data,
-                                                   engine::RecordingActivity*& activity) {
+                                                   engine::RecordingActivity*& activity,
+                                                   bool desktopHost = false) {
     engine::RuntimeOptions options = testOptions(0.05);
     options.dataDirectory = data;
     options.nativeActivity = engine::RecordingActivity::into(activity);
+    if (desktopHost) {
+        options.nativeActivity = [](engine::NativeBridge& bridge) {
+            return std::make_unique<engine::DesktopActivity>(bridge);
+        };
+    }
     auto runtime = std::make_unique<engine::Runtime>(std::move(options));
     runtime->scenes().add("Main", [](engine::Scene&) { return true; });
     runtime->system<engine::UiSystem>().setScreenSize({1080.0f, 1920.0f});

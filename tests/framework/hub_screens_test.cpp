@@ -6,11 +6,13 @@
 #include "engine/input/touch_script.h"
 #include "engine/log/log.h"
 #include "engine/platform/address_opener.h"
+#include "engine/platform/desktop_activity.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/recording_activity.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/ui_system.h"
+#include "framework/bridge/ads_manager.h"
 #include "framework/manager/constants.h"
 #include "framework/manager/torvin_manager.h"
 #include "framework/save/game_save_manager.h"
@@ -77,8 +79,9 @@ std::shared_ptr<GameSettings> gameSettings(engine::Runtime& runtime) {
 // phone-sized screen, with the native host recorded and the opened addresses kept.
 class HubScreens : public ::testing::Test {
 protected:
-    explicit HubScreens(bool reviewOn = true) {
-        runtime = testing_support::hubRuntime(data.path(), activity);
+    // `desktopHost`: the desktop host's ad networks in place of the recorded host.
+    explicit HubScreens(bool reviewOn = true, bool desktopHost = false) {
+        runtime = testing_support::hubRuntime(data.path(), activity, desktopHost);
         runtime->system<engine::AddressOpener>().setLauncher(
             [this](const std::string& address) { opened.push_back(address); });
         settings = gameSettings(*runtime);
@@ -411,25 +414,69 @@ TEST_F(HubScreens, AYesToTheReviewOpensTheStorePageTheHostCanShow) {
 }
 
 // The unlock question played as a player's bug report would replay it: a touch script that
-// taps the screen's buttons by their object paths, through the real input route.
-TEST_F(HubScreens, AScriptAnswersTheUnlockQuestionByTappingItsButtons) {
+// taps the screen's buttons by their object paths, through the real input route and the
+// desktop host's ad networks. A yes is paid: by a video watched to the end, or by coins the
+// balance holds; a video closed early or too few coins answer nothing, spend nothing and leave
+// the question open.
+class HubScreensOnTheDesktop : public HubScreens {
+protected:
+    HubScreensOnTheDesktop() : HubScreens(true, true) {
+        // The update check (to a server that is not there) ends and "initAds" goes out; then
+        // the network loads its ads.
+        for (int frame = 0; frame < 2000 && networks().keys().empty(); ++frame) {
+            runtime->runFrame();
+        }
+        EXPECT_FALSE(networks().keys().empty()) << "the hub never sent initAds";
+        runFor(2.0);
+    }
+    engine::DesktopAdNetworks& networks() {
+        auto* host = dynamic_cast<engine::DesktopActivity*>(
+            runtime->system<engine::NativeBridge>().activity());
+        return host->adNetworks();
+    }
+};
+
+TEST_F(HubScreensOnTheDesktop, AScriptAnswersTheUnlockQuestionByTappingItsButtons) {
+    using engine::DesktopAdEnding;
     struct Case {
         const char* name;
+        PaymentMethod method;
+        DesktopAdEnding ending;
+        float coins;         // the balance of currency 0 before
         const char* button;  // below the screen's card
         std::optional<bool> answer;
         float unlocks;
+        float coinsAfter;
         const char* why;  // the script's error, "" for none
     };
+    const PaymentMethod video = PaymentMethod::REWARDED_VIDEO;
+    const PaymentMethod coins = PaymentMethod::GAME_CURRENCY;
     const Case cases[] = {
-        {"yes by video", "Video/Yes", true, 1, ""},
-        {"no", "No", false, 0, ""},
-        {"the hidden coins button", "Coins/Yes", std::nullopt, 0,
+        {"a video watched", video, DesktopAdEnding::Watched, 0, "Video/Yes", true, 1, 0, ""},
+        {"a video closed early", video, DesktopAdEnding::ClosedEarly, 0, "Video/Yes", std::nullopt,
+         0, 0, ""},
+        {"no video at all", video, DesktopAdEnding::NeverReady, 0, "Video/Yes", std::nullopt, 0, 0,
+         ""},
+        {"coins enough", coins, DesktopAdEnding::Watched, 250, "Coins/Yes", true, 1, 50, ""},
+        {"coins too few", coins, DesktopAdEnding::Watched, 199, "Coins/Yes", std::nullopt, 0, 199,
+         ""},
+        {"no", video, DesktopAdEnding::Watched, 0, "No", false, 0, 0, ""},
+        {"the hidden coins button", video, DesktopAdEnding::Watched, 0, "Coins/Yes", std::nullopt,
+         0, 0,
          "unlock.touch:2: tap: the control "
          "\"TorvinManager/UICanvas/ConfirmUnlockLevelScreen/Content/Card/Coins/Yes\" is hidden"},
+        {"the hidden video button", coins, DesktopAdEnding::Watched, 0, "Video/Yes", std::nullopt,
+         0, 0,
+         "unlock.touch:2: tap: the control "
+         "\"TorvinManager/UICanvas/ConfirmUnlockLevelScreen/Content/Card/Video/Yes\" is "
+         "hidden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        settings->unlockLevelPaymentConfig.paymentMethod = c.method;
+        networks().setEnding(c.ending);
         TorvinManager::gameSaveManager()->GetUserPref("category-0", 0.0f).value = 0.0f;
+        hub->GetCurrencySave(0)->value = c.coins;
         std::optional<bool> heard;
         hub->ConfirmUnlockLevel([&](bool yes) { heard = yes; });
         const std::string tap =
@@ -443,6 +490,7 @@ TEST_F(HubScreens, AScriptAnswersTheUnlockQuestionByTappingItsButtons) {
         runFor(2.0);
         EXPECT_EQ(heard, c.answer);
         EXPECT_FLOAT_EQ(unlockCount(), c.unlocks);
+        EXPECT_FLOAT_EQ(hub->GetCurrencySave(0)->value, c.coinsAfter);
         EXPECT_EQ(input.scriptStatus().reason(), c.why);
         if (!heard) {
             answer("ConfirmUnlockLevelScreen", false);
