@@ -421,7 +421,7 @@ def title_panel(screen):
     return obj("Title", [stretch(), slide_panel(root, "Main", default=True)], [
         obj("Content", [stretch(), group()], [
             gear, shop, no_ads, timer, *reward_entries(root),
-            wheel_button(f"{root}/Content", corner([1, 1], [-50, -420], [150, 150])),
+            wheel_button(f"{root}/Content", corner([1, 1], [-230, -60], [150, 150])),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
             text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
