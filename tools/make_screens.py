@@ -422,6 +422,8 @@ def title_panel(screen):
         obj("Content", [stretch(), group()], [
             gear, shop, no_ads, timer, *reward_entries(root),
             wheel_button(f"{root}/Content", corner([1, 1], [-230, -60], [150, 150])),
+            spread_place("Spread", "spread_icon_button.json",
+                         rect([1, 0.5], [1, 0.5], [1, 0.5], [-40, 200], [190, 190])),
             obj("Game Name", [rect([0.5, 1], [0.5, 1], [0.5, 0.5], [0, -480], [1000, 260]),
                               label("STRAVO", 190, WHITE, "DejaVu Sans Bold")]),
             text("Tagline", "LOCALIZATION_KEY_MAIN_TAGLINE", [0, 0], [900, 120], 54, WHITE),
@@ -520,6 +522,12 @@ def shop_panel(screen):
         ])])
 
 
+def spread_place(name, template, placement):
+    """A promotion widget of tools/make_spread.py, placed at `placement`."""
+    return obj(name, [placement, {"type": "PlacedTemplate",
+                                  "fields": {"template": f"templates/framework/{template}"}}])
+
+
 def main_screen():
     root = "MainScreen"
     controller = {"type": "MainCanvasController", "fields": {"levelLabel": "#levelLabel"}}
@@ -586,11 +594,11 @@ def game_icon_button(name, icon, position, size, tint, operation, anchor=(0.5, 0
     return made
 
 
-def game_panel(key, card_size, card_children, dim=True):
+def game_panel(key, card_size, card_children, dim=True, extra=()):
     """One panel of the game screen: a TweeningCanvas under `key` whose content fades while
-    its card pops in."""
+    its card pops in; `extra` objects lie over the card."""
     root = f"{GAME}/{key}"
-    content = ([dimmer()] if dim else []) + [card(*card_size, card_children)]
+    content = ([dimmer()] if dim else []) + [card(*card_size, card_children)] + list(extra)
     return obj(key, [stretch(), pop_panel(root, "Content", "Card", key=key)],
                [obj("Content", [stretch(), group()], content)])
 
@@ -689,6 +697,8 @@ def game_win():
     won["children"][0]["children"][-2]["children"].append(daily_reward_button(
         f"{GAME}/Win/Content/Card/Daily Reward",
         rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-300, 220], [150, 150])))
+    # Over the card: the promotion's icon and its cover panel (tools/make_spread.py).
+    won["children"][0]["children"].append(spread_place("Spread", "spread_widget.json", stretch()))
     return won
 
 
@@ -715,7 +725,7 @@ def game_lose():
                "RestartLevel"),
         skip,
         button("Home", "LOCALIZATION_KEY_HOME", [0, -460], [420, 130], NO, GAME, "QuitLevel"),
-    ])
+    ], extra=[spread_place("Spread", "spread_widget.json", stretch())])
 
 
 def game_screen():

@@ -13,10 +13,6 @@
 namespace engine {
 namespace {
 
-// Larger pictures are refused before decoding: a phone game has no use for them, and a
-// small file can claim a huge size.
-constexpr int kMaxSide = 8192;
-
 std::size_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
 }
@@ -113,7 +109,9 @@ Status checkJpegHuffmanTables(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::shared_ptr<Picture> Picture::decode(std::span<const std::uint8_t> bytes, std::string& error) {
+std::shared_ptr<Picture> Picture::decode(std::span<const std::uint8_t> bytes, std::string& error,
+                                         int maxSide) {
+    maxSide = std::min(maxSide, kMaxSide);
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         error = "an empty file is no picture";
         return nullptr;
@@ -138,9 +136,9 @@ std::shared_ptr<Picture> Picture::decode(std::span<const std::uint8_t> bytes, st
         error = std::string("the picture cannot be decoded: ") + stbi_failure_reason();
         return nullptr;
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
         error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
-                " pixels; at most " + std::to_string(kMaxSide) + " a side are read";
+                " pixels; at most " + std::to_string(maxSide) + " a side are read";
         return nullptr;
     }
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);

@@ -24,8 +24,14 @@ struct Picture {
                    static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 
-    // Decodes PNG or JPEG bytes; none with the reason when they are not a picture we read.
-    static std::shared_ptr<Picture> decode(std::span<const std::uint8_t> bytes, std::string& error);
+    // Larger pictures are refused before decoding: a phone game has no use for them, and a
+    // small file can claim a huge size.
+    static constexpr int kMaxSide = 8192;
+
+    // Decodes PNG or JPEG bytes; none with the reason when they are not a picture we read, or
+    // when a side is above `maxSide` (checked from the header, before any pixel is decoded).
+    static std::shared_ptr<Picture> decode(std::span<const std::uint8_t> bytes, std::string& error,
+                                           int maxSide = kMaxSide);
 };
 
 }  // namespace engine

@@ -8,8 +8,11 @@
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
+#include "framework/manager/torvin_manager.h"
+#include "framework/spread/spread_manager.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace torvin::loading {
@@ -23,12 +26,11 @@ static const auto registered =
         .field("maxDuration", &LoadingController::maxDuration, engine::NumberRule::NotZero);
 
 void LoadingController::onFirstActive() {
-    // The cover stays the authored picture: a promoted app's cover replaces it once the
-    // promotion service exists before this screen.
     engine::Image* cover = coverImage.get();
     if (cover == nullptr) {
         return;
     }
+    ShowPromotedCover(*cover);
     engine::Transform& coverTransform = cover->object().transform();
     coverTransform.setLocalScale(glm::vec3(0.5f));
     engine::tween::scaleTo(coverTransform, 1.0f, 0.35f)
@@ -44,6 +46,19 @@ void LoadingController::onFirstActive() {
                 }
             }
         });
+}
+
+void LoadingController::ShowPromotedCover(engine::Image& cover) const {
+    spread::SpreadManager* manager = manager::TorvinManager::spreadManager();
+    if (!manager) {
+        return;  // the authored cover stays
+    }
+    // Only a picture replaces the authored cover: a cover not downloaded yet, or an entry
+    // without one, would leave a blank plate where the game's own cover is.
+    if (const std::optional<spread::SpreadManager::Sprite> promoted = manager->GetAppCover();
+        promoted && *promoted) {
+        cover.setPicture(*promoted);
+    }
 }
 
 void LoadingController::onFrame() {

@@ -11,6 +11,7 @@
 #include "framework/manager/game_event.h"
 #include "framework/save/game_save_manager.h"
 #include "framework/shop/shop_manager.h"
+#include "framework/spread/spread_manager.h"
 #include "framework/utils/torvin_utils.h"
 #include "framework/utils/web_request.h"
 
@@ -143,8 +144,7 @@ void TorvinManager::CreateServices() {
     webRequest_ = &object().addComponent<utils::WebRequest>();
     CustomSettings::ReadSettings(runtime(), webRequest_.get());
     if (gameSettings && gameSettings->IsSwitcherOn(SwitcherType::SPREAD)) {
-        // The cross-promotion manager: spreadManager_ =
-        // &object().addComponent<spread::SpreadManager>();
+        spreadManager_ = &object().addComponent<spread::SpreadManager>();
     }
 }
 

@@ -20,7 +20,7 @@
 //   4. a child object "AdsManager" (the native activity's messages go to it) and adsManager on it
 //   5. analyticsManager   6. gameSaveManager (which loads the save)   7. webRequest, and the
 //      custom settings are asked for again, now through it
-//   8. spreadManager, when the SPREAD switch is on
+//   8. spreadManager, when the SPREAD switch is on (it starts at its own first activation)
 //   9. counts the start: "PREF_KEY_PLAY_TIMES" (default 1) is sent as the event "playTimes"
 //      and stored plus one
 //  10. loads the settings' main scene
@@ -249,6 +249,11 @@ public:
     // The closing report of a guarded screen: clears the guard of its controller's kind (daily
     // reward, reward screen, spin wheel, tutorial); any other kind, or none, changes nothing.
     void ScreenDismissed(engine::Component* screen);
+    // A copy of the settings' template `field` (named `fieldName` in messages) under UICanvas;
+    // none, with an error line, when there are no settings or the field is unset. For the
+    // services that open screens of their own (the cross-promotion view).
+    engine::SceneObject* CreateScreen(ScreenTemplate GameSettings::*field,
+                                      std::string_view fieldName);
 
     // ---- log ----
     // An information line, only while the DEBUG switch is on.
@@ -276,10 +281,6 @@ private:
     const CategoryInfo* currentCategory() const;
     void reportInterfaceRootOutside() const;
 
-    // A copy of the settings' template `field` (named `fieldName` in messages) under UICanvas;
-    // none, with an error line, when there are no settings or the field is unset.
-    engine::SceneObject* CreateScreen(ScreenTemplate GameSettings::*field,
-                                      std::string_view fieldName);
     // A guarded screen: drops the request while `*guard` is set; otherwise makes the copy, sets
     // the guard and hands the copy and `callback` to `handOver`. Without a copy the guard stays
     // clear and `callback` runs at once.
