@@ -1,5 +1,6 @@
 // Level play: one drag move of the path chooser, a bullet flying a long route, and the
-// headless frame of a level with characters, ragdolls and bullets.
+// frame of a level with characters, ragdolls and bullets, headless and drawn in a window
+// (run under xvfb-run where there is no display).
 #include "core/bullets/player_bullet.h"
 #include "core/characters/npc.h"
 #include "core/path/path_chooser.h"
@@ -9,7 +10,10 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/ui_system.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,11 +44,22 @@ namespace {
 
 using namespace stravo::core;
 
-std::unique_ptr<engine::Runtime> levelRuntime(const std::string& scene) {
+// A runtime playing `scene`: headless, or drawing into `window` with the interface over the
+// scene as the game's window does (none when the driver refuses to draw).
+std::unique_ptr<engine::Runtime> levelRuntime(const std::string& scene,
+                                              engine::Window* window = nullptr) {
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     options.contentDirectory = STRAVO_BENCH_CONTENT_DIR;
+    options.headless = window == nullptr;
     auto runtime = std::make_unique<engine::Runtime>(std::move(options));
+    if (window) {
+        auto& render = runtime->system<engine::RenderSystem>();
+        if (!render.attach(*window)) {
+            return nullptr;
+        }
+        render.addOverlay(runtime->system<engine::UiSystem>());
+    }
     engine::loadManifestScenes(*runtime);
     runtime->loadScene(scene);
     runtime->runFrames(2);
@@ -148,7 +163,11 @@ BENCHMARK(BM_BulletFlies200PointRoute)->Unit(benchmark::kMillisecond)->Iteration
 // bullets fly back and forth through the rows, hitting limbs without killing.
 class SteadyLevel {
 public:
-    explicit SteadyLevel(int characters) : runtime_(levelRuntime("Rescue")) {
+    explicit SteadyLevel(int characters, engine::Window* window = nullptr)
+        : runtime_(levelRuntime("Rescue", window)) {
+        if (!runtime_) {
+            return;
+        }
         auto& cache = runtime_->system<engine::AssetCache>();
         enemy_ = cache.load<engine::Template>("templates/characters/enemy.json");
         bullet_ = cache.load<engine::Template>("templates/bullets/player_bullet.json");
@@ -183,6 +202,8 @@ public:
         }
     }
 
+    // False when the window's driver refused to draw.
+    bool ready() const { return runtime_ != nullptr; }
     engine::Runtime& runtime() { return *runtime_; }
 
 private:
@@ -270,6 +291,40 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(runtime.findAll<PlayerBullet>().size());
 }
 BENCHMARK(BM_LevelFrame)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The same level frame drawn in a 540x960 window with the renderer's defaults and the
+// interface over it; each iteration waits for the driver to finish the frame.
+void BM_LevelFrameInWindow(benchmark::State& state) {
+    engine::WindowSettings settings;
+    settings.width = 540;
+    settings.height = 960;
+    settings.vsync = false;
+    settings.visible = false;
+    engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
+    if (!opened) {
+        state.SkipWithError(opened.reason().c_str());
+        return;
+    }
+    const std::unique_ptr<engine::Window> window = std::move(*opened);
+    SteadyLevel level(static_cast<int>(state.range(0)), window.get());
+    if (!level.ready()) {
+        state.SkipWithError("the driver refused to draw");
+        return;
+    }
+    auto& render = level.runtime().system<engine::RenderSystem>();
+    const auto& physics = level.runtime().system<engine::PhysicsWorld>();
+    double stepping = 0.0;
+    for (auto _ : state) {
+        const double before = physics.steppingSeconds();
+        level.frame(&state);
+        render.finish();
+        stepping += physics.steppingSeconds() - before;
+    }
+    state.counters["bullet_step_us"] =
+        benchmark::Counter(stepping * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["opaque_meshes"] = render.lastFrame().opaqueMeshes;
+}
+BENCHMARK(BM_LevelFrameInWindow)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // Loading a level's characters and tearing them down: N enemies made from their template,
 // the frame that starts them (their physics built), then all destroyed and the frame that

@@ -99,7 +99,9 @@ BENCHMARK(BM_Frame)
     ->MinTime(3.0);
 
 // The renderer's own CPU work for the same 300 meshes, without a window: finding the
-// renderers, their world matrices and bounds, and sorting them.
+// renderers (argument 1: by a walk of the trees, as every frame did before the renderer kept
+// its lists; 0: from the kept lists, as a frame in which the trees kept their shape), their
+// world matrices and bounds, and sorting them.
 void BM_DrawList300Meshes(benchmark::State& state) {
     engine::Runtime runtime;
     for (int i = 0; i < 300; ++i) {
@@ -112,14 +114,18 @@ void BM_DrawList300Meshes(benchmark::State& state) {
     }
     const glm::mat4 view =
         glm::lookAtLH(glm::vec3(0, 12, -11), glm::vec3(0, 0, 4), glm::vec3(0, 1, 0));
+    const bool walk = state.range(0) != 0;
+    const std::vector<engine::MeshRenderer*> meshes = runtime.findAll<engine::MeshRenderer>();
+    const std::vector<engine::TrailRenderer*> trails = runtime.findAll<engine::TrailRenderer>();
     for (auto _ : state) {
         const engine::DrawList list =
-            engine::buildDrawList(runtime.findAll<engine::MeshRenderer>(),
-                                  runtime.findAll<engine::TrailRenderer>(), view);
+            walk ? engine::buildDrawList(runtime.findAll<engine::MeshRenderer>(),
+                                         runtime.findAll<engine::TrailRenderer>(), view)
+                 : engine::buildDrawList(meshes, trails, view);
         benchmark::DoNotOptimize(list.opaque.data());
     }
 }
-BENCHMARK(BM_DrawList300Meshes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawList300Meshes)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

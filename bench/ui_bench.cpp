@@ -1,5 +1,6 @@
-// Cost of the interface per frame: laying out and building the triangles of a screen, the
-// hit test of a press, and laying out a paragraph anew.
+// Cost of the interface per frame: laying out and building the triangles of a screen that
+// changed, the same screen when nothing changed, the hit tests of a tap, and laying out a
+// paragraph anew.
 #include "engine/content/font_file.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
@@ -66,27 +67,57 @@ std::unique_ptr<engine::Runtime> levelList(int rows) {
     return runtime;
 }
 
+// The list scrolled by one unit each frame (up and down in turn): laid out and built anew.
 void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
     auto runtime = levelList(static_cast<int>(state.range(0)));
     auto& ui = runtime->system<engine::UiSystem>();
     ui.buildMesh();  // glyphs rasterised once
+    engine::LayoutRect& content =
+        *runtime->currentScene().find("Canvas/View/Content")->component<engine::LayoutRect>();
+    const std::uint64_t layouts = ui.layoutCount();
+    float step = 1.0f;
     for (auto _ : state) {
+        content.setAnchoredY(content.anchoredPosition().y + step);
+        step = -step;
         benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
     }
     state.counters["elements"] = static_cast<double>(ui.buildFrame().elements().size());
+    state.counters["layouts_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayoutAndMeshOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The same list when nothing in it changed: the kept layout and triangles are checked.
+void BM_IdleFrameOfALevelList(benchmark::State& state) {
+    auto runtime = levelList(static_cast<int>(state.range(0)));
+    auto& ui = runtime->system<engine::UiSystem>();
+    ui.buildMesh();
+    ui.buildMesh();  // the layout confirmed
+    const std::uint64_t layouts = ui.layoutCount();
+    const std::uint64_t meshes = ui.meshCount();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
+    }
+    state.counters["layouts_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);
+    state.counters["meshes_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.meshCount() - meshes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleFrameOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A tap on a row, as the input system routes a tap the interface takes, and the frame drawn
+// after it (the button's pressed look came and went: nothing to build).
 void BM_PressAndReleaseOnTheList(benchmark::State& state) {
     auto runtime = levelList(static_cast<int>(state.range(0)));
     auto& events = runtime->system<engine::EventSystem>();
     auto& ui = runtime->system<engine::UiSystem>();
+    ui.buildMesh();
     const std::uint64_t before = ui.layoutCount();
     for (auto _ : state) {
-        // As the input system routes a tap the interface takes.
         benchmark::DoNotOptimize(events.takesPress({540, 1500}));
         events.deliverTakenPress({0, engine::PointerPhase::Press, {540, 1500}});
         events.deliver({0, engine::PointerPhase::Release, {540, 1500}});
+        benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
     }
     state.counters["layouts_per_tap"] = benchmark::Counter(
         static_cast<double>(ui.layoutCount() - before), benchmark::Counter::kAvgIterations);

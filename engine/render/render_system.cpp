@@ -567,9 +567,21 @@ bool RenderSystem::prepareTarget(Frame& frame) {
     return true;
 }
 
+const RenderSystem::SceneLists& RenderSystem::sceneLists() {
+    if (lists_.structure != runtime_.structureRevision()) {
+        lists_.cameras = runtime_.findAll<Camera>();
+        lists_.meshes = runtime_.findAll<MeshRenderer>();
+        lists_.trails = runtime_.findAll<TrailRenderer>();
+        lists_.lights = runtime_.findAll<DirectionalLight>();
+        lists_.structure = runtime_.structureRevision();
+    }
+    return lists_;
+}
+
 int RenderSystem::drawCameraTargets() {
     int drawn = 0;
-    for (Camera* camera : runtime_.findAll<Camera>()) {
+    // Drawing changes no tree: the list stays as it is through the passes.
+    for (Camera* camera : sceneLists().cameras) {
         RenderTarget* target = camera->targetTexture().get();
         if (!camera->isRunning() || !target || !target->hasStorage()) {
             continue;
@@ -611,14 +623,14 @@ void RenderSystem::gatherScene(Frame& frame) {
     const glm::mat4 view = camera.viewMatrix();
     frame.viewProjection = camera.projectionMatrix() * view;
     frame.viewer = camera.transform().position();
-    frame.list = buildDrawList(runtime_.findAll<MeshRenderer>(), runtime_.findAll<TrailRenderer>(),
-                               view, camera.m_cullingMask);
+    const SceneLists& lists = sceneLists();
+    frame.list = buildDrawList(lists.meshes, lists.trails, view, camera.m_cullingMask);
 
     // The first active light, or a stand-in with the default settings.
     static const DirectionalLight standIn;
     const DirectionalLight* source = &standIn;
     glm::vec3 travel = kDefaultLightTravel;
-    for (DirectionalLight* each : runtime_.findAll<DirectionalLight>()) {
+    for (DirectionalLight* each : lists.lights) {
         if (each->isRunning()) {
             source = each;
             travel = glm::normalize(each->transform().forward());

@@ -32,6 +32,11 @@
 //
 // The frame is drawn into an off-screen target (multisampled when asked) and copied to the
 // window, so a capture reads exactly what was drawn, whether or not the window is covered.
+//
+// The cameras, mesh renderers, trails and lights of the loaded scenes are kept in lists of
+// the renderer's own, in the order of the scene trees, and gathered again only in a frame
+// after the trees changed shape (the runtime's structure revision): a frame in which nothing
+// was made, moved, enabled or destroyed walks no tree.
 #pragma once
 
 #include "engine/log/result.h"
@@ -46,6 +51,10 @@
 
 namespace engine {
 
+class Camera;
+class DirectionalLight;
+class MeshRenderer;
+class TrailRenderer;
 class Window;
 
 class RenderSystem : public System, private RenderTargetBackend {
@@ -88,6 +97,15 @@ public:
 private:
     struct Gpu;
     struct Frame;
+    // What the frames draw from, in the order of the scene trees.
+    struct SceneLists {
+        std::uint64_t structure = ~std::uint64_t{0};  // the revision they were gathered at
+        std::vector<Camera*> cameras;
+        std::vector<MeshRenderer*> meshes;
+        std::vector<TrailRenderer*> trails;
+        std::vector<DirectionalLight*> lights;
+    };
+    const SceneLists& sceneLists();
 
     // The steps of a frame, in order (see the top of this file).
     bool prepareTarget(Frame& frame);
@@ -117,6 +135,7 @@ private:
     int shadowResolution_ = 1024;
     CaptureDone pendingCapture_;
     FrameStats stats_;
+    SceneLists lists_;
 };
 
 }  // namespace engine

@@ -176,6 +176,7 @@ SceneObject& Runtime::createBuildingObject(std::string name, SceneObject* parent
 }
 
 void Runtime::finishBuilding(SceneObject& root) {
+    noteStructureChange();
     std::function<void(SceneObject&)> clear = [&](SceneObject& object) {
         object.building_ = false;
         for (const auto& child : object.children_) {
@@ -201,6 +202,7 @@ void Runtime::wake(SceneObject& root) {
 }
 
 void Runtime::attachComponent(SceneObject& object, Component& component) {
+    noteStructureChange();
     component.object_ = &object;
     if (!object.building_ && object.activeInTree_) {
         refresh(component, false);
@@ -219,6 +221,7 @@ void Runtime::refresh(Component& component, bool deactivatingObject) {
     const bool shouldBeLive = object.activeInTree_ && !object.building_ && object.isAlive() &&
                               component.isAlive() && component.enabled_ && component.created_;
     if (shouldBeLive && !component.live_) {
+        noteStructureChange();
         component.live_ = true;
         component.onEnabled();
         if (component.live_) {
@@ -232,6 +235,7 @@ void Runtime::refresh(Component& component, bool deactivatingObject) {
             }
         }
     } else if (!shouldBeLive && component.live_) {
+        noteStructureChange();
         component.live_ = false;
         leaveFrameList(component);
         component.onDisabled();
@@ -247,6 +251,7 @@ void Runtime::onActivityChanged(SceneObject& object) {
     if (active == object.activeInTree_) {
         return;
     }
+    noteStructureChange();
     object.activeInTree_ = active;
     if (!object.building_ && object.isAlive()) {
         for (std::size_t i = 0; i < object.components_.size(); ++i) {
@@ -259,6 +264,7 @@ void Runtime::onActivityChanged(SceneObject& object) {
 }
 
 void Runtime::onEnabledChanged(Component& component) {
+    noteStructureChange();
     if (component.object_ && !component.object_->building_) {
         refresh(component, false);
     }
@@ -370,12 +376,14 @@ void Runtime::destroy(Component& component) {
     if (!component.isAlive()) {
         return;
     }
+    noteStructureChange();
     component.markDead();
     component.destroyAsked_ = true;
     destroyedComponents_.push_back(&component);
 }
 
 void Runtime::markDestroyed(SceneObject& object) {
+    noteStructureChange();
     object.markDead();
     object.destroyAsked_ = true;
     for (const auto& component : object.components_) {
@@ -390,6 +398,7 @@ void Runtime::runDisableSteps(SceneObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& component = *object.components_[i];
         if (component.live_) {
+            noteStructureChange();
             component.live_ = false;
             leaveFrameList(component);
             component.onDisabled();
@@ -430,6 +439,7 @@ void Runtime::processDestruction() {
             if (owner.destroyAsked_) {
                 continue;  // goes with its object
             }
+            noteStructureChange();
             if (component->live_) {
                 component->live_ = false;
                 leaveFrameList(*component);

@@ -284,6 +284,14 @@ public:
     // Number of components that get frame callbacks (for checks and benchmarks).
     std::size_t frameComponentCount() const;
 
+    // Grows whenever the shape of the loaded trees may have changed: an object made, moved,
+    // activated, deactivated, destroyed or freed; a component added, enabled, disabled,
+    // started running, stopped running or removed. Two equal counts mean that every object
+    // and component seen at the first is still there, in the same place, in the same state;
+    // what a system keeps about the trees (pointers included) is good while it holds.
+    std::uint64_t structureRevision() const { return structureRevision_; }
+    void noteStructureChange() { ++structureRevision_; }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -312,6 +320,8 @@ private:
     void eachSystem(void (System::*stage)());
 
     RuntimeOptions options_;
+    // Before the scenes: the objects freed with them still note their going.
+    std::uint64_t structureRevision_ = 0;
     std::unique_ptr<TimeSource> timeSource_;
     Clock clock_;
     Random random_;

@@ -21,6 +21,7 @@ std::unique_ptr<Scene> Scene::detached(Runtime& runtime, std::string name) {
 }
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+    runtime_->noteStructureChange();
     auto object = std::make_unique<SceneObject>(*runtime_, *this, std::move(name));
     SceneObject& created = *object;
     created.building_ = loading_ || (parent && parent->building_);
@@ -53,6 +54,7 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject& root) {
     if (it == roots_.end()) {
         return nullptr;
     }
+    runtime_->noteStructureChange();
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
@@ -65,6 +67,7 @@ void Scene::adoptRoot(std::unique_ptr<SceneObject> root) {
             moveScene(*child);
         }
     };
+    runtime_->noteStructureChange();
     moveScene(*root);
     root->parent_ = nullptr;
     root->transform_.markMoved();

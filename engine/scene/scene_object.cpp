@@ -13,6 +13,7 @@ SceneObject::SceneObject(Runtime& runtime, Scene& scene, std::string name)
     : runtime_(&runtime), scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() {
+    runtime_->noteStructureChange();
     // Children first, then our components: a component's destructor may still look at
     // its object, never at freed children.
     children_.clear();
@@ -83,6 +84,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
     const glm::quat worldRotation = transform_.rotation();
     const glm::vec3 worldScale = transform_.lossyScale();
 
+    runtime_->noteStructureChange();
     std::unique_ptr<SceneObject> owned;
     if (parent_) {
         auto& siblings = parent_->children_;

@@ -31,16 +31,18 @@ void Button::click() {
 }
 
 void Button::updateLook(bool groupsInteractable) {
-    Visual* visual = object().component<Visual>();
-    if (!visual) {
-        return;
+    if (Visual* visual = object().component<Visual>()) {
+        applyLook(*visual, groupsInteractable);
     }
+}
+
+void Button::applyLook(Visual& visual, bool groupsInteractable) const {
     if (!m_interactable || !groupsInteractable) {
-        visual->setTint(m_disabledColor);
+        visual.setTint(m_disabledColor);
     } else if (pressed_) {
-        visual->setTint(m_pressedColor);
+        visual.setTint(m_pressedColor);
     } else {
-        visual->setTint(m_normalColor);
+        visual.setTint(m_normalColor);
     }
 }
 

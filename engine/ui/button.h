@@ -42,6 +42,8 @@ public:
     // Sets the tint of the visual on this object for the current state; the frame pass calls
     // it with whether the groups above let it take input.
     void updateLook(bool groupsInteractable);
+    // The same on a visual already found (the first visual of this object).
+    void applyLook(Visual& visual, bool groupsInteractable) const;
 
     void onPointerPress(const PointerEvent& event) override;
     void onPointerRelease(const PointerEvent& event) override;

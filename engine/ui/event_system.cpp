@@ -101,9 +101,10 @@ Result<glm::vec2> EventSystem::controlPoint(const SceneObject& control) const {
 }
 
 bool EventSystem::takesPress(const glm::vec2& position) const {
-    pressLayout_ = PressLayout{runtime_.system<UiSystem>().buildFrame(), position,
+    UiSystem& ui = runtime_.system<UiSystem>();
+    const UiElement* hit = ui.currentFrame().hit(position);
+    pressLayout_ = PressLayout{ui.frameRevision(), runtime_.structureRevision(), position,
                                runtime_.clock().frameCount()};
-    const UiElement* hit = pressLayout_->frame.hit(position);
     if (!hit) {
         return false;
     }
@@ -123,10 +124,14 @@ SceneObject* EventSystem::dragTarget(int pointerId) const {
 void EventSystem::deliverTakenPress(const PointerEvent& event) {
     std::optional<PressLayout> laidOut;
     laidOut.swap(pressLayout_);  // good for this delivery at most
-    // A pointer still down is released first, which runs handlers: then lay out anew.
+    // A pointer still down is released first, which runs handlers: then hit-test anew.
+    const UiSystem& ui = runtime_.system<UiSystem>();
     if (event.phase == PointerPhase::Press && laidOut && laidOut->position == event.position &&
-        laidOut->frameCount == runtime_.clock().frameCount() && !pointers_.count(event.pointerId)) {
-        press(event, &laidOut->frame);
+        laidOut->frameCount == runtime_.clock().frameCount() &&
+        laidOut->frameRevision == ui.frameRevision() &&
+        laidOut->structureRevision == runtime_.structureRevision() &&
+        !pointers_.count(event.pointerId)) {
+        press(event, &ui.keptFrame());
         return;
     }
     deliver(event);
@@ -159,11 +164,7 @@ void EventSystem::press(const PointerEvent& event, const UiFrame* laidOut) {
     }
     PointerState state;
     state.pressPosition = event.position;
-    std::optional<UiFrame> fresh;
-    if (!laidOut) {
-        fresh = runtime_.system<UiSystem>().buildFrame();
-    }
-    const UiFrame& frame = laidOut ? *laidOut : *fresh;
+    const UiFrame& frame = laidOut ? *laidOut : runtime_.system<UiSystem>().currentFrame();
     const UiElement* hit = frame.hit(event.position);
     if (hit && hit->interactable) {
         SceneObject* hitObject = &hit->visual->object();
@@ -218,8 +219,7 @@ void EventSystem::release(const PointerEvent& event) {
     if (state.dragging && state.dragObject.get() != state.pressObject.get()) {
         return;
     }
-    const UiFrame frame = runtime_.system<UiSystem>().buildFrame();
-    const UiElement* hit = frame.hit(event.position);
+    const UiElement* hit = runtime_.system<UiSystem>().currentFrame().hit(event.position);
     if (!hit || !hit->interactable) {
         return;
     }

@@ -51,8 +51,10 @@ class EventSystem : public System, public PointerRouter {
 public:
     explicit EventSystem(Runtime& runtime);
 
-    // A press the interface takes is laid out once: `takesPress` keeps its layout for
-    // `deliverTakenPress`; every other delivery lays out anew.
+    // Every hit test reads the interface system's kept layout, laid out anew only when
+    // something in it changed (see ui_system.h); `deliverTakenPress` hit-tests the very
+    // layout `takesPress` answered from, so a press the interface takes is laid out once at
+    // most. A press or a release that changes nothing but looks costs no layout.
     bool takesPress(const glm::vec2& position) const override;
     void deliver(const PointerEvent& event) override;
     Result<glm::vec2> controlPoint(const SceneObject& control) const override;
@@ -100,9 +102,11 @@ private:
     Runtime& runtime_;
     float dragThreshold_ = 8.0f;
     std::map<int, PointerState> pointers_;
-    // The layout `takesPress` made, where and in which frame it was asked.
+    // The layout `takesPress` answered from (by the interface system's counts), where and
+    // in which frame it was asked.
     struct PressLayout {
-        UiFrame frame;
+        std::uint64_t frameRevision = 0;
+        std::uint64_t structureRevision = 0;
         glm::vec2 position{0.0f};
         std::uint64_t frameCount = 0;
     };

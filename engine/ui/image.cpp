@@ -5,6 +5,7 @@
 #include "engine/content/registration.h"
 #include "engine/ui/ui_frame.h"
 #include "engine/ui/ui_mesh.h"
+#include "engine/ui/ui_watch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,11 @@ void Image::buildSliced(UiMeshBuilder& mesh, const UiElement& element,
                          {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
         }
     }
+}
+
+void Image::watchLook(UiWatch& watch) const {
+    Visual::watchLook(watch);
+    watch.range(UiWatch::kLook, m_picture, m_sliceScale);
 }
 
 void Image::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {

@@ -52,6 +52,7 @@ public:
     bool sliced() const;
 
     void buildMesh(UiMeshBuilder& mesh, const UiElement& element) override;
+    void watchLook(UiWatch& watch) const override;
     void validate();
 
 private:

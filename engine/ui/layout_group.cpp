@@ -3,6 +3,7 @@
 
 #include "engine/content/registration.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_watch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,20 @@ void GridLayout::place(const std::vector<Child>& children, const Rect& own) {
                                 own.max.y - m_padding.z - offset.y);
         placeChild(*children[i].rect, own, topLeft, m_cellSize);
     }
+}
+
+void LayoutGroup::watchFields(UiWatch& watch) const {
+    watch.range(UiWatch::kLayout, m_padding, m_fitContent);
+}
+
+void LinearLayout::watchFields(UiWatch& watch) const {
+    LayoutGroup::watchFields(watch);
+    watch.range(UiWatch::kLayout, m_spacing, m_stretchAcross);
+}
+
+void GridLayout::watchFields(UiWatch& watch) const {
+    LayoutGroup::watchFields(watch);
+    watch.range(UiWatch::kLayout, m_cellSize, m_columns);
 }
 
 }  // namespace engine

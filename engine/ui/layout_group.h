@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class UiWatch;
+
 class LayoutGroup : public Component {
 public:
     glm::vec4 m_padding{0.0f};  // left, right, top, bottom
@@ -29,6 +31,9 @@ public:
     void fitContent();
     // Places the children inside the group's rectangle (its own local units).
     void arrange(const Rect& own);
+    // Notes the fields its arrangement is made from (see ui_watch.h); a layout type with
+    // fields of its own adds them after the base's.
+    virtual void watchFields(UiWatch& watch) const;
 
 protected:
     struct Child {
@@ -53,6 +58,8 @@ public:
     float m_spacing = 0.0f;
     // Stretch every child across the group (its height in a row, its width in a column).
     bool m_stretchAcross = false;
+
+    void watchFields(UiWatch& watch) const override;
 
 protected:
     explicit LinearLayout(int axis) : axis_(axis) {}
@@ -83,6 +90,7 @@ public:
     int m_columns = 0;
 
     int columnsFor(const Rect& own, std::size_t count) const;
+    void watchFields(UiWatch& watch) const override;
 
 protected:
     glm::vec2 contentSize(const std::vector<Child>& children, const Rect& own) const override;

@@ -4,6 +4,7 @@
 #include "engine/content/registration.h"
 #include "engine/ui/ui_frame.h"
 #include "engine/ui/ui_mesh.h"
+#include "engine/ui/ui_watch.h"
 
 namespace engine {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 const auto registered = registerComponent<RawImage>("RawImage").inherits<Visual>();
 
 }  // namespace
+
+void RawImage::watchLook(UiWatch& watch) const {
+    Visual::watchLook(watch);
+    watch.range(UiWatch::kLook, texture_, texture_);  // which target, not its pixels
+    watch.alive(UiWatch::kLook, texture_);
+}
 
 void RawImage::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {
     if (!texture_) {

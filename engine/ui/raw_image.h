@@ -20,6 +20,7 @@ public:
     void setTexture(Handle<RenderTarget> target) { texture_ = std::move(target); }
 
     void buildMesh(UiMeshBuilder& mesh, const UiElement& element) override;
+    void watchLook(UiWatch& watch) const override;
 
 private:
     Handle<RenderTarget> texture_;

@@ -6,6 +6,7 @@
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/ui_frame.h"
 #include "engine/ui/ui_mesh.h"
+#include "engine/ui/ui_watch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,24 @@ const TextLayout& TextLabel::layoutFor(const glm::vec2& box) {
 const TextLayout& TextLabel::layout() {
     const LayoutRect* rect = object().component<LayoutRect>();
     return layoutFor(rect ? rect->rectSize() : geometryOf(object()).rect.size());
+}
+
+void TextLabel::watchLook(UiWatch& watch) const {
+    Visual::watchLook(watch);
+    watch.text(UiWatch::kLook, m_text);
+    watch.text(UiWatch::kLook, m_font);
+    watch.range(UiWatch::kLook, m_fontSize, m_lineSpacing);
+}
+
+Rect TextLabel::drawnArea(const UiElement& element) {
+    const Rect& rect = element.geometry.rect;
+    Rect area = rect;
+    const glm::vec2 margin(std::max(m_fontSize, 0.0f));
+    for (const PlacedGlyph& g : layoutFor(rect.size()).glyphs) {
+        area.min = glm::min(area.min, rect.min + g.pen - margin);
+        area.max = glm::max(area.max, rect.min + g.pen + margin);
+    }
+    return area;
 }
 
 void TextLabel::buildMesh(UiMeshBuilder& mesh, const UiElement& element) {

@@ -34,6 +34,9 @@ public:
     const TextLayout& layout();
 
     void buildMesh(UiMeshBuilder& mesh, const UiElement& element) override;
+    void watchLook(UiWatch& watch) const override;
+    // Its rectangle and every glyph it lays out, with an em of margin on each side.
+    Rect drawnArea(const UiElement& element) override;
     void validate();
 
 private:

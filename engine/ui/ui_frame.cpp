@@ -7,6 +7,7 @@
 #include "engine/ui/group_control.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_watch.h"
 #include "engine/ui/visual.h"
 
 #include <algorithm>
@@ -23,22 +24,6 @@ struct Inherited {
     Rect clip;
 };
 
-// The screen-pixel bounds of a local rectangle.
-Rect screenBounds(const RectGeometry& geometry) {
-    const glm::vec2 corners[4] = {
-        applyAffine(geometry.toScreen, geometry.rect.min),
-        applyAffine(geometry.toScreen, {geometry.rect.max.x, geometry.rect.min.y}),
-        applyAffine(geometry.toScreen, geometry.rect.max),
-        applyAffine(geometry.toScreen, {geometry.rect.min.x, geometry.rect.max.y}),
-    };
-    Rect out{corners[0], corners[0]};
-    for (const glm::vec2& c : corners) {
-        out.min = glm::min(out.min, c);
-        out.max = glm::max(out.max, c);
-    }
-    return out;
-}
-
 Rect intersect(const Rect& a, const Rect& b) {
     Rect out{glm::max(a.min, b.min), glm::min(a.max, b.max)};
     out.max = glm::max(out.max, out.min);
@@ -47,10 +32,14 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 class Pass {
 public:
-    explicit Pass(std::vector<UiElement>& out) : out_(out) {}
+    Pass(std::vector<UiElement>& out, std::vector<UiFrame::ButtonLook>& buttons, UiWatch* watch)
+        : out_(out), buttons_(buttons), watch_(watch) {}
 
     void visitCanvas(Canvas& canvas) {
         canvas_ = &canvas;
+        if (watch_) {
+            watch_->range(UiWatch::kLayout, canvas.m_referenceResolution, canvas.m_sortOrder);
+        }
         const RectGeometry root = geometryOf(canvas.object());
         visit(canvas.object(), root, Inherited{}, true);
     }
@@ -95,18 +84,26 @@ private:
             }
         }
 
+        if (watch_) {
+            watchParts(object, rect, layout, button, scroll);
+        }
         RectGeometry geometry = parent;
         if (!isRoot && rect) {
             if (layout) {
+                noteGroupReads(object);
                 layout->fitContent();
             }
             geometry = childGeometry(parent, *rect);
         }
         if (layout) {
+            noteGroupReads(object);
             layout->arrange(geometry.rect);
         }
         if (button) {
-            button->updateLook(state.interactable);
+            if (Visual* visual = object.component<Visual>()) {
+                button->applyLook(*visual, state.interactable);
+                buttons_.push_back({button, visual, state.interactable});
+            }
         }
 
         const glm::vec2 unit = glm::vec2(geometry.toScreen[0]);
@@ -127,7 +124,7 @@ private:
         }
 
         if (scroll && scroll->m_clip) {
-            const Rect bounds = screenBounds(geometry);
+            const Rect bounds = screenBounds(geometry.toScreen, geometry.rect);
             state.clip = state.clipped ? intersect(state.clip, bounds) : bounds;
             state.clipped = true;
         }
@@ -139,7 +136,54 @@ private:
         }
     }
 
+    // Notes what this object's part of the layout and its looks are made from. The group
+    // controls were read on the way: they are noted here too.
+    void watchParts(const SceneObject& object, const LayoutRect* rect, const LayoutGroup* layout,
+                    const Button* button, const ScrollView* scroll) {
+        UiWatch& watch = *watch_;
+        if (rect) {
+            watch.range(UiWatch::kLayout, rect->m_anchorMin, rect->m_size);
+            const Transform& transform = object.transform();
+            watch.range(UiWatch::kLayout, transform.localRotation(), transform.localScale());
+        }
+        for (const auto& owned : object.components()) {
+            if (const auto* group = dynamic_cast<const GroupControl*>(owned.get())) {
+                watch.range(UiWatch::kLayout, group->m_alpha, group->m_blocksInput);
+            }
+        }
+        if (layout) {
+            layout->watchFields(watch);
+        }
+        if (button) {
+            watch.field(UiWatch::kLook, button->m_interactable);
+            watch.range(UiWatch::kLook, button->m_normalColor, button->m_disabledColor);
+        }
+        if (scroll) {
+            watch.field(UiWatch::kLayout, scroll->m_clip);
+        }
+        for (const Visual* visual : visuals_) {
+            watch.field(UiWatch::kLayout, visual->m_raycastTarget);
+            visual->watchLook(watch);
+        }
+    }
+
+    // Notes what a layout group is about to read of its children: what their sizes derive
+    // from and their pivots. (The anchored position it only writes.)
+    void noteGroupReads(const SceneObject& object) {
+        if (!watch_) {
+            return;
+        }
+        for (const auto& child : object.children()) {
+            if (const LayoutRect* rect = child->component<LayoutRect>()) {
+                watch_->range(UiWatch::kGroupReads, rect->m_anchorMin, rect->m_pivot);
+                watch_->field(UiWatch::kGroupReads, rect->m_size);
+            }
+        }
+    }
+
     std::vector<UiElement>& out_;
+    std::vector<UiFrame::ButtonLook>& buttons_;
+    UiWatch* watch_;
     const Canvas* canvas_ = nullptr;
     std::vector<Visual*> visuals_;  // scratch, reused down the tree
 };
@@ -158,15 +202,40 @@ bool elementContains(const UiElement& element, const glm::vec2& screen) {
     return element.geometry.rect.contains(local);
 }
 
-UiFrame UiFrame::build(const std::vector<Canvas*>& canvases) {
+Rect screenBounds(const glm::mat3& toScreen, const Rect& local) {
+    const glm::vec2 corners[4] = {
+        applyAffine(toScreen, local.min),
+        applyAffine(toScreen, {local.max.x, local.min.y}),
+        applyAffine(toScreen, local.max),
+        applyAffine(toScreen, {local.min.x, local.max.y}),
+    };
+    Rect out{corners[0], corners[0]};
+    for (const glm::vec2& c : corners) {
+        out.min = glm::min(out.min, c);
+        out.max = glm::max(out.max, c);
+    }
+    return out;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+UiFrame UiFrame::build(const std::vector<Canvas*>& canvases, UiWatch* watch) {
     UiFrame frame;
-    Pass pass(frame.elements_);
+    Pass pass(frame.elements_, frame.buttons_, watch);
     for (Canvas* canvas : canvases) {
         if (canvas && canvas->isRunning()) {
             pass.visitCanvas(*canvas);
         }
     }
     return frame;
+}
+
+void UiFrame::refreshLooks() const {
+    for (const ButtonLook& look : buttons_) {
+        look.button->applyLook(*look.visual, look.interactable);
+    }
 }
 
 const UiElement* UiFrame::hit(const glm::vec2& screen) const {

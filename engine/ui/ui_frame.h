@@ -13,7 +13,9 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
+class UiWatch;
 class Visual;
 
 struct UiElement {
@@ -30,19 +32,35 @@ struct UiElement {
 
 class UiFrame {
 public:
-    // Lays out the canvases given, in drawing order.
-    static UiFrame build(const std::vector<Canvas*>& canvases);
+    // A button of the frame with the visual it tints.
+    struct ButtonLook {
+        Button* button;
+        Visual* visual;
+        bool interactable;  // every group above is interactable
+    };
+
+    // Lays out the canvases given, in drawing order. With a watch, every field the layout
+    // and the triangles are made from is noted in it (see ui_watch.h).
+    static UiFrame build(const std::vector<Canvas*>& canvases, UiWatch* watch = nullptr);
 
     const std::vector<UiElement>& elements() const { return elements_; }
     // The topmost element at a screen point whose visual catches pointers and whose groups
     // block input, or nullptr.
     const UiElement* hit(const glm::vec2& screen) const;
+    // Gives the buttons of the frame their looks again, as the pass did (a press or a release
+    // changes a button's look, not the layout): for a frame kept while its objects are.
+    void refreshLooks() const;
 
 private:
     std::vector<UiElement> elements_;
+    std::vector<ButtonLook> buttons_;
 };
 
 // Whether a screen point lies inside an element's rectangle and clip.
 bool elementContains(const UiElement& element, const glm::vec2& screen);
+// The screen-pixel bounds of a rectangle in an element's local units.
+Rect screenBounds(const glm::mat3& toScreen, const Rect& local);
+// Whether two rectangles share some area.
+bool overlaps(const Rect& a, const Rect& b);
 
 }  // namespace engine

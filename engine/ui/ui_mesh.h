@@ -41,9 +41,13 @@ struct UiDrawRun {
 struct UiMesh {
     std::vector<UiVertex> vertices;
     std::vector<UiDrawRun> runs;
+    // Which build of its owner's these triangles are (0: unknown): a painter that holds this
+    // build already need not upload it again.
+    std::uint64_t build = 0;
     void clear() {
         vertices.clear();
         runs.clear();
+        build = 0;
     }
 };
 

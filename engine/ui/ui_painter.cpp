@@ -186,8 +186,13 @@ void UiPainter::draw(const UiMesh& mesh, GlyphAtlas& atlas, int widthPixels, int
         bufferBytes_ = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), nullptr,
                      GL_STREAM_DRAW);
+        bufferBuild_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh.vertices.data());
+    // A kept mesh is in the buffer already.
+    if (mesh.build == 0 || mesh.build != bufferBuild_) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mesh.vertices.data());
+        bufferBuild_ = mesh.build;
+    }
 
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawRun& run : mesh.runs) {

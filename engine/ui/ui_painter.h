@@ -46,6 +46,7 @@ private:
     unsigned vertexArray_ = 0;
     unsigned buffer_ = 0;
     std::size_t bufferBytes_ = 0;
+    std::uint64_t bufferBuild_ = 0;  // the mesh build the buffer holds (0: none known)
     unsigned white_ = 0;
     unsigned atlasTexture_ = 0;
     int atlasSize_ = 0;

@@ -34,6 +34,7 @@ void UiSystem::setScreenSize(const glm::vec2& pixels) {
 
 void UiSystem::addCanvas(Canvas& canvas) {
     removeCanvas(canvas);
+    runtime_.noteStructureChange();  // the list of what is laid out
     canvases_.emplace_back(&canvas);
     // Where there is an interface, pointers that no 3D press takes go to it.
     auto& input = runtime_.system<InputSystem>();
@@ -43,6 +44,7 @@ void UiSystem::addCanvas(Canvas& canvas) {
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
+    runtime_.noteStructureChange();
     std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return !h || h.get() == &canvas; });
 }
 
@@ -59,14 +61,58 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return live;
 }
 
+bool UiSystem::frameCurrent() const {
+    return haveFrame_ && settled_ && frameStructure_ == runtime_.structureRevision() &&
+           frameScreen_ == screen_.size() && !watch_.changed(UiWatch::kLayout);
+}
+
+void UiSystem::layOut() {
+    const std::uint64_t structure = runtime_.structureRevision();
+    watch_.clear();
+    frame_ = UiFrame::build(canvases(), &watch_);
+    ++layouts_;
+    ++frameRevision_;
+    haveFrame_ = true;
+    frameStructure_ = runtime_.structureRevision();
+    frameScreen_ = screen_.size();
+    settled_ = frameStructure_ == structure && !watch_.changed(UiWatch::kGroupReads);
+    watch_.capture();
+    meshCurrent_ = false;
+}
+
+const UiFrame& UiSystem::currentFrame() {
+    if (frameCurrent()) {
+        frame_.refreshLooks();
+    } else {
+        layOut();
+    }
+    return frame_;
+}
+
 const UiMesh& UiSystem::buildMesh() {
-    const UiFrame frame = buildFrame();
+    currentFrame();
+    if (!meshCurrent_ || watch_.changed(UiWatch::kLook)) {
+        buildTriangles();
+        watch_.capture();
+        meshCurrent_ = true;
+        mesh_.build = ++meshes_;
+    }
+    return mesh_;
+}
+
+void UiSystem::buildTriangles() {
     // A frame whose glyphs overflow the atlas is built again on an emptied (and, while it
     // can, larger) atlas, so every glyph of one frame is in the atlas together.
     for (int attempt = 0; attempt < 3; ++attempt) {
         mesh_.clear();
         UiMeshBuilder builder(mesh_, atlas_);
-        for (const UiElement& element : frame.elements()) {
+        for (const UiElement& element : frame_.elements()) {
+            // A row scrolled wholly out of its list adds nothing to what is drawn.
+            if (element.clipped && !overlaps(screenBounds(element.geometry.toScreen,
+                                                          element.visual->drawnArea(element)),
+                                             element.clip)) {
+                continue;
+            }
             builder.setClip(element.clipped, element.clip);
             element.visual->buildMesh(builder, element);
         }
@@ -81,7 +127,6 @@ const UiMesh& UiSystem::buildMesh() {
         }
         atlas_.clear(!atlas_.atLargestSize());
     }
-    return mesh_;
 }
 
 void UiSystem::drawOverlay(int widthPixels, int heightPixels) {

@@ -8,10 +8,12 @@
 
 #include "engine/scene/color.h"
 #include "engine/scene/component.h"
+#include "engine/ui/layout_rect.h"
 
 namespace engine {
 
 class UiMeshBuilder;
+class UiWatch;
 struct UiElement;
 
 class Visual : public Component {
@@ -35,6 +37,13 @@ public:
 
     // Adds this visual's triangles for one element of the frame.
     virtual void buildMesh(UiMeshBuilder& mesh, const UiElement& element) = 0;
+    // Notes every field its triangles are made from, beyond the element's place (see
+    // ui_watch.h); a visual type with fields of its own adds them after the base's.
+    virtual void watchLook(UiWatch& watch) const;
+    // The rectangle (in the element's local units) its triangles stay inside: the element's
+    // own, unless it draws beyond it. An element scrolled out of its clip by that much is
+    // not built.
+    virtual Rect drawnArea(const UiElement& element);
 
 private:
     Color tint_{1.0f, 1.0f, 1.0f, 1.0f};

@@ -134,6 +134,34 @@ TEST_F(RenderWindow, ABoxInFrontOfTheCameraShowsItsColourOverTheBackground) {
     EXPECT_EQ(render_->lastFrame().opaqueMeshes, 1);
 }
 
+// The renderer keeps its lists between frames: every change of the trees between two frames
+// shows in the second.
+TEST_F(RenderWindow, WhatIsDrawnFollowsTheTreesFromFrameToFrame) {
+    camera();
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 0);
+    engine::MeshRenderer& first =
+        mesh(engine::PrimitiveMesh::Box, {0, 0, 5}, glm::vec3(1), grey, true);
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 1) << "made";
+    first.object().setActive(false);
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 0) << "deactivated";
+    first.object().setActive(true);
+    engine::MeshRenderer& second =
+        mesh(engine::PrimitiveMesh::Sphere, {1, 0, 5}, glm::vec3(1), grey, true);
+    second.object().setParent(&first.object());
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 2) << "activated again, and one under it";
+    second.setEnabled(false);
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 1) << "disabled";
+    first.object().destroy();
+    runtime_->runFrame();
+    EXPECT_EQ(render_->lastFrame().opaqueMeshes, 0) << "destroyed with what is under it";
+}
+
 TEST_F(RenderWindow, TheFaceTowardsTheCameraIsTheOneDrawnAndLit) {
     // Light travelling the way the camera looks: the near face is fully lit, the far face
     // (seen only if culling kept the wrong side) would show nothing but ambient light.

@@ -98,8 +98,8 @@ protected:
 };
 
 // Through the input system, a press the interface takes is laid out once (the layout that
-// answered whether it takes the press is the one hit-tested), and a press that reaches the
-// scene first is laid out again after the scene's handlers ran.
+// answered whether it takes the press is the one hit-tested), and nothing is laid out again
+// until something in the interface changes.
 TEST_F(EventTest, APressThroughTheInputSystemLaysOutOnlyWhatItMust) {
     engine::SceneObject& a = imageElement("A", nullptr, {0, 0}, {100, 100});
     a.addComponent<Recorder>(journal);
@@ -111,11 +111,12 @@ TEST_F(EventTest, APressThroughTheInputSystemLaysOutOnlyWhatItMust) {
     EXPECT_EQ(ui.layoutCount() - before, 1u) << "a press on the interface";
     input.release(0, {50, 50});
     input.onInput();
-    EXPECT_EQ(ui.layoutCount() - before, 2u) << "and its release";
+    EXPECT_EQ(ui.layoutCount() - before, 1u) << "and its release: nothing changed";
     EXPECT_THAT(journal, ElementsAre("A:press@50", "A:release@50", "A:click@50"));
     input.press(0, {500, 500});  // no element there: the scene is asked first
     input.onInput();
-    EXPECT_EQ(ui.layoutCount() - before, 4u) << "asked, then laid out again at delivery";
+    EXPECT_EQ(ui.layoutCount() - before, 1u)
+        << "nothing changed since: the kept layout answers the question and the delivery";
 }
 
 TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameElement) {

@@ -190,9 +190,11 @@ TEST_F(MeshTest, ScrollViewsClipTheirContent) {
     auto& scroll = view.addComponent<engine::ScrollView>();
     engine::SceneObject& list = element("List", &view, {0, -200}, {400, 1000});
     scroll.m_content = list.component<engine::LayoutRect>();
-    imageElement("Row", &list, {0, 0}, {400, 100});
+    imageElement("Below", &list, {0, 0}, {400, 100});  // scrolled out under the viewport
+    imageElement("Row", &list, {0, 250}, {400, 100});
     imageElement("After", nullptr, {0, 0}, {10, 10});
     const engine::UiMesh& mesh = ui().buildMesh();
+    EXPECT_EQ(mesh.vertices.size(), 3u * 6u) << "a row wholly outside the clip is not built";
     ASSERT_EQ(mesh.runs.size(), 3u);
     EXPECT_FALSE(mesh.runs[0].clipped) << "the viewport itself is not clipped by itself";
     EXPECT_TRUE(mesh.runs[1].clipped);
