@@ -95,8 +95,9 @@ def hex_colour(text, alpha=255):
     return (int(text[1:3], 16), int(text[3:5], 16), int(text[5:7], 16), alpha)
 
 
-def paint(layers, width=SIZE, height=SIZE, samples=SAMPLES):
-    """Answers `height` rows of `width` RGBA pixels, each the average of its samples."""
+def paint_field(colour_at, width=SIZE, height=SIZE, samples=SAMPLES):
+    """Answers `height` rows of `width` RGBA pixels, each the average of its samples, the
+    colour of a sample given by `colour_at(x, y)`."""
     rows = []
     step = 1.0 / samples
     for py in range(height):
@@ -105,12 +106,7 @@ def paint(layers, width=SIZE, height=SIZE, samples=SAMPLES):
             total = [0.0, 0.0, 0.0, 0.0]  # premultiplied
             for sy in range(samples):
                 for sx in range(samples):
-                    x = px + (sx + 0.5) * step
-                    y = py + (sy + 0.5) * step
-                    colour = (0, 0, 0, 0)
-                    for shape, layer in layers:
-                        if shape(x, y):
-                            colour = layer
+                    colour = colour_at(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
                     a = colour[3] / 255.0
                     total[0] += colour[0] * a
                     total[1] += colour[1] * a
@@ -125,6 +121,17 @@ def paint(layers, width=SIZE, height=SIZE, samples=SAMPLES):
                            + (int(round(alpha * 255)),))
         rows.append(row)
     return rows
+
+
+def paint(layers, width=SIZE, height=SIZE, samples=SAMPLES):
+    """The same, a sample taking the colour of the last layer that covers it."""
+    def colour_at(x, y):
+        colour = (0, 0, 0, 0)
+        for shape, layer in layers:
+            if shape(x, y):
+                colour = layer
+        return colour
+    return paint_field(colour_at, width, height, samples)
 
 
 def write_png(path, rows):

@@ -11,6 +11,11 @@
   tutorial_press.png, tutorial_draw.png, tutorial_magazine.png
                    the tutorial's three pictures: press the hero, draw a path around the
                    hostage to the enemy, bullets are counted by the magazine
+  wheel.png        the spin wheel's face: eight coloured segments of 45 degrees in a gold rim
+                   with studs; the segment boundaries lie on the axes and the diagonals
+  wheel_pointer.png, wheel_hub.png
+                   the red pointer over the wheel's top (its tip points down) and the gold
+                   cap at its centre
 
 Shapes and painting are those of make_icons.py (4 x 4 samples a pixel, deterministic PNG
 bytes). A sample takes the colour of the last layer that covers it, alpha included (layers
@@ -25,8 +30,8 @@ import os
 import sys
 
 from generated_files import generate_or_check
-from make_icons import (ROOT, disc, hex_colour, minus, paint, polygon, rect, ring,
-                        rounded_rect, segment, star, write_png)
+from make_icons import (ROOT, disc, hex_colour, minus, paint, paint_field, polygon, rect,
+                        ring, rounded_rect, segment, star, write_png)
 
 
 def panel():
@@ -138,6 +143,73 @@ def tutorial_magazine():
     return 256, 256, layers
 
 
+# ---------------------------------------------------------------------------------------
+# The spin wheel. Its face is painted from polar rules rather than layers (a layer test per
+# sample would take minutes at this size): a sample's radius and angle pick its colour.
+
+# Segment k is centred on -67.5 + 45 k degrees (counter-clockwise from the right, y up), so
+# with the wheel turned to 157.5 - 45 k degrees segment k stands under the pointer at the top.
+WHEEL_COLOURS = ["#e8475c", "#f29a2e", "#f5c731", "#5cc94a", "#2ec4b6", "#4f9bea",
+                 "#8e6be0", "#e86bb5"]
+WHEEL_SIZE = 512
+
+
+def wheel_colour(x, y):
+    c = WHEEL_SIZE / 2
+    dx, dy = x - c, c - y
+    r = math.hypot(dx, dy)
+    if r > 255:
+        return (0, 0, 0, 0)
+    angle = math.degrees(math.atan2(dy, dx))
+    if r > 226:
+        # The rim, with a stud on every segment's middle and boundary.
+        nearest = round((angle + 90) / 22.5) * 22.5 - 90
+        sx = c + 240 * math.cos(math.radians(nearest))
+        sy = c - 240 * math.sin(math.radians(nearest))
+        if (x - sx) ** 2 + (y - sy) ** 2 <= 7.5 ** 2:
+            return hex_colour("#fff3b0")
+        return hex_colour("#c47d1c") if r > 250 else hex_colour("#e9a93a")
+    if r > 220:
+        return hex_colour("#8a4f10")
+    # A thin white line on each boundary, then the segment's colour, lighter near the rim.
+    offset = (angle + 90) % 45
+    across = r * math.sin(math.radians(min(offset, 45 - offset)))
+    if across < 2.5:
+        return hex_colour("#fff8ea")
+    k = int(((angle + 90) % 360) // 45)
+    base = hex_colour(WHEEL_COLOURS[k])
+    if r > 200:
+        return tuple(min(255, int(v + (255 - v) * 0.25)) for v in base[:3]) + (255,)
+    return base
+
+
+def wheel_pointer():
+    # A drop pointing down: a round head at the top and a tip at the bottom.
+    head, tip = (48, 44), (48, 124)
+    outline = [(14, 52), (48, 126), (82, 52)]
+    return 96, 128, [
+        (disc(head[0], head[1] + 4, 38), hex_colour("#000000", 60)),
+        (disc(head[0], head[1], 38), hex_colour("#fff8ea")),
+        (polygon(outline), hex_colour("#fff8ea")),
+        (disc(head[0], head[1], 31), hex_colour("#d63447")),
+        (polygon([(20, 54), (48, tip[1] - 10), (76, 54)]), hex_colour("#d63447")),
+        (disc(head[0] - 9, head[1] - 11, 9), hex_colour("#f27a88")),
+        (disc(head[0], head[1], 11), hex_colour("#ffd23f")),
+    ]
+
+
+def wheel_hub():
+    c = 64
+    return 128, 128, [
+        (disc(c, c + 4, 60), hex_colour("#000000", 70)),
+        (disc(c, c, 60), hex_colour("#c47d1c")),
+        (disc(c, c, 52), hex_colour("#f6c445")),
+        (ring(c, c, 44, 47), hex_colour("#e2a830")),
+        (star(c, c + 2, 30, 13), hex_colour("#c27d12")),
+        (star(c, c, 30, 13), hex_colour("#fff3b0")),
+    ]
+
+
 PICTURES = {
     "panel.png": panel,
     "button.png": button,
@@ -147,6 +219,8 @@ PICTURES = {
     "tutorial_press.png": tutorial_press,
     "tutorial_draw.png": tutorial_draw,
     "tutorial_magazine.png": tutorial_magazine,
+    "wheel_pointer.png": wheel_pointer,
+    "wheel_hub.png": wheel_hub,
 }
 
 
@@ -155,6 +229,8 @@ def generate(folder):
     for name, draw in PICTURES.items():
         width, height, layers = draw()
         write_png(os.path.join(folder, name), paint(layers, width, height))
+    write_png(os.path.join(folder, "wheel.png"),
+              paint_field(wheel_colour, WHEEL_SIZE, WHEEL_SIZE, 2))
 
 
 def main():

@@ -7,20 +7,22 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvin::manager {
 namespace {
 
-bool isSettingsRecord(const nlohmann::json& document) {
+bool isRecord(const nlohmann::json& document, std::string_view type) {
     if (!document.is_object()) {
         return false;
     }
     const auto record = document.find("record");
-    return record != document.end() && record->is_string() &&
-           record->get<std::string>() == "GameSettings";
+    return record != document.end() && record->is_string() && record->get<std::string>() == type;
 }
 
 // The type of an authored switch, by name or number; none for a value the engine's check
@@ -92,6 +94,7 @@ void checkShopCategories(const nlohmann::json& document, const std::string& file
         first.emplace(name, i);
     }
 }
+
 // A category without level templates: the game glue could create no level of it.
 void checkCategories(const nlohmann::json& document, const std::string& file,
                      engine::ContentFaults& faults) {
@@ -108,6 +111,36 @@ void checkCategories(const nlohmann::json& document, const std::string& file,
     }
 }
 
+// A wheel whose weights cannot be drawn from: a negative weight, or weights that add up to 0
+// or less (no segment could ever be chosen) or past the draw's range.
+void checkWheelWeights(const nlohmann::json& document, const std::string& file,
+                       engine::ContentFaults& faults) {
+    const nlohmann::json& entries = arrayField(document, "rewardCurrencies");
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::json& entry = entries[i];
+        if (!entry.is_object() || !entry.contains("weight") ||
+            !entry["weight"].is_number_integer()) {
+            continue;  // the engine's check reports a weight of the wrong type
+        }
+        const std::int64_t weight = entry["weight"].get<std::int64_t>();
+        if (weight < 0) {
+            faults.add(file, fmt::format("$.fields.rewardCurrencies[{}].weight", i),
+                       fmt::format("a negative weight ({}); a segment's chance is its weight "
+                                   "over the sum, so weights are 0 or more",
+                                   weight));
+            return;
+        }
+        sum += weight;
+    }
+    if (!entries.empty() && (sum <= 0 || sum > std::numeric_limits<std::int32_t>::max())) {
+        faults.add(file, "$.fields.rewardCurrencies",
+                   fmt::format("the weights add up to {}; the wheel draws a segment only when "
+                               "they add up to more than 0 and at most {}",
+                               sum, std::numeric_limits<std::int32_t>::max()));
+    }
+}
+
 }  // namespace
 
 std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path& directory) {
@@ -119,10 +152,12 @@ std::vector<engine::ContentFault> checkSettingsFiles(const std::filesystem::path
         }
         if (file == CustomSettings::settingsFile) {
             (void)CustomSettings::Parse(text, file, faults);
-        } else if (isSettingsRecord(document)) {
+        } else if (isRecord(document, "GameSettings")) {
             checkSwitches(document, file, faults);
             checkShopCategories(document, file, faults);
             checkCategories(document, file, faults);
+        } else if (isRecord(document, "SpinWheel")) {
+            checkWheelWeights(document, file, faults);
         }
     });
     return faults.list();

@@ -20,6 +20,7 @@
 #include "framework/ui/daily_reward_controller.h"
 #include "framework/ui/mask_controller.h"
 #include "framework/ui/reward_screen_controller.h"
+#include "framework/ui/spin_wheel_controller.h"
 #include "framework/ui/tutorial_controller.h"
 #include "framework/utils/torvin_utils.h"
 
@@ -169,8 +170,14 @@ void TorvinManager::ShowDailyReward(DoneCallback callback) {
 void TorvinManager::ShowSpinWheel(DoneCallback callback) {
     ShowGuarded(&TorvinManager::isSpinWheelShowing, &GameSettings::spinWheelScreenTemplate,
                 "spinWheelScreenTemplate", std::move(callback),
-                [](engine::SceneObject& /*screen*/, DoneCallback /*done*/) {
-                    // Hand-over: screen.component<ui::SpinWheelController>()->Open(done);
+                [this](engine::SceneObject& screen, DoneCallback done) {
+                    if (auto* wheel = controllerOf<ui::SpinWheelController>(
+                            screen, "SpinWheelController", "spinWheelScreenTemplate")) {
+                        wheel->Open(std::move(done));
+                        return;
+                    }
+                    isSpinWheelShowing = false;
+                    runDone(done);
                 });
 }
 

@@ -19,6 +19,7 @@
 #include "framework/ui/confirm_canvas_controller.h"
 #include "framework/ui/mask_controller.h"
 #include "framework/ui/tutorial_controller.h"
+#include "tests/framework/hub_fixture.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temporary_folder.h"
 
@@ -60,11 +61,7 @@ const NamedQuestion kGuardedQuestions[] = {
 // The game's settings (their screen templates) with one category of ten levels, gates every
 // five, a main scene that is empty and the store addresses of a test.
 std::shared_ptr<GameSettings> gameSettings(engine::Runtime& runtime) {
-    const auto loaded =
-        runtime.system<engine::AssetCache>().load<GameSettings>("records/game_settings.json");
-    EXPECT_TRUE(loaded) << "the settings asset loads";
-    auto settings =
-        loaded ? std::make_shared<GameSettings>(*loaded) : std::make_shared<GameSettings>();
+    auto settings = testing_support::gameSettingsCopy(runtime);
     settings->mainSceneName = "Main";
     CategoryInfo category;
     category.levelObjects.resize(10);
@@ -84,17 +81,7 @@ class HubScreens : public ::testing::Test {
 protected:
     // `desktopHost`: the desktop host's ad networks in place of the recorded host.
     explicit HubScreens(bool reviewOn = true, bool desktopHost = false) {
-        engine::RuntimeOptions options = testing_support::testOptions(0.05);
-        options.dataDirectory = data.path();
-        options.nativeActivity = engine::RecordingActivity::into(activity);
-        if (desktopHost) {
-            options.nativeActivity = [](engine::NativeBridge& bridge) {
-                return std::make_unique<engine::DesktopActivity>(bridge);
-            };
-        }
-        runtime = std::make_unique<engine::Runtime>(std::move(options));
-        runtime->scenes().add("Main", [](engine::Scene&) { return true; });
-        runtime->system<engine::UiSystem>().setScreenSize({1080.0f, 1920.0f});
+        runtime = testing_support::hubRuntime(data.path(), activity, desktopHost);
         runtime->system<engine::AddressOpener>().setLauncher(
             [this](const std::string& address) { opened.push_back(address); });
         settings = gameSettings(*runtime);
@@ -103,14 +90,7 @@ protected:
                 switcher.value = reviewOn;
             }
         }
-        engine::SceneObject& root = runtime->createBuildingObject("TorvinManager", nullptr);
-        hub = &root.addComponent<TorvinManager>();
-        hub->gameSettings = settings;
-        engine::SceneObject& canvas = runtime->createBuildingObject("UICanvas", &root);
-        canvas.addComponent<engine::Canvas>();
-        canvas.addComponent<engine::LayoutRect>().stretchToParent();
-        hub->UICanvas = &canvas;
-        runtime->finishBuilding(root);
+        hub = &testing_support::placeHub(*runtime, settings);
         runtime->runFrame();  // the first activation
         runtime->runFrame();  // the main scene
     }
