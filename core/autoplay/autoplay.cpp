@@ -31,6 +31,9 @@ using torvin::ui::GameCanvasController;
 constexpr std::string_view kYesQuestions[] = {"UnlockLevel", "SkipLevel"};
 // Words of the operations of the buttons that leave a screen without taking what it offers
 // ("Cancel", "CloseDailyReward", a tutorial's "ComplateTutorial" and "NextStep").
+// Frames to wait on the win panel after tapping Next before tapping it again.
+constexpr std::size_t kNextRetryFrames = 300;
+
 constexpr std::string_view kDeclining[] = {"Cancel", "Close", "Complate", "Complete", "Next"};
 
 using OperationTest = std::function<bool(std::string_view operation)>;
@@ -272,12 +275,19 @@ Autoplay::Step Autoplay::onGameScreen(GameCanvasController& screen) {
             }
         }
         if (nextTapped_ == &screen) {
-            return {"win panel, going on", {}};
+            if (++framesSinceNext_ < kNextRetryFrames) {
+                return {"win panel, going on", {}};
+            }
+            // Nothing followed the tap: it came while the panel did not take touches yet (its
+            // opening runs on real time, which a headless run can outpace). Tapping again is
+            // safe: the screen takes one Next at a time.
+            nextTapped_ = nullptr;
         }
         Step next = tapStep("win panel", screen.object(), {"ForwardLevel", "ClaimAwardNormal"});
         if (next.act) {
             next.act = [this, &screen, tap = std::move(next.act)] {
                 nextTapped_ = &screen;
+                framesSinceNext_ = 0;
                 tap();
             };
         }

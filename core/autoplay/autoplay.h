@@ -152,6 +152,8 @@ private:
     std::size_t framesWithoutProgress_ = 0;
     // The game screen whose Next was tapped: tapped once, unless a question declined since.
     const void* nextTapped_ = nullptr;
+    // Frames on the win panel since its Next was tapped, to tap again when nothing followed.
+    std::size_t framesSinceNext_ = 0;
     bool skipAsked_ = false;
     bool playedAny_ = false;
     bool done_ = false;
