@@ -14,7 +14,7 @@
 
 namespace engine {
 class Image;
-class Picture;
+struct Picture;
 }  // namespace engine
 
 namespace stravo::core {

@@ -28,7 +28,7 @@ namespace engine {
 class Button;
 class GroupControl;
 class Image;
-class Picture;
+struct Picture;
 class TextLabel;
 }  // namespace engine
 

@@ -5,20 +5,28 @@
 #include "tests/fuzz/fuzz_input.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
-// A cache name is one plain file name: no separator, no "." or "..", and only empty for the
-// empty value.
+// One plain file name: not empty, no separator, not "." or "..". Dots inside a name
+// ("ma..et") name no other folder.
+bool plainFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
+           name != "..";
+}
+
+// A cache name is one plain file name, and only empty for the empty value; a built-in name is
+// a plain file name in the promotion's picture folder.
 void checkName(const std::string& value) {
     const std::string name = torvin::spread::CacheFileName(value);
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name == "." || name == ".." || name.empty() != value.empty()) {
+    if (name.empty() != value.empty() || (!name.empty() && !plainFileName(name))) {
         __builtin_trap();
     }
+    constexpr std::string_view kFolder = "pictures/spread/";
     const auto builtIn = torvin::spread::BuiltInPicturePath(value);
-    if (builtIn &&
-        (builtIn->find("..") != std::string::npos || builtIn->rfind("pictures/spread/", 0) != 0)) {
+    if (builtIn && (builtIn->rfind(kFolder, 0) != 0 ||
+                    !plainFileName(std::string_view(*builtIn).substr(kFolder.size())))) {
         __builtin_trap();
     }
 }
