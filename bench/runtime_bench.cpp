@@ -1,7 +1,10 @@
-// Frame cost of the runtime core: many idle components, many waiting routines.
+// Frame cost of the runtime core: many idle components, many waiting routines; the cost of
+// tearing down many owners of routines.
 #include "engine/scene/runtime.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,35 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(runtime->routines().activeCount());
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// N objects, each with a component that owns a waiting routine and a delayed call, made
+// (untimed) and then destroyed with the frame that takes them out. Stopping one owner's
+// routines costs that owner's own: the time per owner stays flat as N grows.
+void BM_TeardownOfRoutineOwners(benchmark::State& state) {
+    auto runtime = makeRuntime();
+    const auto count = state.range(0);
+    std::vector<engine::SceneObject*> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.clear();
+        for (int64_t i = 0; i < count; ++i) {
+            engine::SceneObject& object = runtime->createObject("Owner");
+            auto& sleeper = object.addComponent<Sleeper>();
+            sleeper.startRoutine(sleeper.sleep());
+            runtime->routines().callLater(sleeper, 1e9, [] {});
+            made.push_back(&object);
+        }
+        state.ResumeTiming();
+        for (engine::SceneObject* object : made) {
+            object->destroy();
+        }
+        runtime->runFrame();
+    }
+    state.counters["per_owner_ns"] = benchmark::Counter(
+        static_cast<double>(count) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TeardownOfRoutineOwners)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

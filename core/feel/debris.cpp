@@ -37,7 +37,10 @@ void Debris::onFrame() {
     at.setLocalRotation(glm::quat(glm::radians(m_spinDegreesPerSecond * dt)) * at.localRotation());
     const float left = 1.0f - age_ / std::max(m_lifeSeconds, 1e-4f);
     at.setLocalScale(restScale_ * (0.4f + 0.6f * left));
-    if (engine::MeshRenderer* renderer = object().component<engine::MeshRenderer>()) {
+    if (!renderer_) {
+        renderer_ = object().component<engine::MeshRenderer>();
+    }
+    if (engine::MeshRenderer* renderer = renderer_.get()) {
         renderer->ownMaterial().m_color.a = std::min(1.0f, 2.0f * left);
     }
 }

@@ -6,8 +6,13 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 
 #include <glm/glm.hpp>
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace stravo::core {
 
@@ -24,6 +29,8 @@ public:
 private:
     float age_ = 0.0f;
     glm::vec3 restScale_{1.0f};
+    // The piece's renderer, found once and looked for again only while there is none.
+    engine::Handle<engine::MeshRenderer> renderer_;
 };
 
 }  // namespace stravo::core

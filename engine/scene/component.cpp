@@ -11,14 +11,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
-Runtime& Component::runtime() const {
-    return object_->runtime();
-}
-
 const std::string& Component::name() const {
     return object_->name();
 }

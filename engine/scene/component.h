@@ -38,8 +38,10 @@ public:
     virtual ~Component();
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
-    Runtime& runtime() const;
+    // The object's transform and the runtime, kept at attachment: frame hooks read them
+    // often, and neither changes for the component's life.
+    Transform& transform() const { return *transform_; }
+    Runtime& runtime() const { return *runtime_; }
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
@@ -93,6 +95,8 @@ private:
     friend class Runtime;
 
     SceneObject* object_ = nullptr;
+    Transform* transform_ = nullptr;
+    Runtime* runtime_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;     // onEnabled called and onDisabled not yet

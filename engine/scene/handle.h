@@ -26,14 +26,20 @@ public:
     Trackable& operator=(const Trackable&) = delete;
 
     // False from the moment destruction was asked.
-    bool isAlive() const { return anchor_->alive; }
+    bool isAlive() const { return alive_; }
     const std::shared_ptr<Anchor>& anchor() const { return anchor_; }
 
 protected:
-    void markDead() { anchor_->alive = false; }
+    void markDead() {
+        alive_ = false;
+        anchor_->alive = false;
+    }
 
 private:
     std::shared_ptr<Anchor> anchor_ = std::make_shared<Anchor>();
+    // The anchor's flag, kept beside the object too: the frame's loops ask every component
+    // whether it lives, and reading its own memory spares them a trip to the anchor.
+    bool alive_ = true;
 };
 
 template <class T>

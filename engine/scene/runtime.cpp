@@ -67,6 +67,7 @@ void Runtime::teardown() {
     while (!systems_.empty()) {
         const SystemSlot leaving = std::move(systems_.back());
         systems_.pop_back();
+        foundSystems_.clear();
     }
 }
 
@@ -74,6 +75,7 @@ void Runtime::teardown() {
 // Systems
 
 void Runtime::addSystem(SystemRank rank, std::unique_ptr<System> system) {
+    foundSystems_.clear();
     SystemSlot slot{rank, nextSystemSequence_++, std::move(system)};
     const auto at = std::upper_bound(
         systems_.begin(), systems_.end(), rank,
@@ -204,6 +206,8 @@ void Runtime::wake(SceneObject& root) {
 void Runtime::attachComponent(SceneObject& object, Component& component) {
     noteStructureChange();
     component.object_ = &object;
+    component.transform_ = &object.transform();
+    component.runtime_ = &object.runtime();
     if (!object.building_ && object.activeInTree_) {
         refresh(component, false);
     }

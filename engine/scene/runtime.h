@@ -69,6 +69,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -269,14 +270,23 @@ public:
         addSystem(SystemOrder<S>::rank, std::move(created));
         return added;
     }
+    // The first system (in rank order) that is an S, or none. Answers are kept until the
+    // list of systems changes: components look their systems up every frame.
     template <class S>
     S* findSystem() const {
+        const std::type_index type(typeid(S));
+        if (const auto known = foundSystems_.find(type); known != foundSystems_.end()) {
+            return static_cast<S*>(known->second);
+        }
+        S* found = nullptr;
         for (const SystemSlot& slot : systems_) {
             if (auto* typed = dynamic_cast<S*>(slot.system.get())) {
-                return typed;
+                found = typed;
+                break;
             }
         }
-        return nullptr;
+        foundSystems_.emplace(type, static_cast<void*>(found));
+        return found;
     }
     // The ranks of the systems made so far, in the order the stages call them (checks).
     std::vector<SystemRank> systemOrder() const;
@@ -335,6 +345,9 @@ private:
         std::unique_ptr<System> system;
     };
     std::vector<SystemSlot> systems_;  // by rank, then sequence
+    // What findSystem answered for each type asked (an S*, or none), since `systems_` last
+    // changed.
+    mutable std::unordered_map<std::type_index, void*> foundSystems_;
     std::uint64_t nextSystemSequence_ = 0;
 
     // The components that get frame callbacks, one list per stage (a component leaves a

@@ -62,6 +62,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
     task->top = routine.release();
     task->top.promise().task = task.get();
     task->leaf = task->top;
+    link(*task);
     RoutineTask& started = *task;
     tasks_.push_back(std::move(task));
     const RoutineId id = started.id;
@@ -81,6 +82,7 @@ RoutineId RoutineScheduler::callLater(Component& owner, double seconds, std::fun
     task->sinceFrame = clock_.frameCount();
     task->call = std::move(call);
     task->callName = std::move(name);
+    link(*task);
     const RoutineId id = task->id;
     tasks_.push_back(std::move(task));
     return id;
@@ -155,6 +157,7 @@ void RoutineScheduler::resume(RoutineTask& task) {
 void RoutineScheduler::finish(RoutineTask& task) {
     task.finished = true;
     task.call = nullptr;
+    unlink(task);
     // A routine stopped while it runs (by itself, or by a routine it started) is freed when
     // control comes back to the scheduler, never under its own feet.
     if (task.resuming) {
@@ -200,12 +203,53 @@ void RoutineScheduler::compact() {
 }
 
 RoutineTask* RoutineScheduler::find(RoutineId id) const {
-    for (const auto& task : tasks_) {
-        if (task->id == id && !task->finished) {
-            return task.get();
+    const auto at = std::lower_bound(tasks_.begin(), tasks_.end(), id,
+                                     [](const std::unique_ptr<RoutineTask>& task,
+                                        RoutineId wanted) { return task->id < wanted; });
+    if (at == tasks_.end() || (*at)->id != id || (*at)->finished) {
+        return nullptr;
+    }
+    return at->get();
+}
+
+void RoutineScheduler::link(RoutineTask& task) {
+    OwnedTasks& owned = byOwner_[task.ownerPointer];
+    task.ownerPrevious = owned.last;
+    task.ownerNext = nullptr;
+    if (owned.last) {
+        owned.last->ownerNext = &task;
+    } else {
+        owned.first = &task;
+    }
+    owned.last = &task;
+    task.linked = true;
+}
+
+void RoutineScheduler::unlink(RoutineTask& task) {
+    if (!task.linked) {
+        return;
+    }
+    task.linked = false;
+    const auto found = byOwner_.find(task.ownerPointer);
+    OwnedTasks& owned = found->second;
+    (task.ownerPrevious ? task.ownerPrevious->ownerNext : owned.first) = task.ownerNext;
+    (task.ownerNext ? task.ownerNext->ownerPrevious : owned.last) = task.ownerPrevious;
+    task.ownerPrevious = nullptr;
+    task.ownerNext = nullptr;
+    if (!owned.first) {
+        byOwner_.erase(found);
+    }
+}
+
+std::vector<RoutineTask*> RoutineScheduler::ownedBy(const Component& owner) const {
+    std::vector<RoutineTask*> owned;
+    const auto found = byOwner_.find(&owner);
+    if (found != byOwner_.end()) {
+        for (RoutineTask* task = found->second.first; task; task = task->ownerNext) {
+            owned.push_back(task);
         }
     }
-    return nullptr;
+    return owned;
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -215,17 +259,16 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner, bool includeCalls) {
-    for (auto& task : tasks_) {
-        if (task->ownerPointer == &owner && !task->finished && (includeCalls || !task->call)) {
+    for (RoutineTask* task : ownedBy(owner)) {
+        if (!task->finished && (includeCalls || !task->call)) {
             finish(*task);
         }
     }
 }
 
 void RoutineScheduler::cancelCalls(const Component& owner, std::string_view name) {
-    for (auto& task : tasks_) {
-        if (task->ownerPointer == &owner && !task->finished && task->call &&
-            (name.empty() || task->callName == name)) {
+    for (RoutineTask* task : ownedBy(owner)) {
+        if (!task->finished && task->call && (name.empty() || task->callName == name)) {
             finish(*task);
         }
     }
@@ -236,10 +279,16 @@ bool RoutineScheduler::isRunning(RoutineId id) const {
 }
 
 bool RoutineScheduler::hasCall(const Component& owner, std::string_view name) const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& task) {
-        return task->ownerPointer == &owner && !task->finished && task->call &&
-               (name.empty() || task->callName == name);
-    });
+    const auto found = byOwner_.find(&owner);
+    if (found == byOwner_.end()) {
+        return false;
+    }
+    for (const RoutineTask* task = found->second.first; task; task = task->ownerNext) {
+        if (!task->finished && task->call && (name.empty() || task->callName == name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::size_t RoutineScheduler::activeCount() const {

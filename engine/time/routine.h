@@ -13,6 +13,14 @@
 // the order they were started. A routine ends with its owner: when the owner is destroyed or
 // its object deactivated, its frame (and the frames of the children it waits for) is freed
 // without running further.
+//
+// The scheduler keeps its tasks in one list in start order (which is also the order of their
+// ids, so a lookup by id is a binary search) and, beside it, each owner's unfinished tasks
+// linked in start order. Stopping an owner's routines, cancelling its calls or asking whether
+// it has one therefore costs that owner's tasks only, whatever else runs: tearing down a level
+// of many characters costs each character its own routines, not every routine of the runtime.
+// A task leaves its owner's list the moment it finishes; its memory stays until the end of the
+// pass that finds it finished, so nothing walking the list in a pass is left dangling.
 #pragma once
 
 #include "engine/scene/handle.h"
@@ -22,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -135,6 +144,11 @@ struct RoutineTask {
     // Delayed call: a function run once at `until` on the game clock, and its name.
     std::function<void()> call;
     std::string callName;
+    // The owner's other unfinished tasks, before and after this one in start order, while
+    // `linked` (see the top of this file).
+    RoutineTask* ownerPrevious = nullptr;
+    RoutineTask* ownerNext = nullptr;
+    bool linked = false;
 };
 
 // Runs every routine and delayed call of a runtime.
@@ -169,9 +183,22 @@ private:
     void finish(RoutineTask& task);
     void compact();
     RoutineTask* find(RoutineId id) const;
+    // The owner's list: a new task goes last; a finished one leaves it.
+    void link(RoutineTask& task);
+    void unlink(RoutineTask& task);
+    // The owner's unfinished tasks in start order, copied: stopping one may run code (the
+    // destructors of its frame) that starts or stops others.
+    std::vector<RoutineTask*> ownedBy(const Component& owner) const;
+
+    struct OwnedTasks {
+        RoutineTask* first = nullptr;
+        RoutineTask* last = nullptr;
+    };
 
     const Clock& clock_;
-    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;  // in start order, so by id
+    // Keyed by the owner's address for identity only: it is never read through.
+    std::unordered_map<const Component*, OwnedTasks> byOwner_;
     RoutineId nextId_ = 1;
     std::uint64_t endOfFramePasses_ = 0;
 };
