@@ -33,7 +33,10 @@ void Debris::onFrame() {
     }
     m_velocity.y -= m_gravity * dt;
     engine::Transform& at = transform();
-    at.setPosition(at.position() + m_velocity * dt);
+    // A piece thrown by a hit is a root, whose world position is its local one: read that
+    // rather than bring its whole world pose up to date for one value.
+    const glm::vec3 from = at.parent() ? at.position() : at.localPosition();
+    at.setPosition(from + m_velocity * dt);
     at.setLocalRotation(glm::quat(glm::radians(m_spinDegreesPerSecond * dt)) * at.localRotation());
     const float left = 1.0f - age_ / std::max(m_lifeSeconds, 1e-4f);
     at.setLocalScale(restScale_ * (0.4f + 0.6f * left));

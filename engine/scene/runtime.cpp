@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -462,6 +464,7 @@ void Runtime::processDestruction() {
 
         // Only the topmost of the destroyed trees are freed; their subtrees go with them.
         std::vector<SceneObject*> tops;
+        std::unordered_set<const SceneObject*> seen;
         for (SceneObject* object : objects) {
             bool underAnother = false;
             for (SceneObject* up = object->parent_; up; up = up->parent_) {
@@ -470,7 +473,7 @@ void Runtime::processDestruction() {
                     break;
                 }
             }
-            if (!underAnother && std::find(tops.begin(), tops.end(), object) == tops.end()) {
+            if (!underAnother && seen.insert(object).second) {
                 tops.push_back(object);
             }
         }
@@ -480,18 +483,41 @@ void Runtime::processDestruction() {
         for (SceneObject* top : tops) {
             runDestroySteps(*top);
         }
-        for (SceneObject* top : tops) {
-            if (top->parent_) {
-                auto& siblings = top->parent_->children_;
-                siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                              [&](const auto& each) { return each.get() == top; }),
-                               siblings.end());
-            } else {
-                top->scene_->takeRoot(*top);  // the returned pointer frees it
-            }
-        }
+        freeTrees(tops);
     }
     compactFrameList();
+}
+
+void Runtime::freeTrees(const std::vector<SceneObject*>& tops) {
+    // Each list that holds a top (its parent's children, or its scene's roots) is swept once,
+    // whatever number of tops it holds: a teardown of many objects costs each list once, not
+    // once per object. The trees are then freed in the order their destruction was asked.
+    const std::unordered_set<const SceneObject*> leaving(tops.begin(), tops.end());
+    std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (SceneObject* top : tops) {
+        lists.insert(top->parent_ ? &top->parent_->children_ : &top->scene_->roots_);
+    }
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> taken;
+    for (auto* list : lists) {
+        auto kept = list->begin();
+        for (auto& each : *list) {
+            if (leaving.contains(each.get())) {
+                taken.emplace(each.get(), std::move(each));
+            } else {
+                if (&*kept != &each) {
+                    *kept = std::move(each);
+                }
+                ++kept;
+            }
+        }
+        list->erase(kept, list->end());
+    }
+    if (!taken.empty()) {
+        noteStructureChange();
+    }
+    for (SceneObject* top : tops) {
+        taken.erase(top);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

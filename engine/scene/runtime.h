@@ -323,6 +323,8 @@ private:
     void markDestroyed(SceneObject& object);
     void runDisableSteps(SceneObject& object);
     void runDestroySteps(SceneObject& object);
+    // Takes the topmost destroyed trees out of their lists and frees them.
+    void freeTrees(const std::vector<SceneObject*>& tops);
     void runPendingLoad();
     void teardown();
     void addSystem(SystemRank rank, std::unique_ptr<System> system);
