@@ -105,6 +105,39 @@ void BM_IdleFrameOfALevelList(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// One row in view changes its looks each frame (its caption's text, or its button image's
+// colour, in turn between two values): no layout, that row's triangles built again.
+void BM_OneRowChangedOnTheList(benchmark::State& state) {
+    auto runtime = levelList(100);
+    auto& ui = runtime->system<engine::UiSystem>();
+    ui.buildMesh();
+    ui.buildMesh();
+    engine::SceneObject& row = *runtime->currentScene().find("Canvas/View/Content")->children()[3];
+    auto& caption = *row.children()[1]->component<engine::TextLabel>();
+    auto& image = *row.component<engine::Image>();
+    const bool text = state.range(0) == 1;
+    const std::string texts[2] = {"Level 4 \u5173\u5361", "Level 44 \u5173\u5361"};
+    const engine::Color colors[2] = {{1, 1, 1, 1}, {1, 0.5f, 0.5f, 1}};
+    const std::uint64_t layouts = ui.layoutCount();
+    const std::uint64_t built = ui.builtElements();
+    int turn = 0;
+    for (auto _ : state) {
+        turn = 1 - turn;
+        if (text) {
+            caption.setText(texts[turn]);
+        } else {
+            image.setColor(colors[turn]);
+        }
+        benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
+    }
+    state.SetLabel(text ? "text" : "colour");
+    state.counters["layouts_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);
+    state.counters["elements_built_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.builtElements() - built), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OneRowChangedOnTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A tap on a row, as the input system routes a tap the interface takes, and the frame drawn
 // after it (the button's pressed look came and went: nothing to build).
 void BM_PressAndReleaseOnTheList(benchmark::State& state) {
