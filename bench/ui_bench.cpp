@@ -1,6 +1,6 @@
 // Cost of the interface per frame: laying out and building the triangles of a screen that
-// changed, the same screen when nothing changed, the hit tests of a tap, and laying out a
-// paragraph anew.
+// changed, the same screen when nothing changed or when one row's looks changed, the hit
+// tests of a tap, and laying out a paragraph anew.
 #include "engine/content/font_file.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
@@ -67,7 +67,8 @@ std::unique_ptr<engine::Runtime> levelList(int rows) {
     return runtime;
 }
 
-// The list scrolled by one unit each frame (up and down in turn): laid out and built anew.
+// The list scrolled by one unit each frame (up and down in turn): the list's branch (all
+// but the view) laid out again and the triangles built anew.
 void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
     auto runtime = levelList(static_cast<int>(state.range(0)));
     auto& ui = runtime->system<engine::UiSystem>();
@@ -75,12 +76,15 @@ void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
     engine::LayoutRect& content =
         *runtime->currentScene().find("Canvas/View/Content")->component<engine::LayoutRect>();
     const std::uint64_t layouts = ui.layoutCount();
+    const std::uint64_t objects = ui.laidOutObjects();
     float step = 1.0f;
     for (auto _ : state) {
         content.setAnchoredY(content.anchoredPosition().y + step);
         step = -step;
         benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
     }
+    state.counters["objects_laid_out_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.laidOutObjects() - objects), benchmark::Counter::kAvgIterations);
     state.counters["elements"] = static_cast<double>(ui.buildFrame().elements().size());
     state.counters["layouts_per_frame"] = benchmark::Counter(
         static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);

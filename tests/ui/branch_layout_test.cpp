@@ -400,7 +400,8 @@ TEST_F(BranchCasesTest, ShapeChangesLayOutEverything) {
 }
 
 // A field written directly, with no setter, is noticed like one written through a setter:
-// one of every kind the layout or the triangles are made from.
+// one of every kind the layout or the triangles are made from. (A transform's rotation and
+// scale have no public fields: their setters are their only writers, see the edits above.)
 TEST_F(BranchCasesTest, DirectWritesOfEveryWatchedKindAreNoticed) {
     const std::pair<const char*, std::function<void(BranchLayoutTest&)>> writes[] = {
         {"a rectangle's size",
