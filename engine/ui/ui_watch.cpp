@@ -317,10 +317,4 @@ void UiWatch::changedGroupReads(std::uint32_t first, std::uint32_t end,
     }
 }
 
-std::size_t UiWatch::comparedCount() const {
-    const std::size_t probed =
-        std::apply([](const auto&... lists) { return (lists.size() + ...); }, probes_);
-    return probed + texts_.size() + lives_.size();
-}
-
 }  // namespace engine

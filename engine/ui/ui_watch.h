@@ -98,8 +98,6 @@ public:
     // Appends each node among [first, end) whose group reads differ from the values read.
     void changedGroupReads(std::uint32_t first, std::uint32_t end,
                            std::vector<std::uint32_t>& nodes) const;
-    // How many fields and texts are compared by `takeChanges`, for checks and benchmarks.
-    std::size_t comparedCount() const;
 
 private:
     // One field (or run of fields noted one after the other) of one node and part.
