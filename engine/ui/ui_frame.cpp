@@ -108,6 +108,7 @@ private:
             node.inherited = handed;
             node.isRoot = isRoot;
             node.layout = layout;
+            node.fitted = layout && layout->m_fitContent;
             nodes_.push_back(node);
         }
         if (watch_) {

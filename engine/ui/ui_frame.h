@@ -66,6 +66,9 @@ struct UiNode {
     // The running layout group that places its children (and, fitting its content, sets
     // its own size from theirs: then its rectangle can change from below), or none.
     LayoutGroup* layout = nullptr;
+    // Whether that group fitted its content when the pass laid it out (once it stops, its
+    // parent's group sets its size again).
+    bool fitted = false;
 };
 
 class UiFrame {

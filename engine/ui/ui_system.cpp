@@ -137,7 +137,8 @@ bool UiSystem::layOutChanges() {
                 branches_.push_back(change.node);
                 break;
             case UiWatch::kArrangement:
-                branches_.push_back(branchFor(change.node, fitsContent(node)));
+                // A group that starts or stops fitting its content changes its size.
+                branches_.push_back(branchFor(change.node, node.fitted || fitsContent(node)));
                 break;
         }
     }
@@ -163,6 +164,13 @@ bool UiSystem::layOutChanges() {
         }
         const UiNode& laidOut = frame_.nodes()[branch];
         markElements(laidOut.firstElement, laidOut.endElement);
+        // Whether the pass moved what the branch's layout groups read, or what its parent's
+        // group read of its root (a root that fits its content, laid out for its turn or
+        // its groups, must keep the size its parent placed it by).
+        if (laidOut.parent >= 0) {
+            const auto parent = static_cast<std::uint32_t>(laidOut.parent);
+            watch_.changedGroupReads(parent, parent + 1, unsettled_);
+        }
         watch_.changedGroupReads(branch, end, unsettled_);
         laidOutObjects_ += end - branch;
         coveredUntil = end;

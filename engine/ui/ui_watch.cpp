@@ -158,8 +158,8 @@ void UiWatch::clearProbes() {
 
 void UiWatch::addProbes(std::uint32_t index) {
     Span& span = spans_[index];
-    withLanes(span.size, [&](auto words) {
-        constexpr int kLanes = decltype(words)::value;
+    withLanes(span.size, [&](auto lanes) {
+        constexpr int kLanes = decltype(lanes)::value;
         auto& list = probes<kLanes>();
         auto add = [&](const unsigned char* at, std::uint32_t size) {
             Probe<kLanes> probe{{}, at, index, kLanes == 0 ? size : size - 16};

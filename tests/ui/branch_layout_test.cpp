@@ -42,10 +42,12 @@ public:
         return object;
     }
 
+    void SetUp() override { makeScreen(); }
+
     // A screen as the game's are made: a panel under a group control with a header row
     // that fits its content, a column of cards that fit theirs, a clipping list of rows
     // with buttons, a grid, and a turned badge anchored to a corner.
-    void SetUp() override {
+    void makeScreen() {
         engine::SceneObject& panel = add(imageElement("Panel", nullptr, {40, 40}, {1000, 1800}));
         panel.addComponent<engine::GroupControl>();
 
@@ -139,6 +141,14 @@ public:
     using BranchLayoutTest::expectKeptIsFresh;
     using BranchLayoutTest::objects;
     using BranchLayoutTest::settle;
+
+    // The screen made anew, in place of the one the edits so far left.
+    void remakeScreen() {
+        object("").destroy();
+        runtime->processDestruction();
+        objects.clear();
+        makeScreen();
+    }
 
     void edit(std::mt19937& random, std::string& what) {
         static const Edit edits[] = {
@@ -279,10 +289,11 @@ public:
 };
 
 TEST_F(RandomEditsTest, AfterEveryEditTheKeptLayoutAndTrianglesAreFresh) {
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        remakeScreen();
         std::mt19937 random(seed);
         std::size_t partial = 0;
-        for (int step = 0; step < 150; ++step) {
+        for (int step = 0; step < 120; ++step) {
             std::string what;
             edit(random, what);
             what = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + what;
@@ -297,7 +308,7 @@ TEST_F(RandomEditsTest, AfterEveryEditTheKeptLayoutAndTrianglesAreFresh) {
                 return;
             }
         }
-        EXPECT_GT(partial, 30u) << "seed " << seed << ": edits laid out only their branch";
+        EXPECT_GT(partial, 15u) << "seed " << seed << ": edits laid out only their branch";
     }
 }
 
