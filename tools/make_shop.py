@@ -22,9 +22,8 @@ scene's camera, so only its own camera sees it. `--check` compares instead of wr
 import os
 import pathlib
 import sys
-import tempfile
-import filecmp
 
+from generated_files import draw_or_check_pictures
 from generated_json import write_or_check
 from make_icons import (disc, hex_colour, paint, polygon, rect as box, rounded_rect, star,
                         write_png)
@@ -194,14 +193,6 @@ def draw_pictures(folder):
     os.makedirs(folder, exist_ok=True)
     for name, layers in ICONS.items():
         write_png(os.path.join(folder, name), paint(layers(), ICON, ICON))
-
-
-def pictures_differ():
-    with tempfile.TemporaryDirectory() as scratch:
-        draw_pictures(scratch)
-        return [n for n in sorted(os.listdir(scratch))
-                if not (PICTURES / n).exists()
-                or not filecmp.cmp(os.path.join(scratch, n), PICTURES / n, shallow=False)]
 
 
 # ---------------------------------------------------------------------------------------
@@ -480,13 +471,7 @@ def main():
     looks.update({f"{name}.json": gun_look(name) for name in GUNS})
     status = write_or_check(OUT, files, "tools/make_shop.py")
     status |= write_or_check(OUT / "looks", looks, "tools/make_shop.py")
-    if "--check" in sys.argv[1:]:
-        differing = pictures_differ()
-        if differing:
-            print("these pictures differ from what the tool makes: " + ", ".join(differing))
-            status = 1
-    else:
-        draw_pictures(PICTURES)
+    status |= draw_or_check_pictures(draw_pictures, PICTURES, "--check" in sys.argv[1:])
     return status
 
 

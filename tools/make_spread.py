@@ -30,9 +30,8 @@ import math
 import os
 import pathlib
 import sys
-import filecmp
-import tempfile
 
+from generated_files import draw_or_check_pictures
 from generated_json import write_or_check
 from make_levels import label
 from make_icons import (ROOT, disc, hex_colour, paint, polygon, rect, ring, rounded_rect,
@@ -175,14 +174,6 @@ def draw_pictures(folder):
         write_png(os.path.join(folder, name), paint(layers, width, height, SAMPLES))
 
 
-def pictures_differ():
-    with tempfile.TemporaryDirectory() as scratch:
-        draw_pictures(scratch)
-        return [n for n in sorted(os.listdir(scratch))
-                if not (PICTURES / n).exists()
-                or not filecmp.cmp(os.path.join(scratch, n), PICTURES / n, shallow=False)]
-
-
 # ---------------------------------------------------------------------------------------
 # Templates
 
@@ -279,13 +270,7 @@ def main():
         "spread_widget.json": spread_widget(),
         "spread_view_screen.json": spread_view_screen(),
     }, "tools/make_spread.py")
-    if check:
-        stale = pictures_differ()
-        if stale:
-            print("these pictures differ from what the tool makes: " + ", ".join(stale))
-            status = 1
-    else:
-        draw_pictures(PICTURES)
+    status |= draw_or_check_pictures(draw_pictures, PICTURES, check)
     return status
 
 

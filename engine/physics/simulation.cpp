@@ -433,7 +433,8 @@ void Simulation::writeBack() {
 // 5. (trigger_contacts.cpp)
 void Simulation::updateContacts() {
     syncTriggers();
-    std::vector<TriggerEvent> events;
+    std::vector<TriggerEvent>& events = contactBuffers_.events;
+    events.clear();
     findContacts(events);
     report(events);
 }

@@ -49,7 +49,8 @@
 // object (or a compound of several, or an empty shape when it has none), with its frame at
 // the centre of mass. Static solid colliders and triggers are plain collision objects.
 // Triggers never enter Bullet's pair finding (their filter mask is 0): their overlaps are
-// computed here, exactly, with GJK on convex shapes (trigger_contacts.cpp).
+// computed here, exactly: in closed form for a sphere against a sphere or a capsule, with GJK
+// on convex shapes otherwise (trigger_contacts.cpp, trigger_sweeps.h).
 #pragma once
 
 #include "engine/log/result.h"
@@ -362,7 +363,7 @@ private:
     // Keeps `triggers_` to the records built as triggers.
     void listTrigger(ColliderRecord& record, bool trigger);
     // Triggers, and former triggers that still have contacts as one, in id order.
-    std::vector<ColliderRecord*> sweepingColliders() const;
+    void sweepingColliders(std::vector<ColliderRecord*>& sweeping) const;
 
     // The step (simulation.cpp), as physics_world.h lists it. Poses are taken for a step, or
     // for a query (a ray cast), which must also see the broadphase boxes where they are now.
@@ -422,10 +423,11 @@ private:
     // Trigger contacts (trigger_contacts.cpp), as listed at the top of that file.
     void syncTriggers();
     void findContacts(std::vector<TriggerEvent>& events);
-    std::vector<ColliderRecord*> candidatesOf(const ColliderRecord& trigger,
-                                              const TriggerPath& path);
-    std::vector<ContactChange> changesOf(const ColliderRecord& trigger, const TriggerPath& path,
-                                         const std::vector<ColliderRecord*>& candidates);
+    void candidatesOf(const ColliderRecord& trigger, const TriggerPath& path,
+                      std::vector<ColliderRecord*>& candidates);
+    void changesOf(const ColliderRecord& trigger, const TriggerPath& path,
+                   const std::vector<ColliderRecord*>& candidates,
+                   std::vector<ContactChange>& changes);
     void placeInOrder(const ColliderRecord& trigger, const std::vector<ContactChange>& changes,
                       std::vector<TriggerEvent>& events) const;
     void report(const std::vector<TriggerEvent>& events);
@@ -466,6 +468,16 @@ private:
     std::uint64_t builds_ = 0;           // colliders, bodies and joints built so far
     double steppingSeconds_ = 0.0;       // real time spent in Bullet's own step
     std::vector<OpenContact> contacts_;  // sorted by key
+
+    // What the contact pass fills each step, kept from step to step so that a steady step
+    // allocates nothing (trigger_contacts.cpp).
+    struct ContactBuffers {
+        std::vector<ColliderRecord*> sweeping;
+        std::vector<ColliderRecord*> candidates;
+        std::vector<ContactChange> changes;
+        std::vector<TriggerEvent> events;
+    };
+    ContactBuffers contactBuffers_;
 };
 
 }  // namespace physics_detail

@@ -7,115 +7,75 @@
 // - the reports of a step come in an order that depends only on ids and geometry, never on
 //   memory addresses or on the order Bullet keeps its objects in.
 //
-// Data: the open contacts, one list of (trigger id, other id) sorted by key.
+// Data: the open contacts, one list of (trigger id, other id) sorted by key; the pass's
+// working lists (sweeping colliders, candidates, changes, events) are kept from step to step.
 //
 // Algorithm, each step (`updateContacts`):
 // 0. `syncTriggers`: triggers take their objects' poses again, as written back this step.
 // Then `findContacts`, for each trigger in id order:
 // 1. `candidatesOf`: the solid colliders whose boxes meet the box around the trigger's path
 //    (Bullet's broadphase), every trigger of a higher id, and the trigger's open contacts.
-// 2. `changesOf`: for each candidate, exact GJK tests on the convex shapes answer whether the
-//    trigger overlaps it now and, when the trigger moved, whether its sweep touched it: the
-//    sweep is the trigger's shape Minkowski-summed with the segment of its path, itself a
-//    convex shape. With the open list that gives nothing, an end, a begin, or a begin and an
-//    end (crossed).
-// 3. `placeInOrder`: when one trigger has several reports, where along its path each happened
-//    is found by bisection on partial sweeps. The path points where the two shapes touch form
-//    one interval (both are convex and the motion is a translation), so "does the sweep from
-//    the start to here touch" only grows along the path, and "does the sweep from here to the
-//    end touch" only shrinks: entry and exit are where those answers change. Reports are
-//    sorted by that point.
+// 2. `changesOf`: for each candidate, exact tests (trigger_sweeps.h) answer whether the
+//    trigger overlaps it now and, when the trigger moved, whether its sweep touched it. A
+//    sphere against a sphere or a capsule (a bullet against a limb) is answered in closed
+//    form, from distances between points and segments; any other pair by GJK on the convex
+//    shapes, the sweep being the trigger's shape Minkowski-summed with the segment of its
+//    path. With the open list that gives nothing, an end, a begin, or a begin and an end
+//    (crossed).
+// 3. `placeInOrder`: when one trigger has several reports, where along its path each
+//    happened. The path points where the two shapes overlap form one interval (both are
+//    convex and the motion is a translation): in closed form, where the line of the path
+//    enters and leaves the other's core grown by both margins; otherwise by bisection on
+//    partial sweeps ("does the sweep from the start to here touch" only grows along the path,
+//    "does the sweep from here to the end touch" only shrinks). Reports are sorted by that
+//    point.
 // 4. `report`: every report of the step is delivered in order. Each one updates the open list
 //    just before its calls, so a callback that disables a collider ends exactly the contacts
 //    begun so far, and the later reports that involve it are dropped.
 #include "engine/physics/simulation.h"
+#include "engine/physics/trigger_sweeps.h"
 
 #include "engine/scene/scene_object.h"
-
-#include <BulletCollision/CollisionShapes/btMinkowskiSumShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 
 namespace engine::physics_detail {
 namespace {
 
-constexpr int kBisections = 14;
-
-// Whether two convex shapes overlap. Bullet's shapes are a core (a point, a segment, a box
-// shrunk by its margin) grown by a margin, so they overlap when their cores do or lie closer
-// than the two margins: GJK on the cores answers that, without measuring how deep.
-bool overlaps(const btConvexShape& a, const btTransform& atA, const btConvexShape& b,
-              const btTransform& atB) {
-    btGjkEpaSolver2::sResults results;
-    btVector3 guess = atB.getOrigin() - atA.getOrigin();
-    if (guess.fuzzyZero()) {
-        guess = btVector3(1, 0, 0);
-    }
-    if (btGjkEpaSolver2::Distance(&a, atA, &b, atB, guess, results)) {
-        return results.distance < a.getMarginNonVirtual() + b.getMarginNonVirtual();
-    }
-    return results.status == btGjkEpaSolver2::sResults::Penetrating;
-}
-
-// A shape swept along a straight path: the shape placed at the path's middle, summed with the
-// segment from minus half the path to plus half of it (symmetric, so the sum is the same
-// whichever way the sum shape combines its two parts).
-class Sweep {
+// The exact tests of one trigger against one other collider (trigger_sweeps.h): in closed
+// form for a sphere against a sphere or a capsule (bullets against limbs), with GJK for any
+// other pair.
+class PairTests {
 public:
-    Sweep(const btConvexShape& shape, const btTransform& from, const btVector3& to)
-        : sum_(&shape, &segment_), at_(from) {
-        const btVector3 half = (to - from.getOrigin()) * btScalar(0.5);
-        const btVector3 local = from.getBasis().transpose() * half;
-        segment_.addPoint(local);
-        segment_.addPoint(-local);
-        segment_.setMargin(0);
-        at_.setOrigin(from.getOrigin() + half);
+    PairTests(const ColliderRecord& trigger, const ColliderRecord& other)
+        : trigger_(*trigger.bulletShape), other_(*other.bulletShape), otherAt_(other.world) {
+        if (trigger_.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            core_ = roundCore(other_, otherAt_);
+        }
     }
-    bool touches(const btConvexShape& other, const btTransform& otherAt) const {
-        return overlaps(sum_, at_, other, otherAt);
+    // The trigger at `at`.
+    bool overlaps(const btTransform& at) const {
+        return core_ ? closed_form::overlaps(at.getOrigin(), trigger_.getMarginNonVirtual(), *core_)
+                     : gjk::overlaps(trigger_, at, other_, otherAt_);
+    }
+    bool sweepTouches(const TriggerPath& path) const {
+        return core_ ? closed_form::sweepTouches(path.start.getOrigin(), path.end.getOrigin(),
+                                                 trigger_.getMarginNonVirtual(), *core_)
+                     : gjk::sweepTouches(trigger_, path.start, path.end, other_, otherAt_);
+    }
+    // Where along the path the trigger first (`entry`) or last touches the other, 0 to 1.
+    float boundaryAlong(const TriggerPath& path, bool entry) const {
+        return core_ ? closed_form::boundaryAlong(path.start.getOrigin(), path.end.getOrigin(),
+                                                  trigger_.getMarginNonVirtual(), *core_, entry)
+                     : gjk::boundaryAlong(trigger_, path.start, path.end, other_, otherAt_, entry);
     }
 
 private:
-    btConvexHullShape segment_;
-    btMinkowskiSumShape sum_;
-    btTransform at_;
+    const btConvexShape& trigger_;
+    const btConvexShape& other_;
+    const btTransform& otherAt_;
+    std::optional<RoundCore> core_;
 };
-
-btTransform along(const btTransform& start, const btTransform& end, btScalar fraction) {
-    btTransform at = end;
-    at.setOrigin(start.getOrigin().lerp(end.getOrigin(), fraction));
-    return at;
-}
-
-bool sweepTouches(const ColliderRecord& trigger, const btTransform& from, const btTransform& to,
-                  const ColliderRecord& other) {
-    if ((to.getOrigin() - from.getOrigin()).length2() < btScalar(1e-12)) {
-        return overlaps(*trigger.bulletShape, to, *other.bulletShape, other.world);
-    }
-    return Sweep(*trigger.bulletShape, from, to.getOrigin())
-        .touches(*other.bulletShape, other.world);
-}
-
-// Where along the path from `start` to `end` (0 to 1) the trigger first touches `other`
-// (`entry`), or last touches it: the point where "the sweep from the start to here touches"
-// turns true, or where "the sweep from here to the end touches" turns false.
-float boundaryAlong(const ColliderRecord& trigger, const btTransform& start, const btTransform& end,
-                    const ColliderRecord& other, bool entry) {
-    if (overlaps(*trigger.bulletShape, entry ? start : end, *other.bulletShape, other.world)) {
-        return entry ? 0.0f : 1.0f;
-    }
-    float low = 0.0f;
-    float high = 1.0f;
-    for (int i = 0; i < kBisections; ++i) {
-        const float middle = 0.5f * (low + high);
-        const btTransform at = along(start, end, middle);
-        const bool touches =
-            entry ? sweepTouches(trigger, start, at, other) : sweepTouches(trigger, at, end, other);
-        (touches == entry ? high : low) = middle;
-    }
-    return entry ? high : low;
-}
 
 btVector3 lowest(btVector3 a, const btVector3& b) {
     a.setMin(b);
@@ -126,10 +86,21 @@ btVector3 highest(btVector3 a, const btVector3& b) {
     return a;
 }
 
-struct Collect : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* found = nullptr;
+// The solid colliders whose boxes the broadphase finds: a static collider's record, or
+// every solid part of a body.
+struct CollectSolids : btBroadphaseAabbCallback {
+    std::vector<ColliderRecord*>* found = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
-        found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == kColliderRecord) {
+            auto* record = static_cast<ColliderRecord*>(object->getUserPointer());
+            if (!record->trigger) {
+                found->push_back(record);
+            }
+        } else if (object->getUserIndex() == kBodyRecord) {
+            const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+            found->insert(found->end(), body->parts.begin(), body->parts.end());
+        }
         return true;
     }
 };
@@ -172,8 +143,8 @@ void Simulation::syncTriggers() {
     }
 }
 
-std::vector<ColliderRecord*> Simulation::sweepingColliders() const {
-    std::vector<ColliderRecord*> sweeping;
+void Simulation::sweepingColliders(std::vector<ColliderRecord*>& sweeping) const {
+    sweeping.clear();
     for (ColliderRecord* record : triggers_) {
         if (record->built) {
             sweeping.push_back(record);
@@ -193,16 +164,19 @@ std::vector<ColliderRecord*> Simulation::sweepingColliders() const {
         std::sort(sweeping.begin(), sweeping.end(),
                   [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     }
-    return sweeping;
 }
 
 void Simulation::findContacts(std::vector<TriggerEvent>& events) {
     // The boxes of bodies that moved are up to date: the write-back saw to them.
     // A collider that stopped being a trigger still ends the contacts it had as one.
-    for (ColliderRecord* record : sweepingColliders()) {
-        const TriggerPath path{along(record->previous, record->world, 0), record->world};
-        const std::vector<ColliderRecord*> candidates = candidatesOf(*record, path);
-        placeInOrder(*record, changesOf(*record, path, candidates), events);
+    ContactBuffers& buffers = contactBuffers_;
+    sweepingColliders(buffers.sweeping);
+    for (ColliderRecord* record : buffers.sweeping) {
+        TriggerPath path{record->world, record->world};
+        path.start.setOrigin(record->previous.getOrigin());
+        candidatesOf(*record, path, buffers.candidates);
+        changesOf(*record, path, buffers.candidates, buffers.changes);
+        placeInOrder(*record, buffers.changes, events);
     }
     for (ColliderRecord* record : triggers_) {
         if (record->built) {
@@ -212,9 +186,9 @@ void Simulation::findContacts(std::vector<TriggerEvent>& events) {
 }
 
 // 1. In id order, each once. A former trigger has only its open contacts, all to end.
-std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trigger,
-                                                      const TriggerPath& path) {
-    std::vector<ColliderRecord*> candidates;
+void Simulation::candidatesOf(const ColliderRecord& trigger, const TriggerPath& path,
+                              std::vector<ColliderRecord*>& candidates) {
+    candidates.clear();
     const btConvexShape& shape = *trigger.bulletShape;
     btVector3 low;
     btVector3 high;
@@ -224,21 +198,9 @@ std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trig
         btVector3 low0;
         btVector3 high0;
         shape.getAabb(path.start, low0, high0);
-        std::vector<const btCollisionObject*> found;
-        Collect collect;
-        collect.found = &found;
+        CollectSolids collect;
+        collect.found = &candidates;
         broadphase_.aabbTest(lowest(low, low0), highest(high, high0), collect);
-        for (const btCollisionObject* object : found) {
-            if (object->getUserIndex() == kColliderRecord) {
-                auto* record = static_cast<ColliderRecord*>(object->getUserPointer());
-                if (!record->trigger) {
-                    candidates.push_back(record);
-                }
-            } else if (object->getUserIndex() == kBodyRecord) {
-                const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
-                candidates.insert(candidates.end(), body->parts.begin(), body->parts.end());
-            }
-        }
     }
     for (ColliderRecord* record : triggers_) {
         if (trigger.trigger && record->built && record->id > trigger.id) {
@@ -267,14 +229,13 @@ std::vector<ColliderRecord*> Simulation::candidatesOf(const ColliderRecord& trig
     std::sort(candidates.begin(), candidates.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    return candidates;
 }
 
 // 2. In the candidates' order.
-std::vector<ContactChange> Simulation::changesOf(const ColliderRecord& trigger,
-                                                 const TriggerPath& path,
-                                                 const std::vector<ColliderRecord*>& candidates) {
-    std::vector<ContactChange> changes;
+void Simulation::changesOf(const ColliderRecord& trigger, const TriggerPath& path,
+                           const std::vector<ColliderRecord*>& candidates,
+                           std::vector<ContactChange>& changes) {
+    changes.clear();
     const SceneObject& own = trigger.collider->object();
     for (ColliderRecord* other : candidates) {
         const bool was = findContact({trigger.id, other->id}) != nullptr;
@@ -294,8 +255,8 @@ std::vector<ContactChange> Simulation::changesOf(const ColliderRecord& trigger,
             relative.start.setOrigin(path.start.getOrigin() +
                                      (other->world.getOrigin() - other->previous.getOrigin()));
         }
-        const bool now =
-            overlaps(*trigger.bulletShape, path.end, *other->bulletShape, other->world);
+        const PairTests tests(trigger, *other);
+        const bool now = tests.overlaps(path.end);
         if (now && !was) {
             changes.push_back({other, ContactChange::Begin, relative});
         } else if (!now && was) {
@@ -303,56 +264,55 @@ std::vector<ContactChange> Simulation::changesOf(const ColliderRecord& trigger,
         } else if (!now && !was &&
                    (relative.end.getOrigin() - relative.start.getOrigin()).length2() >=
                        btScalar(1e-12) &&
-                   sweepTouches(trigger, relative.start, relative.end, *other)) {
+                   tests.sweepTouches(relative)) {
             changes.push_back({other, ContactChange::Crossed, relative});
         }
     }
-    return changes;
 }
 
 // 3. Where along the path each change happened, when it matters, then in that order.
 void Simulation::placeInOrder(const ColliderRecord& trigger,
                               const std::vector<ContactChange>& changes,
                               std::vector<TriggerEvent>& events) const {
-    std::vector<TriggerEvent> mine;
+    const std::size_t first = events.size();
     const bool placeThem =
         changes.size() > 1 || std::any_of(changes.begin(), changes.end(), [](const auto& c) {
             return c.kind == ContactChange::Crossed;
         });
     auto boundary = [&](const ContactChange& change, bool entry) {
-        return boundaryAlong(trigger, change.path.start, change.path.end, *change.other, entry);
+        return PairTests(trigger, *change.other).boundaryAlong(change.path, entry);
     };
     for (const ContactChange& change : changes) {
         const ContactKey key{trigger.id, change.other->id};
         switch (change.kind) {
             case ContactChange::Gone:
-                mine.push_back({key, 0.0f, 0});
+                events.push_back({key, 0.0f, 0});
                 break;
             case ContactChange::End:
-                mine.push_back({key, placeThem ? boundary(change, false) : 0.0f, 0});
+                events.push_back({key, placeThem ? boundary(change, false) : 0.0f, 0});
                 break;
             case ContactChange::Begin:
-                mine.push_back({key, placeThem ? boundary(change, true) : 0.0f, 1});
+                events.push_back({key, placeThem ? boundary(change, true) : 0.0f, 1});
                 break;
             case ContactChange::Crossed: {
                 const float entry = boundary(change, true);
                 const float exit = boundary(change, false);
-                mine.push_back({key, entry, 1});
-                mine.push_back({key, std::max(entry, exit), 2});
+                events.push_back({key, entry, 1});
+                events.push_back({key, std::max(entry, exit), 2});
                 break;
             }
         }
     }
-    std::sort(mine.begin(), mine.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
-        if (a.at != b.at) {
-            return a.at < b.at;
-        }
-        if (a.rank != b.rank) {
-            return a.rank < b.rank;
-        }
-        return a.key.other < b.key.other;
-    });
-    events.insert(events.end(), mine.begin(), mine.end());
+    std::sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
+              [](const TriggerEvent& a, const TriggerEvent& b) {
+                  if (a.at != b.at) {
+                      return a.at < b.at;
+                  }
+                  if (a.rank != b.rank) {
+                      return a.rank < b.rank;
+                  }
+                  return a.key.other < b.key.other;
+              });
 }
 
 // ---------------------------------------------------------------------------------------

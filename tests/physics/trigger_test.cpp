@@ -1,6 +1,7 @@
 // Trigger contacts: begins and ends on both objects, ends on disable and destruction, layers,
 // no tunnelling of fast triggers, path order, and the bullet's hit count through a body.
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/support/humanoid.h"
@@ -74,6 +75,18 @@ SceneObject& makeBox(engine::Runtime& runtime, Journal* journal, const std::stri
         box.addComponent<ContactLog>(*journal);
     }
     return box;
+}
+
+// What one object heard, without its name: "begin Other".
+Journal heardBy(const Journal& journal, const std::string& name) {
+    const std::string prefix = name + ": ";
+    Journal heard;
+    for (const std::string& line : journal) {
+        if (line.rfind(prefix, 0) == 0) {
+            heard.push_back(line.substr(prefix.size()));
+        }
+    }
+    return heard;
 }
 
 struct TriggerScene {
@@ -254,18 +267,59 @@ TEST(TriggerContacts, CollidersCrossedInOneStepAreReportedInPathOrder) {
         journal.clear();
         bullet.transform().setPosition({4 * direction, 0, 0});  // one jump of 8 units
         runtime->runFrame();
-        Journal begins;
-        for (const std::string& line : journal) {
-            if (line.rfind("Bullet: ", 0) == 0) {
-                begins.push_back(line.substr(8));
-            }
-        }
+        const Journal begins = heardBy(journal, "Bullet");
         const Journal forward{"end Start",  "begin Left",  "end Left",  "begin Middle",
                               "end Middle", "begin Right", "end Right", "begin Goal"};
         const Journal backward{"end Start",  "begin Right", "end Right", "begin Middle",
                                "end Middle", "begin Left",  "end Left",  "begin Goal"};
         EXPECT_THAT(begins, ElementsAreArray(direction > 0 ? forward : backward));
         EXPECT_EQ(journal.size(), 16u) << "each report reaches both objects";
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
+}
+
+// A limb: a capsule along `axis` on a kinematic body.
+void makeLimb(engine::Runtime& runtime, const std::string& name, const glm::vec3& at,
+              engine::CapsuleCollider::Axis axis, float radius, float height) {
+    SceneObject& limb = runtime.createObject(name);
+    limb.transform().setLocalPosition(at);
+    auto& capsule = limb.addComponent<engine::CapsuleCollider>();
+    capsule.setAxis(axis);
+    capsule.setRadius(radius);
+    capsule.setHeight(height);
+    limb.addComponent<engine::RigidBody>().setIsKinematic(true);
+}
+
+// A bullet's jump through a row of limbs (capsules along every axis) and a round target: each
+// begin and end in the order the path meets them, whatever order the limbs were made in, with
+// overlapping limbs interleaved (the path enters "Thigh" before it leaves "Shin"), and ties
+// (inside two at once where the bullet is enabled) broken by id.
+TEST(TriggerContacts, ABulletThroughSeveralLimbsInOneStepHearsThemInPathOrder) {
+    using Axis = engine::CapsuleCollider::Axis;
+    for (const float direction : {1.0f, -1.0f}) {
+        SCOPED_TRACE(direction);
+        Journal journal;
+        auto runtime = testing_support::makeRuntime(1.0 / 30.0);
+        makeLimb(*runtime, "Spine", {0, 0, 0}, Axis::Y, 0.2f, 2);
+        makeLimb(*runtime, "Thigh", {2.2f * direction, 0, 0}, Axis::X, 0.2f, 1.2f);
+        makeLimb(*runtime, "Shin", {1.4f * direction, 0, 0}, Axis::X, 0.2f, 1.2f);
+        makeLimb(*runtime, "Arm", {-2 * direction, 0.1f, 0}, Axis::Z, 0.2f, 1);
+        makeLimb(*runtime, "Hand", {-4 * direction, 0, 0}, Axis::Y, 0.3f, 1);
+        makeLimb(*runtime, "Wrist", {-4.1f * direction, 0, 0}, Axis::Y, 0.3f, 1);
+        SceneObject& head = runtime->createObject("Head");
+        head.transform().setLocalPosition({4 * direction, 0, 0});
+        head.addComponent<engine::SphereCollider>().setRadius(0.4f);
+        SceneObject& bullet = makeBullet(*runtime, journal, {-4 * direction, 0, 0});
+        runtime->runFrame();
+        EXPECT_THAT(heardBy(journal, "Bullet"), ElementsAre("begin Hand", "begin Wrist"));
+        journal.clear();
+
+        bullet.transform().setPosition({4 * direction, 0, 0});  // one jump of 8 units
+        runtime->runFrame();
+        EXPECT_THAT(
+            heardBy(journal, "Bullet"),
+            ElementsAre("end Wrist", "end Hand", "begin Arm", "end Arm", "begin Spine", "end Spine",
+                        "begin Shin", "begin Thigh", "end Shin", "end Thigh", "begin Head"));
         testing_support::tearDownAndExpectNoHandlers(runtime);
     }
 }
