@@ -1,6 +1,6 @@
 // Cost of the interface per frame: laying out and building the triangles of a screen that
-// changed, the same screen when nothing changed, the hit tests of a tap, and laying out a
-// paragraph anew.
+// changed, the same screen when nothing changed or when one row's looks changed, the hit
+// tests of a tap, and laying out a paragraph anew.
 #include "engine/content/font_file.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/button.h"
@@ -67,7 +67,8 @@ std::unique_ptr<engine::Runtime> levelList(int rows) {
     return runtime;
 }
 
-// The list scrolled by one unit each frame (up and down in turn): laid out and built anew.
+// The list scrolled by one unit each frame (up and down in turn): the list's branch (all
+// but the view) laid out again and the triangles built anew.
 void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
     auto runtime = levelList(static_cast<int>(state.range(0)));
     auto& ui = runtime->system<engine::UiSystem>();
@@ -75,12 +76,15 @@ void BM_LayoutAndMeshOfALevelList(benchmark::State& state) {
     engine::LayoutRect& content =
         *runtime->currentScene().find("Canvas/View/Content")->component<engine::LayoutRect>();
     const std::uint64_t layouts = ui.layoutCount();
+    const std::uint64_t objects = ui.laidOutObjects();
     float step = 1.0f;
     for (auto _ : state) {
         content.setAnchoredY(content.anchoredPosition().y + step);
         step = -step;
         benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
     }
+    state.counters["objects_laid_out_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.laidOutObjects() - objects), benchmark::Counter::kAvgIterations);
     state.counters["elements"] = static_cast<double>(ui.buildFrame().elements().size());
     state.counters["layouts_per_frame"] = benchmark::Counter(
         static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);
@@ -104,6 +108,39 @@ void BM_IdleFrameOfALevelList(benchmark::State& state) {
         static_cast<double>(ui.meshCount() - meshes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrameOfALevelList)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// One row in view changes its looks each frame (its caption's text, or its button image's
+// colour, in turn between two values): no layout, that row's triangles built again.
+void BM_OneRowChangedOnTheList(benchmark::State& state) {
+    auto runtime = levelList(100);
+    auto& ui = runtime->system<engine::UiSystem>();
+    ui.buildMesh();
+    ui.buildMesh();
+    engine::SceneObject& row = *runtime->currentScene().find("Canvas/View/Content")->children()[3];
+    auto& caption = *row.children()[1]->component<engine::TextLabel>();
+    auto& image = *row.component<engine::Image>();
+    const bool text = state.range(0) == 1;
+    const std::string texts[2] = {"Level 4 \u5173\u5361", "Level 44 \u5173\u5361"};
+    const engine::Color colors[2] = {{1, 1, 1, 1}, {1, 0.5f, 0.5f, 1}};
+    const std::uint64_t layouts = ui.layoutCount();
+    const std::uint64_t built = ui.builtElements();
+    int turn = 0;
+    for (auto _ : state) {
+        turn = 1 - turn;
+        if (text) {
+            caption.setText(texts[turn]);
+        } else {
+            image.setColor(colors[turn]);
+        }
+        benchmark::DoNotOptimize(ui.buildMesh().vertices.data());
+    }
+    state.SetLabel(text ? "text" : "colour");
+    state.counters["layouts_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.layoutCount() - layouts), benchmark::Counter::kAvgIterations);
+    state.counters["elements_built_per_frame"] = benchmark::Counter(
+        static_cast<double>(ui.builtElements() - built), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OneRowChangedOnTheList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A tap on a row, as the input system routes a tap the interface takes, and the frame drawn
 // after it (the button's pressed look came and went: nothing to build).

@@ -27,6 +27,18 @@ void UiMeshBuilder::setClip(bool clipped, const Rect& pixels) {
 
 void UiMeshBuilder::open(const std::shared_ptr<const Picture>& picture,
                          const Handle<RenderTarget>& target, bool anyPicture) {
+    UiSources asked;
+    asked.picture = picture.get();
+    asked.target = target.get();
+    asked.anyPicture = anyPicture;
+    asked.clipped = clipped_;
+    asked.clip = clipped_ ? clip_ : glm::ivec4(0);
+    asked.opened = true;
+    if (!sources_.opened) {
+        sources_ = asked;
+    } else if (!(asked == sources_)) {
+        sources_.mixed = true;
+    }
     if (!mesh_.runs.empty()) {
         UiDrawRun& last = mesh_.runs.back();
         const bool sameClip = last.clipped == clipped_ && (!clipped_ || last.clip == clip_);

@@ -51,6 +51,21 @@ struct UiMesh {
     }
 };
 
+// What the triangles of one element sample: the source and clip of the first run it opened
+// or joined, and whether a later one of its triangles asked for another. Two builds of an
+// element with the same sources (not mixed) fall in the same run, so one can take the
+// other's place in a mesh without moving any run but that one's end.
+struct UiSources {
+    const Picture* picture = nullptr;
+    const RenderTarget* target = nullptr;
+    bool anyPicture = false;
+    bool clipped = false;
+    glm::ivec4 clip{0};
+    bool opened = false;
+    bool mixed = false;
+    bool operator==(const UiSources&) const = default;
+};
+
 class UiMeshBuilder {
 public:
     UiMeshBuilder(UiMesh& mesh, GlyphAtlas& atlas) : mesh_(mesh), atlas_(atlas) {}
@@ -59,6 +74,10 @@ public:
     // Whether a glyph did not fit in the atlas during this build.
     bool atlasFull() const { return atlasFull_; }
     void noteAtlasFull() { atlasFull_ = true; }
+
+    // The triangles that follow are one element's: its sources are noted from here.
+    void beginElement() { sources_ = UiSources{}; }
+    const UiSources& elementSources() const { return sources_; }
 
     // The clip of the triangles that follow.
     void setClip(bool clipped, const Rect& pixels);
@@ -84,6 +103,7 @@ private:
     bool clipped_ = false;
     glm::ivec4 clip_{0};
     bool atlasFull_ = false;
+    UiSources sources_;
 };
 
 }  // namespace engine

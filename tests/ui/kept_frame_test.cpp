@@ -67,43 +67,10 @@ public:
         SetUp();
     }
 
-    // Asks for the triangles until a call makes nothing new.
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            const std::uint64_t layouts = ui().layoutCount();
-            const std::uint64_t meshes = ui().meshCount();
-            ui().buildMesh();
-            if (ui().layoutCount() == layouts && ui().meshCount() == meshes) {
-                return;
-            }
-        }
-        ADD_FAILURE() << "the interface never settles";
-    }
-
     engine::SceneObject& object(const std::string& path) {
         engine::SceneObject* found = runtime->currentScene().find(path);
         EXPECT_NE(found, nullptr) << path;
         return *found;
-    }
-
-    // The kept frame against one laid out from scratch: the same elements, in the same
-    // places, with the same opacity, input flags and clips.
-    void expectKeptFrameIsFresh(const std::string& what) {
-        const engine::UiFrame& kept = ui().currentFrame();
-        const engine::UiFrame fresh = ui().buildFrame();
-        ASSERT_EQ(kept.elements().size(), fresh.elements().size()) << what;
-        for (std::size_t i = 0; i < fresh.elements().size(); ++i) {
-            const engine::UiElement& a = kept.elements()[i];
-            const engine::UiElement& b = fresh.elements()[i];
-            EXPECT_EQ(a.visual, b.visual) << what << ", element " << i;
-            EXPECT_EQ(a.geometry.rect, b.geometry.rect) << what << ", element " << i;
-            EXPECT_EQ(a.geometry.toScreen, b.geometry.toScreen) << what << ", element " << i;
-            EXPECT_EQ(a.alpha, b.alpha) << what << ", element " << i;
-            EXPECT_EQ(a.blocksInput, b.blocksInput) << what << ", element " << i;
-            EXPECT_EQ(a.interactable, b.interactable) << what << ", element " << i;
-            EXPECT_EQ(a.clipped, b.clipped) << what << ", element " << i;
-            EXPECT_EQ(a.clip, b.clip) << what << ", element " << i;
-        }
     }
 };
 
@@ -209,7 +176,7 @@ TEST_F(KeptFrameTest, EachChangeMakesWhatItMustAndTheResultIsFresh) {
         EXPECT_EQ(ui().layoutCount() > layouts, c.laidOut);
         EXPECT_GT(ui().meshCount(), meshes) << "the triangles are made again";
         settle();
-        expectKeptFrameIsFresh(c.name);
+        expectKeptIsFresh(c.name);
     }
 }
 
@@ -250,7 +217,7 @@ TEST_F(KeptFrameTest, ALayoutThatMovesWhatItReadIsLaidOutUntilItSettles) {
     settle();
     EXPECT_GE(ui().layoutCount() - layouts, 2u);
     EXPECT_FLOAT_EQ(row.component<engine::LayoutRect>()->m_size.x, 210.0f);
-    expectKeptFrameIsFresh("after settling");
+    expectKeptIsFresh("after settling");
     const engine::UiFrame fresh = ui().buildFrame();
     const engine::UiElement* a = fresh.hit({400 - 105 + 50, 1350});
     ASSERT_NE(a, nullptr);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -59,6 +60,62 @@ protected:
     void tap(glm::vec2 at, int id = 0) {
         press(at, id);
         release(at, id);
+    }
+
+    // Asks for the triangles until a call makes nothing new; answers how many calls did.
+    int settle() {
+        for (int i = 0; i < 10; ++i) {
+            const std::uint64_t layouts = ui().layoutCount();
+            const std::uint64_t meshes = ui().meshCount();
+            ui().buildMesh();
+            if (ui().layoutCount() == layouts && ui().meshCount() == meshes) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "the interface never settles";
+        return 10;
+    }
+
+    // The kept frame and mesh against a new layout and a new build of everything; the new
+    // layout moves nothing the kept one read (nothing is laid out after it).
+    void expectKeptIsFresh(const std::string& what) {
+        const engine::UiMesh kept = ui().buildMesh();
+        const engine::UiFrame& frame = ui().currentFrame();
+        const std::vector<engine::UiElement> keptElements = frame.elements();
+        const engine::UiFrame fresh = ui().buildFrame();
+        ASSERT_EQ(keptElements.size(), fresh.elements().size()) << what;
+        for (std::size_t i = 0; i < keptElements.size(); ++i) {
+            const engine::UiElement& a = keptElements[i];
+            const engine::UiElement& b = fresh.elements()[i];
+            ASSERT_EQ(a.visual, b.visual) << what << ", element " << i;
+            EXPECT_EQ(a.geometry.rect, b.geometry.rect) << what << ", element " << i;
+            EXPECT_EQ(a.geometry.toScreen, b.geometry.toScreen) << what << ", element " << i;
+            EXPECT_EQ(a.alpha, b.alpha) << what << ", element " << i;
+            EXPECT_EQ(a.blocksInput, b.blocksInput) << what << ", element " << i;
+            EXPECT_EQ(a.interactable, b.interactable) << what << ", element " << i;
+            EXPECT_EQ(a.clipped, b.clipped) << what << ", element " << i;
+            EXPECT_EQ(a.clip, b.clip) << what << ", element " << i;
+        }
+        const engine::UiMesh built = ui().buildFreshMesh();
+        ASSERT_EQ(kept.vertices.size(), built.vertices.size()) << what;
+        for (std::size_t i = 0; i < built.vertices.size(); ++i) {
+            const engine::UiVertex& a = kept.vertices[i];
+            const engine::UiVertex& b = built.vertices[i];
+            ASSERT_TRUE(a.position == b.position && a.uv == b.uv && a.color == b.color &&
+                        a.glyph == b.glyph)
+                << what << ", vertex " << i;
+        }
+        ASSERT_EQ(kept.runs.size(), built.runs.size()) << what;
+        for (std::size_t i = 0; i < built.runs.size(); ++i) {
+            const engine::UiDrawRun& a = kept.runs[i];
+            const engine::UiDrawRun& b = built.runs[i];
+            EXPECT_TRUE(a.picture == b.picture && a.first == b.first && a.count == b.count &&
+                        a.clipped == b.clipped && a.clip == b.clip)
+                << what << ", run " << i;
+        }
+        const std::uint64_t layouts = ui().layoutCount();
+        ui().buildMesh();
+        EXPECT_EQ(ui().layoutCount(), layouts) << what << ": a new layout moved what it read";
     }
 };
 
