@@ -140,19 +140,21 @@ const AnimationClip* Animator::findClip(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<Animator::Bound>& Animator::bind(const AnimationClip& clip) {
-    auto it = bindings_.find(&clip);
-    if (it != bindings_.end()) {
-        return it->second;
+Animator::Binding& Animator::bind(const AnimationClip& clip) {
+    Binding& binding = bindings_[&clip];
+    if (binding.madeFrom(clip) && binding.tracks) {
+        return binding;
     }
-    std::vector<Bound> bound;
+    binding.tracks = clip.tracks.data();
+    binding.count = clip.tracks.size();
+    binding.bound.clear();
     for (const AnimationTrack& track : clip.tracks) {
         SceneObject* target = track.path.empty() ? &object() : object().find(track.path);
         if (target) {
-            bound.push_back({Handle<SceneObject>(target), &track});
+            binding.bound.push_back({Handle<SceneObject>(target), &track});
         }
     }
-    return bindings_.emplace(&clip, std::move(bound)).first->second;
+    return binding;
 }
 
 void Animator::checkClips() {
@@ -206,9 +208,12 @@ AnimationKey Animator::sample(Bound& bound, float time) {
     if (!spot.between) {
         return keys[spot.index];
     }
-    if (bound.spanAt != spot.index) {
-        bound.span = RotationSpan(keys[spot.index].rotation, keys[spot.index + 1].rotation);
+    const glm::quat& from = keys[spot.index].rotation;
+    const glm::quat& to = keys[spot.index + 1].rotation;
+    if (bound.spanAt != spot.index || bound.span.from != from || bound.spanEnd != to) {
+        bound.span = RotationSpan(from, to);
         bound.spanAt = spot.index;
+        bound.spanEnd = to;
     }
     return interpolateKeys(keys[spot.index], keys[spot.index + 1], spot.f, bound.span, time);
 }
@@ -259,13 +264,14 @@ void Animator::evaluate() {
         baseTime_ = 0.0f;
         baseFound_ = false;
     }
-    if (!baseFound_) {
+    // The clip found last stays while it keeps its name and its tracks.
+    if (!baseFound_ || (base_ && (base_->name != currentClip_ || !baseBound_->madeFrom(*base_)))) {
         base_ = findClip(currentClip_);
         baseBound_ = base_ ? &bind(*base_) : nullptr;
         baseFound_ = true;
     }
     if (baseBound_) {
-        pose(*baseBound_, clipTime(*base_, baseTime_), std::nullopt);
+        pose(baseBound_->bound, clipTime(*base_, baseTime_), std::nullopt);
     }
     for (const AnimatorBlend& blend : m_blends) {
         const float weight = std::clamp(getFloat(blend.weightFloat), 0.0f, 1.0f);
@@ -278,7 +284,7 @@ void Animator::evaluate() {
             time = 0.0f;  // a layer that fades in starts from its beginning
             continue;
         }
-        pose(bind(*clip), clipTime(*clip, time), weight);
+        pose(bind(*clip).bound, clipTime(*clip, time), weight);
     }
 }
 

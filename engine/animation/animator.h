@@ -103,14 +103,27 @@ private:
     struct Bound {
         Handle<SceneObject> target;
         const AnimationTrack* track = nullptr;
-        // The keys sampled last (between `spanAt` and the next) and their rotation span.
+        // The keys sampled last (between `spanAt` and the next) and their rotation span, kept
+        // while those two keys' rotations are the ones it was made from.
         std::size_t spanAt = kNoSpan;
         RotationSpan span;
+        glm::quat spanEnd{1.0f, 0.0f, 0.0f, 0.0f};
     };
     static constexpr std::size_t kNoSpan = ~std::size_t(0);
+    // A clip's tracks bound to their objects, with the tracks they were bound from (their
+    // storage and count: other ones are bound anew).
+    struct Binding {
+        const AnimationTrack* tracks = nullptr;
+        std::size_t count = 0;
+        std::vector<Bound> bound;
+        bool madeFrom(const AnimationClip& clip) const {
+            return tracks == clip.tracks.data() && count == clip.tracks.size();
+        }
+    };
     const AnimationClip* findClip(std::string_view name) const;
-    std::vector<Bound>& bind(const AnimationClip& clip);
-    // Forgets the bindings (and the base clip found) when the clips were replaced.
+    Binding& bind(const AnimationClip& clip);
+    // Forgets the bindings (and the base clip found) when the clips were replaced (moved in
+    // memory, or another count).
     void checkClips();
     static AnimationKey sample(Bound& bound, float time);
     static void prefetchAhead(const std::vector<Bound>& bound, std::size_t i);
@@ -120,14 +133,14 @@ private:
 
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
-    std::map<const AnimationClip*, std::vector<Bound>> bindings_;
+    std::map<const AnimationClip*, Binding> bindings_;
     // The clips the bindings were made for (their storage and count), and the current
     // clip's bound limbs once looked up (none: no clip of that name).
     const AnimationClip* boundClips_ = nullptr;
     std::size_t boundClipCount_ = 0;
     bool baseFound_ = false;
     const AnimationClip* base_ = nullptr;
-    std::vector<Bound>* baseBound_ = nullptr;
+    Binding* baseBound_ = nullptr;
     std::string currentClip_;
     float baseTime_ = 0.0f;
     std::map<std::string, float, std::less<>> blendTimes_;

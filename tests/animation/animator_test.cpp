@@ -144,4 +144,23 @@ TEST_F(AnimatorTest, PosesAreTheTracksOwnSamplesAcrossEveryPairOfKeys) {
     }
 }
 
+// The bound tracks are kept from frame to frame; clips replaced while the animator runs are
+// bound anew, never played from the tracks of the clips they replaced.
+TEST_F(AnimatorTest, ClipsReplacedWhileRunningTakeEffectAtTheNextFrame) {
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 0.0f, 0.01f);
+    // As many clips as before, in the same storage, the clip of each name elsewhere.
+    animator.m_clips = {pose("Hit", 40.0f), pose("Idle", 60.0f), pose("Aim", 90.0f)};
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 60.0f, 0.01f);
+    animator.m_clips[1].tracks[0].keys[0].rotation = turnX(70.0f);  // a key changed in place
+    animator.m_clips[1].tracks[0].keys[1].rotation = turnX(70.0f);
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 70.0f, 0.01f);
+    animator.m_clips.push_back(pose("Wave", 10.0f));  // the clips move in memory
+    animator.setBool("IsAiming", true);
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 90.0f, 0.01f);
+}
+
 }  // namespace
