@@ -47,16 +47,35 @@ float clipTime(const AnimationClip& clip, float time) {
 
 }  // namespace
 
-AnimationKey sampleTrack(const AnimationTrack& track, float time) {
-    const auto& keys = track.keys;
-    if (keys.empty()) {
-        return {};
+RotationSpan::RotationSpan(const glm::quat& a, const glm::quat& b) : from(a), to(b) {
+    // The steps of glm::slerp that do not depend on the fraction, in its order.
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.0f) {
+        to = -b;
+        cosTheta = -cosTheta;
     }
+    linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!linear) {
+        angle = std::acos(cosTheta);
+        sinAngle = std::sin(angle);
+    }
+}
+
+glm::quat RotationSpan::at(float f) const {
+    if (linear) {
+        return glm::quat(glm::mix(from.w, to.w, f), glm::mix(from.x, to.x, f),
+                         glm::mix(from.y, to.y, f), glm::mix(from.z, to.z, f));
+    }
+    return (std::sin((1.0f - f) * angle) * from + std::sin(f * angle) * to) / sinAngle;
+}
+
+KeySpot locateKey(const AnimationTrack& track, float time) {
+    const auto& keys = track.keys;
     if (time <= keys.front().time || keys.size() == 1) {
-        return keys.front();
+        return {0, 0.0f, false};
     }
     if (time >= keys.back().time) {
-        return keys.back();
+        return {keys.size() - 1, 0.0f, false};
     }
     const auto next =
         std::upper_bound(keys.begin(), keys.end(), time,
@@ -64,9 +83,26 @@ AnimationKey sampleTrack(const AnimationTrack& track, float time) {
     const AnimationKey& b = *next;
     const AnimationKey& a = *(next - 1);
     const float span = b.time - a.time;
-    const float f = span > 0.0f ? (time - a.time) / span : 0.0f;
-    return {time, glm::slerp(a.rotation, b.rotation, f), glm::mix(a.position, b.position, f),
-            glm::mix(a.scale, b.scale, f)};
+    return {static_cast<std::size_t>(next - 1 - keys.begin()),
+            span > 0.0f ? (time - a.time) / span : 0.0f, true};
+}
+
+AnimationKey interpolateKeys(const AnimationKey& a, const AnimationKey& b, float f,
+                             const RotationSpan& span, float time) {
+    return {time, span.at(f), glm::mix(a.position, b.position, f), glm::mix(a.scale, b.scale, f)};
+}
+
+AnimationKey sampleTrack(const AnimationTrack& track, float time) {
+    if (track.keys.empty()) {
+        return {};
+    }
+    const KeySpot spot = locateKey(track, time);
+    if (!spot.between) {
+        return track.keys[spot.index];
+    }
+    const AnimationKey& a = track.keys[spot.index];
+    const AnimationKey& b = track.keys[spot.index + 1];
+    return interpolateKeys(a, b, spot.f, RotationSpan(a.rotation, b.rotation), time);
 }
 
 void Animator::setBool(std::string_view name, bool value) {
@@ -104,23 +140,35 @@ const AnimationClip* Animator::findClip(std::string_view name) const {
     return nullptr;
 }
 
-const std::vector<Animator::Bound>& Animator::bind(const AnimationClip& clip) {
-    auto it = bindings_.find(&clip);
-    if (it != bindings_.end()) {
-        return it->second;
+Animator::Binding& Animator::bind(const AnimationClip& clip) {
+    Binding& binding = bindings_[&clip];
+    if (binding.madeFrom(clip) && binding.tracks) {
+        return binding;
     }
-    std::vector<Bound> bound;
+    binding.tracks = clip.tracks.data();
+    binding.count = clip.tracks.size();
+    binding.bound.clear();
     for (const AnimationTrack& track : clip.tracks) {
         SceneObject* target = track.path.empty() ? &object() : object().find(track.path);
         if (target) {
-            bound.push_back({Handle<SceneObject>(target), &track});
+            binding.bound.push_back({Handle<SceneObject>(target), &track});
         }
     }
-    return bindings_.emplace(&clip, std::move(bound)).first->second;
+    return binding;
+}
+
+void Animator::checkClips() {
+    if (m_clips.data() != boundClips_ || m_clips.size() != boundClipCount_) {
+        boundClips_ = m_clips.data();
+        boundClipCount_ = m_clips.size();
+        bindings_.clear();
+        baseFound_ = false;
+    }
 }
 
 void Animator::onEnabled() {
     bindings_.clear();  // the tree may have changed while disabled
+    baseFound_ = false;
     evaluate();
 }
 
@@ -133,32 +181,97 @@ void Animator::onLateFrame() {
     evaluate();
 }
 
+// The limbs lie anywhere in memory: the targets' liveness two limbs ahead, and the poses and
+// keys of the next limb, are asked for early.
+void Animator::prefetchAhead(const std::vector<Bound>& bound, std::size_t i) {
+    if (i + 2 < bound.size()) {
+        __builtin_prefetch(bound[i + 2].target.anchorPtr().get());
+    }
+    if (i + 1 < bound.size()) {
+        const Bound& next = bound[i + 1];
+        __builtin_prefetch(next.track->keys.data());
+        if (const SceneObject* target = next.target.get()) {
+            const char* at = reinterpret_cast<const char*>(&target->transform());
+            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+                __builtin_prefetch(at + offset);
+            }
+        }
+    }
+}
+
+AnimationKey Animator::sample(Bound& bound, float time) {
+    const auto& keys = bound.track->keys;
+    if (keys.empty()) {
+        return {};
+    }
+    const KeySpot spot = locateKey(*bound.track, time);
+    if (!spot.between) {
+        return keys[spot.index];
+    }
+    const glm::quat& from = keys[spot.index].rotation;
+    const glm::quat& to = keys[spot.index + 1].rotation;
+    if (bound.spanAt != spot.index || bound.span.from != from || bound.spanEnd != to) {
+        bound.span = RotationSpan(from, to);
+        bound.spanAt = spot.index;
+        bound.spanEnd = to;
+    }
+    return interpolateKeys(keys[spot.index], keys[spot.index + 1], spot.f, bound.span, time);
+}
+
+void Animator::pose(std::vector<Bound>& bound, float time, std::optional<float> blendWeight) {
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        prefetchAhead(bound, i);
+        Bound& each = bound[i];
+        SceneObject* target = each.target.get();
+        if (!target) {
+            continue;
+        }
+        const AnimationKey key = sample(each, time);
+        Transform& pose = target->transform();
+        const AnimationTrack& track = *each.track;
+        if (!blendWeight) {
+            pose.setLocalRotation(key.rotation);
+            if (track.animatePosition) {
+                pose.setLocalPosition(key.position);
+            }
+            if (track.animateScale) {
+                pose.setLocalScale(key.scale);
+            }
+            continue;
+        }
+        const float weight = *blendWeight;
+        pose.setLocalRotation(glm::slerp(pose.localRotation(), key.rotation, weight));
+        if (track.animatePosition) {
+            pose.setLocalPosition(glm::mix(pose.localPosition(), key.position, weight));
+        }
+        if (track.animateScale) {
+            pose.setLocalScale(glm::mix(pose.localScale(), key.scale, weight));
+        }
+    }
+}
+
 void Animator::evaluate() {
-    std::string chosen = m_baseClip;
+    checkClips();
+    const std::string* chosen = &m_baseClip;
     for (const AnimatorState& state : m_states) {
         if (getBool(state.whileBool)) {
-            chosen = state.clip;
+            chosen = &state.clip;
             break;
         }
     }
-    if (chosen != currentClip_) {
-        currentClip_ = chosen;
+    if (*chosen != currentClip_) {
+        currentClip_ = *chosen;
         baseTime_ = 0.0f;
+        baseFound_ = false;
     }
-    if (const AnimationClip* base = findClip(currentClip_)) {
-        const float t = clipTime(*base, baseTime_);
-        for (const Bound& bound : bind(*base)) {
-            if (SceneObject* target = bound.target.get()) {
-                const AnimationKey key = sampleTrack(*bound.track, t);
-                target->transform().setLocalRotation(key.rotation);
-                if (bound.track->animatePosition) {
-                    target->transform().setLocalPosition(key.position);
-                }
-                if (bound.track->animateScale) {
-                    target->transform().setLocalScale(key.scale);
-                }
-            }
-        }
+    // The clip found last stays while it keeps its name and its tracks.
+    if (!baseFound_ || (base_ && (base_->name != currentClip_ || !baseBound_->madeFrom(*base_)))) {
+        base_ = findClip(currentClip_);
+        baseBound_ = base_ ? &bind(*base_) : nullptr;
+        baseFound_ = true;
+    }
+    if (baseBound_) {
+        pose(baseBound_->bound, clipTime(*base_, baseTime_), std::nullopt);
     }
     for (const AnimatorBlend& blend : m_blends) {
         const float weight = std::clamp(getFloat(blend.weightFloat), 0.0f, 1.0f);
@@ -171,20 +284,7 @@ void Animator::evaluate() {
             time = 0.0f;  // a layer that fades in starts from its beginning
             continue;
         }
-        const float t = clipTime(*clip, time);
-        for (const Bound& bound : bind(*clip)) {
-            if (SceneObject* target = bound.target.get()) {
-                const AnimationKey key = sampleTrack(*bound.track, t);
-                Transform& pose = target->transform();
-                pose.setLocalRotation(glm::slerp(pose.localRotation(), key.rotation, weight));
-                if (bound.track->animatePosition) {
-                    pose.setLocalPosition(glm::mix(pose.localPosition(), key.position, weight));
-                }
-                if (bound.track->animateScale) {
-                    pose.setLocalScale(glm::mix(pose.localScale(), key.scale, weight));
-                }
-            }
-        }
+        pose(bind(*clip).bound, clipTime(*clip, time), weight);
     }
 }
 

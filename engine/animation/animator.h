@@ -20,6 +20,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,22 @@ struct AnimationTrack {
     bool animatePosition = false;
     bool animateScale = false;       // interface elements pop in and out this way
     std::vector<AnimationKey> keys;  // in time order
+};
+
+// Spherical interpolation between two rotations with what depends only on the two worked out
+// once (the nearer of `to` and its opposite, the angle between them and its sine), so that a
+// clip sampled between the same two keys frame after frame pays for the angle once. `at(f)`
+// is exactly `glm::slerp(from, to, f)`.
+struct RotationSpan {
+    RotationSpan() = default;
+    RotationSpan(const glm::quat& from, const glm::quat& to);
+    glm::quat at(float f) const;
+
+    glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+    float angle = 0.0f;
+    float sinAngle = 0.0f;
+    bool linear = true;  // too close for the sine: interpolated linearly
 };
 
 struct AnimationClip {
@@ -86,13 +103,44 @@ private:
     struct Bound {
         Handle<SceneObject> target;
         const AnimationTrack* track = nullptr;
+        // The keys sampled last (between `spanAt` and the next) and their rotation span, kept
+        // while those two keys' rotations are the ones it was made from.
+        std::size_t spanAt = kNoSpan;
+        RotationSpan span;
+        glm::quat spanEnd{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static constexpr std::size_t kNoSpan = ~std::size_t(0);
+    // A clip's tracks bound to their objects, with the tracks they were bound from (their
+    // storage and count: other ones are bound anew).
+    struct Binding {
+        const AnimationTrack* tracks = nullptr;
+        std::size_t count = 0;
+        std::vector<Bound> bound;
+        bool madeFrom(const AnimationClip& clip) const {
+            return tracks == clip.tracks.data() && count == clip.tracks.size();
+        }
     };
     const AnimationClip* findClip(std::string_view name) const;
-    const std::vector<Bound>& bind(const AnimationClip& clip);
+    Binding& bind(const AnimationClip& clip);
+    // Forgets the bindings (and the base clip found) when the clips were replaced (moved in
+    // memory, or another count).
+    void checkClips();
+    static AnimationKey sample(Bound& bound, float time);
+    static void prefetchAhead(const std::vector<Bound>& bound, std::size_t i);
+    // Poses the bound limbs from a clip at `time`: the clip's pose itself, or blended over
+    // their pose by `blendWeight` (0 to 1).
+    static void pose(std::vector<Bound>& bound, float time, std::optional<float> blendWeight);
 
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
-    std::map<const AnimationClip*, std::vector<Bound>> bindings_;
+    std::map<const AnimationClip*, Binding> bindings_;
+    // The clips the bindings were made for (their storage and count), and the current
+    // clip's bound limbs once looked up (none: no clip of that name).
+    const AnimationClip* boundClips_ = nullptr;
+    std::size_t boundClipCount_ = 0;
+    bool baseFound_ = false;
+    const AnimationClip* base_ = nullptr;
+    Binding* baseBound_ = nullptr;
     std::string currentClip_;
     float baseTime_ = 0.0f;
     std::map<std::string, float, std::less<>> blendTimes_;
@@ -100,5 +148,17 @@ private:
 
 // Samples one track at a time (clamped to its keys).
 AnimationKey sampleTrack(const AnimationTrack& track, float time);
+
+// Where a time falls on a track with keys: on key `index` (before the first, after the last,
+// or a track of one key), or between keys `index` and `index + 1`, the fraction `f` of the way.
+struct KeySpot {
+    std::size_t index = 0;
+    float f = 0.0f;
+    bool between = false;
+};
+KeySpot locateKey(const AnimationTrack& track, float time);
+// The key between `a` and `b` at the fraction `f`, its rotation from `span` (a's to b's).
+AnimationKey interpolateKeys(const AnimationKey& a, const AnimationKey& b, float f,
+                             const RotationSpan& span, float time);
 
 }  // namespace engine

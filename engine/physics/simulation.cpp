@@ -29,6 +29,15 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Asks for lines `from` to `to` (exclusive) of what `record` points at, when it points.
+void prefetchLines(const void* record, int from, int to) {
+    if (record) {
+        for (int line = from; line < to; ++line) {
+            __builtin_prefetch(static_cast<const char*>(record) + 64 * line);
+        }
+    }
+}
+
 template <class Record>
 void eraseFrom(std::vector<Record*>& list, const Record& record) {
     list.erase(std::remove(list.begin(), list.end(), &record), list.end());
@@ -133,6 +142,9 @@ Simulation::Simulation(Runtime& runtime)
 
 Simulation::~Simulation() {
     clear();
+    for (auto& [object, own] : objects_) {
+        moved_.unwatch(*own.transform);
+    }
 }
 
 void Simulation::clear() {
@@ -170,7 +182,9 @@ ColliderRecord& Simulation::add(Collider& collider) {
     record.collider = &collider;
     const Pose pose = worldPose(collider.transform());
     record.previous = shapeWorld(pose, collider.shape(pose.scale));
-    objects_[&collider.object()].colliders.push_back(&record);
+    record.own = &recordsFor(collider.object());
+    record.own->colliders.push_back(&record);
+    record.own->noteFronts();
     markObject(collider.object());
     return record;
 }
@@ -191,7 +205,9 @@ void Simulation::remove(ColliderRecord& record) {
 BodyRecord& Simulation::add(RigidBody& body) {
     BodyRecord& record = bodies_.add(nextId_++);
     record.body = &body;
-    objects_[&body.object()].bodies.push_back(&record);
+    ObjectRecords& own = recordsFor(body.object());
+    own.bodies.push_back(&record);
+    own.noteFronts();
     markObject(body.object());
     return record;
 }
@@ -260,6 +276,15 @@ void Simulation::markForBuild(BodyRecord& record) {
     markedBodies_.push_back(record.id);
 }
 
+ObjectRecords& Simulation::recordsFor(SceneObject& object) {
+    ObjectRecords& own = objects_[&object];
+    if (!own.transform) {
+        own.transform = &object.transform();
+        moved_.watch(*own.transform, own);
+    }
+    return own;
+}
+
 template <class Record>
 void Simulation::forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,
                         const Record& record) {
@@ -268,7 +293,9 @@ void Simulation::forget(const SceneObject& object, std::vector<Record*> ObjectRe
         return;
     }
     eraseFrom(found->second.*list, record);
+    found->second.noteFronts();
     if (found->second.colliders.empty() && found->second.bodies.empty()) {
+        moved_.unwatch(*found->second.transform);
         objects_.erase(found);
     }
 }
@@ -327,17 +354,34 @@ void Simulation::prepareQueries() {
     applyChanges();
 }
 
-// 1. What follows its object takes its pose; marked records wait for their rebuild, which
-// places them.
+// 1. What follows an object that moved takes its pose; marked records wait for their
+// rebuild, which places them (and reads the pose: every marked record is built before the
+// step or query goes on, so a transform handed out here is read either way).
 void Simulation::takePoses(PosesFor purpose) {
-    for (const auto& record : colliders_) {
-        if (record->built && record->standalone && !record->needsBuild) {
-            takeStandalonePose(*record);
+    moved_.take(
+        [&](Transform&, WatchNote& note) {
+            takePoses(static_cast<const ObjectRecords&>(note), purpose);
+        },
+        [](WatchNote& note) {
+            // What taking the pose of a body reads: the lines of its record from its start to
+            // its centre of mass, and of its part (the object's collider) those of its frames.
+            const ObjectRecords& own = static_cast<const ObjectRecords&>(note);
+            prefetchLines(own.firstBody, 0, 4);
+            prefetchLines(own.firstCollider, 1, 4);
+        });
+}
+
+void Simulation::takePoses(const ObjectRecords& own, PosesFor purpose) {
+    if (own.standalones > 0) {
+        for (ColliderRecord* record : own.colliders) {
+            if (record->built && record->standalone && !record->needsBuild) {
+                takeStandalonePose(*record, *own.transform);
+            }
         }
     }
-    for (const auto& record : bodies_) {
+    for (BodyRecord* record : own.bodies) {
         if (record->rigid && !record->needsBuild) {
-            takeBodyPose(*record, purpose);
+            takeBodyPose(*record, *own.transform, purpose);
         }
     }
 }
@@ -359,7 +403,8 @@ void Simulation::advance(float seconds) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// 4. Sleeping bodies were not moved, so their objects keep their poses. Bullet brings the
+// 4. Only dynamic bodies are in the write-back order. Sleeping bodies were not moved, so
+// their objects keep their poses. Bullet brings the
 // boxes of moving bodies up to date before it moves them; the trigger sweeps that follow
 // need them where the bodies are now, so a body that moved takes its box here.
 void Simulation::writeBack() {
@@ -397,9 +442,8 @@ void Simulation::updateContacts() {
 // ---------------------------------------------------------------------------------------
 // Poses
 
-void Simulation::takeStandalonePose(ColliderRecord& record) {
+void Simulation::takeStandalonePose(ColliderRecord& record, const Transform& transform) {
     const Collider& collider = *record.collider;
-    const Transform& transform = collider.transform();
     if (transform.moveCount() == record.takenMoves) {
         return;  // the pose it took last time
     }
@@ -423,8 +467,7 @@ void Simulation::moveStandalone(ColliderRecord& record, const btTransform& world
     }
 }
 
-void Simulation::takeBodyPose(BodyRecord& record, PosesFor purpose) {
-    Transform& transform = record.body->transform();
+void Simulation::takeBodyPose(BodyRecord& record, Transform& transform, PosesFor purpose) {
     if (transform.moveCount() == record.takenMoves) {
         return;  // nothing moved it since it last took its pose
     }
@@ -433,29 +476,31 @@ void Simulation::takeBodyPose(BodyRecord& record, PosesFor purpose) {
                        (transform.localPosition() != record.writtenPosition ||
                         transform.localRotation() != record.writtenRotation);
     const bool needPose = record.kinematic || moved;
-    const Pose pose = needPose ? worldPose(transform) : Pose{{}, {}, transform.lossyScale(), {}};
-    if (pose.scale != record.scale) {
+    // Either way the world pose is read now (for its scale at least).
+    const glm::vec3 scale = transform.lossyScale();
+    if (scale != record.scale) {
         for (const ColliderRecord* part : record.parts) {
-            if (part->collider->shape(pose.scale) != part->shape) {
-                markObject(record.body->object());
+            if (part->collider->shape(scale) != part->shape) {
+                markObject(transform.object());
                 return;
             }
         }
-        record.scale = pose.scale;
+        record.scale = scale;
     }
-    // Either way the world pose was read just now (for its scale at least).
     record.takenMoves = transform.moveCount();
     if (!needPose) {
         return;
     }
     btRigidBody& rigid = *record.rigid;
-    const btTransform target = toBt(pose.position, pose.rotation) * record.centerOfMass;
+    const btTransform target =
+        toBt(transform.position(), transform.rotation()) * record.centerOfMass;
     if (record.kinematic) {
         if (!(target == record.motion.pose)) {
             record.motion.pose = target;
-            rigid.setWorldTransform(target);
-            // A step brings the boxes of kinematic bodies up to date itself; a query does not.
+            // Bullet's step sets a kinematic body where its motion state says (and brings its
+            // box up to date); a query comes before any step, so it needs both at once.
             if (purpose == PosesFor::Query) {
+                rigid.setWorldTransform(target);
                 world_->updateSingleAabb(&rigid);
             }
         }
@@ -558,7 +603,9 @@ void Simulation::sortWriteOrder() {
     orderDirty_ = false;
     writeOrder_.clear();
     for (const auto& body : bodies_) {
-        writeOrder_.push_back(body.get());
+        if (body->rigid && !body->kinematic) {
+            writeOrder_.push_back(body.get());
+        }
     }
     std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                      [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
@@ -614,12 +661,14 @@ void Simulation::buildStandalone(ColliderRecord& record) {
     const int mask = record.trigger ? 0 : static_cast<int>(layers.collisionMask(record.layer));
     world_->addCollisionObject(object.get(), group, mask);
     record.standalone = std::move(object);
+    ++record.own->standalones;
 }
 
 void Simulation::unbuildStandalone(ColliderRecord& record) {
     if (record.standalone) {
         world_->removeCollisionObject(record.standalone.get());
         record.standalone.reset();
+        --record.own->standalones;
     }
     record.built = false;
 }

@@ -10,7 +10,11 @@
 // scale that reshapes the object's colliders, the layer table changed. A body's gravity and
 // damping setters mark it for an update in place instead. Nothing unmarked is looked at
 // again, but for the poses of what follows its object, and those only when the object's
-// transform moved since the record took its pose (`Transform::moveCount`). Building an object's
+// transform moved since the record took its pose: each object with records has its transform
+// watched (`MovedTransforms`), so a step visits the objects that moved, listed as they went
+// stale (a parent's move lists what is below it), and compares the move count
+// (`Transform::moveCount`) only for those. Dynamic bodies alone are walked for the
+// write-back. Building an object's
 // records from scratch keeps no state but what the scene holds, the body's velocity and the
 // triggers' previous poses.
 //
@@ -54,6 +58,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/transform.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
@@ -119,9 +124,11 @@ glm::mat3 jointBasis(const JointLimits& limits);
 enum RecordKind : int { kColliderRecord = 1, kBodyRecord = 2 };
 
 struct BodyRecord;
+struct ObjectRecords;
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    ObjectRecords* own = nullptr;  // its object's entry
     std::uint32_t id = 0;
     bool needsBuild = true;  // marked
     bool built = false;
@@ -156,15 +163,19 @@ struct BodyRecord {
     std::uint32_t id = 0;
     bool needsBuild = true;    // marked for a rebuild
     bool needsUpdate = false;  // marked for new gravity or damping
+    // What taking a pose reads comes first, together: the move count below, the kinematic
+    // flag and scale as built, the parts, the motion and the centre of mass.
+    bool kinematic = false;
+    // The object transform's move count when this record last took its pose.
+    std::uint64_t takenMoves = ~std::uint64_t(0);
     std::unique_ptr<btRigidBody> rigid;
-    std::unique_ptr<btCompoundShape> compound;
-    KinematicMotion motion;
+    glm::vec3 scale{1.0f};  // the object's world scale its parts were shaped at, as built
     std::vector<ColliderRecord*> parts;
+    KinematicMotion motion;
     btTransform centerOfMass = btTransform::getIdentity();  // the body's frame in its object's
+    std::unique_ptr<btCompoundShape> compound;
     float smallestExtent = 0.0f;
     // As built.
-    glm::vec3 scale{1.0f};  // the object's world scale its parts were shaped at
-    bool kinematic = false;
     float mass = 1.0f;
     bool useGravity = true;
     float linearDamping = 0.0f;
@@ -174,8 +185,6 @@ struct BodyRecord {
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
-    // The object transform's move count when this record last took or wrote its pose.
-    std::uint64_t takenMoves = ~std::uint64_t(0);
     // The joints whose constraint holds this body.
     std::vector<JointRecord*> constraints;
     // The velocity of the Bullet body this record had before it was rebuilt.
@@ -226,10 +235,22 @@ private:
     std::unordered_map<std::uint32_t, typename List::iterator> byId_;
 };
 
-// The records of one scene object's colliders and bodies, each in id order.
-struct ObjectRecords {
+// The records of one scene object's colliders and bodies, each in id order. The object's
+// transform is watched while it has records: what moved since the last step is on the
+// simulation's list of moved transforms, with these records as its note.
+struct ObjectRecords : WatchNote {
+    Transform* transform = nullptr;
+    // The fronts of the lists, for what asks for a step's memory ahead (`takePoses`).
+    ColliderRecord* firstCollider = nullptr;
+    BodyRecord* firstBody = nullptr;
+    int standalones = 0;  // colliders in Bullet on their own (static solids, triggers)
     std::vector<ColliderRecord*> colliders;
     std::vector<BodyRecord*> bodies;
+
+    void noteFronts() {
+        firstCollider = colliders.empty() ? nullptr : colliders.front();
+        firstBody = bodies.empty() ? nullptr : bodies.front();
+    }
 };
 
 // An open trigger contact: the trigger (the lower id when both are) and the other collider.
@@ -329,6 +350,8 @@ private:
     void markForBuild(ColliderRecord& record);
     void markForBuild(BodyRecord& record);
     const ObjectRecords* recordsOf(const SceneObject& object) const;
+    // The object's entry, made (and its transform watched) when it has none.
+    ObjectRecords& recordsFor(SceneObject& object);
     // Takes a record out of its object's list (`list`), and the object's entry once empty.
     template <class Record>
     void forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,
@@ -352,8 +375,9 @@ private:
     void updateContacts();
 
     // Poses (simulation.cpp).
-    void takeStandalonePose(ColliderRecord& record);
-    void takeBodyPose(BodyRecord& record, PosesFor purpose);
+    void takePoses(const ObjectRecords& own, PosesFor purpose);
+    void takeStandalonePose(ColliderRecord& record, const Transform& transform);
+    void takeBodyPose(BodyRecord& record, Transform& transform, PosesFor purpose);
     // Puts a static collider or trigger at `world`, when it is not there already.
     void moveStandalone(ColliderRecord& record, const btTransform& world);
 
@@ -429,6 +453,7 @@ private:
     RecordList<BodyRecord> bodies_;
     RecordList<JointRecord> joints_;
     std::unordered_map<const SceneObject*, ObjectRecords> objects_;
+    MovedTransforms moved_;  // the watched transforms that moved since they were last taken
     // Ids of records marked for a rebuild, an update in place, or joints not in Bullet (a
     // record may be listed more than once, or be gone meanwhile).
     std::vector<std::uint32_t> markedColliders_;
@@ -436,7 +461,7 @@ private:
     std::vector<std::uint32_t> updatedBodies_;
     std::vector<std::uint32_t> waitingJoints_;
     std::vector<ColliderRecord*> triggers_;  // built as triggers, in id order
-    std::vector<BodyRecord*> writeOrder_;    // dynamic write-back order
+    std::vector<BodyRecord*> writeOrder_;    // dynamic bodies, in write-back order
     bool dirty_ = false;                     // something is marked
     bool orderDirty_ = false;
     std::uint64_t layersVersion_ = 0;

@@ -28,6 +28,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         created.scene_ = parent->scene_;
         created.parent_ = parent;
+        created.transform_.parent_ = &parent->transform_;
         created.activeInTree_ = parent->activeInTree_;
         parent->children_.push_back(std::move(object));
     } else {
@@ -70,6 +71,7 @@ void Scene::adoptRoot(std::unique_ptr<SceneObject> root) {
     runtime_->noteStructureChange();
     moveScene(*root);
     root->parent_ = nullptr;
+    root->transform_.parent_ = nullptr;
     root->transform_.markMoved();
     roots_.push_back(std::move(root));
 }

@@ -96,6 +96,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         owned = scene_->takeRoot(*this);
     }
     parent_ = newParent;
+    transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
     transform_.markMoved();
     if (newParent) {
         Scene* targetScene = newParent->scene_;

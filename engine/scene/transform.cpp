@@ -2,31 +2,43 @@
 
 #include "engine/scene/scene_object.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
 
 namespace engine {
-
-Transform* Transform::parent() const {
-    SceneObject* parentObject = owner_->parent();
-    return parentObject ? &parentObject->transform() : nullptr;
-}
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     setLocalRotation(eulerDegreesToQuat(degrees));
 }
 
+namespace {
+
+// Both matrices are affine (their bottom row is 0, 0, 0, 1), so the product skips that row:
+// the same sums, term for term, as the full product, without the terms that are zero.
+void composeAffine(const glm::mat4& above, const glm::mat4& local, glm::mat4& out) {
+    const glm::vec3 x(above[0]);
+    const glm::vec3 y(above[1]);
+    const glm::vec3 z(above[2]);
+    for (int column = 0; column < 3; ++column) {
+        const glm::vec4& c = local[column];
+        out[column] = glm::vec4(x * c.x + y * c.y + z * c.z, 0.0f);
+    }
+    const glm::vec4& t = local[3];
+    out[3] = glm::vec4(x * t.x + y * t.y + z * t.z + glm::vec3(above[3]), 1.0f);
+}
+
+}  // namespace
+
+// Translation times rotation times scale, built as its columns.
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    return glm::mat4(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                     glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
 }
 
 void Transform::refresh() const {
-    if (const Transform* up = parent()) {
+    if (const Transform* up = parent_) {
         const World& above = up->world();
-        world_.matrix = above.matrix * localMatrix();
+        composeAffine(above.matrix, localMatrix(), world_.matrix);
         world_.rotation = glm::normalize(above.rotation * localRotation_);
         world_.scale = above.scale * localScale_;
     } else {
@@ -40,9 +52,42 @@ void Transform::refresh() const {
 void Transform::markSubtree() {
     stale_ = true;
     ++moves_;
-    for (const auto& child : owner_->children()) {
+    if (watcher_ && listedAt_ == kNotListed) {
+        watcher_->list(*this);
+    }
+    const auto& children = owner_->children();
+    if (children.size() > 1) {
+        // Children lie anywhere in memory: ask for all their marks before reading the first.
+        for (const auto& child : children) {
+            __builtin_prefetch(&child->transform().stale_);
+        }
+    }
+    for (const auto& child : children) {
         child->transform().markMoved();
     }
+}
+
+void MovedTransforms::watch(Transform& transform, WatchNote& note) {
+    transform.watcher_ = this;
+    transform.note_ = &note;
+    if (transform.stale_ && transform.listedAt_ == Transform::kNotListed) {
+        list(transform);
+    }
+}
+
+void MovedTransforms::unwatch(Transform& transform) {
+    const std::uint32_t at = transform.listedAt_;
+    if (at != Transform::kNotListed) {
+        // On the list, or on the one being handed out when a visit unwatches it.
+        for (std::vector<Transform*>* list : {&listed_, &taking_}) {
+            if (at < list->size() && (*list)[at] == &transform) {
+                (*list)[at] = nullptr;
+            }
+        }
+    }
+    transform.listedAt_ = Transform::kNotListed;
+    transform.watcher_ = nullptr;
+    transform.note_ = nullptr;
 }
 
 void Transform::setPosition(const glm::vec3& position) {

@@ -7,43 +7,61 @@
 // and everything below it stale. The marks keep one rule: below a stale transform every
 // transform is stale too, so marking stops at the first one already marked, and a change
 // costs one visit per transform that was up to date. A query on an up-to-date transform
-// costs nothing; on a stale one, one multiply per stale level of its chain.
+// costs nothing; on a stale one, one affine product per stale level of its chain. Writing a
+// local value equal to the one kept changes nothing and marks nothing.
 //
 // `moveCount()` grows each time an up-to-date transform is marked stale: two equal counts,
-// the world pose read after each, are the same world pose. Systems that copy poses (the
-// physics world) compare it to skip what did not move.
+// the world pose read after each, are the same world pose. Systems that copy poses compare
+// it to skip what did not move.
+//
+// A system that copies the poses of many transforms (the physics world) watches them
+// instead of asking each one (`MovedTransforms`): a watched transform that goes from up to
+// date to stale puts itself on the system's list, once until the system takes it off.
 #pragma once
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
 class SceneObject;
+class MovedTransforms;
+
+// What a system that watches transforms (`MovedTransforms`) keeps for one of them, handed
+// back with it: a base of the system's own record.
+struct WatchNote {};
 
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
     SceneObject& object() const { return *owner_; }
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalPosition(const glm::vec3& position) {
-        localPosition_ = position;
-        markMoved();
+        if (position != localPosition_) {
+            localPosition_ = position;
+            markMoved();
+        }
     }
     void setLocalRotation(const glm::quat& rotation) {
-        localRotation_ = glm::normalize(rotation);
-        markMoved();
+        const glm::quat unit = glm::normalize(rotation);
+        if (unit != localRotation_) {
+            localRotation_ = unit;
+            markMoved();
+        }
     }
     void setLocalScale(const glm::vec3& scale) {
-        localScale_ = scale;
-        markMoved();
+        if (scale != localScale_) {
+            localScale_ = scale;
+            markMoved();
+        }
     }
     // Rotation from Euler angles in degrees (applied Z, then X, then Y).
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -72,6 +90,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class MovedTransforms;
 
     struct World {
         glm::mat4 matrix{1.0f};  // local to world
@@ -94,13 +113,88 @@ private:
     }
     void markSubtree();
 
+    static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
+
+    // What marking and refreshing read first, together.
     SceneObject* owner_;
+    Transform* parent_ = nullptr;  // the parent object's transform, kept by SceneObject
+    std::uint64_t moves_ = 0;
+    MovedTransforms* watcher_ = nullptr;  // see MovedTransforms below
+    WatchNote* note_ = nullptr;
+    std::uint32_t listedAt_ = kNotListed;  // place on the watcher's list, while listed
+    mutable bool stale_ = true;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable World world_;
-    mutable bool stale_ = true;
-    std::uint64_t moves_ = 0;
+};
+
+// The transforms a system watches that moved since it last took them, so that the system
+// visits what moved instead of asking everything it watches. The guarantee: a watched
+// transform that is stale is on the list (it listed itself when it went stale, or when it
+// was watched while stale) until `take` hands it out; a system that reads the world pose of
+// what it is handed keeps the guarantee. Each transform is listed at most once; a transform
+// that stops being watched leaves the list at once, in constant time. Whoever owns the list
+// unwatches every transform before the list goes.
+class MovedTransforms {
+public:
+    MovedTransforms() = default;
+    MovedTransforms(const MovedTransforms&) = delete;
+    MovedTransforms& operator=(const MovedTransforms&) = delete;
+
+    // Watches `transform` (for this list alone), with the system's `note` for it; listed at
+    // once when it is stale now.
+    void watch(Transform& transform, WatchNote& note);
+    // Stops watching it, taking it off the list.
+    void unwatch(Transform& transform);
+    // Hands out the listed transforms with their notes, in the order they were listed, and
+    // empties the list. Each is off the list when handed out: one that goes stale again
+    // meanwhile is listed anew. The visits are bound by memory (each transform and what its
+    // note leads to lie anywhere), so the transforms and notes a few visits ahead are asked
+    // for early, and `ahead(note)` is told of each note two visits before its own, to ask for
+    // what its visit will read.
+    template <class Visit, class Ahead>
+    void take(Visit visit, Ahead ahead) {
+        taking_.swap(listed_);
+        const std::size_t count = taking_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kFetchTransform < count && taking_[i + kFetchTransform]) {
+                prefetchTransform(*taking_[i + kFetchTransform]);
+            }
+            if (i + kFetchNote < count && taking_[i + kFetchNote]) {
+                __builtin_prefetch(taking_[i + kFetchNote]->note_);
+            }
+            if (i + kTellAhead < count && taking_[i + kTellAhead]) {
+                ahead(*taking_[i + kTellAhead]->note_);
+            }
+            if (Transform* transform = taking_[i]) {
+                transform->listedAt_ = Transform::kNotListed;
+                visit(*transform, *transform->note_);
+            }
+        }
+        taking_.clear();
+    }
+    std::size_t size() const { return listed_.size(); }
+
+private:
+    friend class Transform;
+    static constexpr std::size_t kFetchTransform = 8;
+    static constexpr std::size_t kFetchNote = 4;
+    static constexpr std::size_t kTellAhead = 2;
+    // The lines of a transform that reading its world pose touches.
+    static void prefetchTransform(const Transform& transform) {
+        const char* at = reinterpret_cast<const char*>(&transform);
+        for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+            __builtin_prefetch(at + offset);
+        }
+    }
+    void list(Transform& transform) {
+        transform.listedAt_ = static_cast<std::uint32_t>(listed_.size());
+        listed_.push_back(&transform);
+    }
+
+    std::vector<Transform*> listed_;
+    std::vector<Transform*> taking_;  // the list being handed out (kept for its room)
 };
 
 // The rotation that turns +Z to `forward` with +Y as near to `up` as it can be; the identity

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 glm::quat turnX(float degrees) {
@@ -89,6 +91,76 @@ TEST(AnimationTrack, SamplingInterpolatesBetweenKeysAndClampsAtTheEnds) {
         EXPECT_NEAR(glm::degrees(glm::angle(key.rotation)), c.degrees, 0.01f) << c.time;
         EXPECT_NEAR(key.position.x, c.x, 1e-4f) << c.time;
     }
+}
+
+// The span keeps what slerp works out from the two rotations alone, so that a clip pays for
+// it once per pair of keys; what it gives must be slerp's own result, bit for bit.
+TEST(RotationSpan, GivesExactlyWhatSlerpGives) {
+    const struct {
+        const char* pair;
+        glm::quat from;
+        glm::quat to;
+    } cases[] = {
+        {"a small turn", turnX(72.0f), turnX(76.0f)},
+        {"a large turn", turnX(0.0f), turnX(170.0f)},
+        {"about different axes", turnX(30.0f),
+         glm::angleAxis(glm::radians(50.0f), glm::normalize(glm::vec3(0, 1, 1)))},
+        {"the far side (the opposite quaternion is nearer)", turnX(10.0f), -turnX(20.0f)},
+        {"the same rotation (linear)", turnX(45.0f), turnX(45.0f)},
+        {"nearly the same (linear)", turnX(45.0f), turnX(45.00001f)},
+    };
+    for (const auto& c : cases) {
+        const engine::RotationSpan span(c.from, c.to);
+        for (const float f : {0.0f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+            const glm::quat expected = glm::slerp(c.from, c.to, f);
+            const glm::quat got = span.at(f);
+            EXPECT_TRUE(got == expected) << c.pair << " at " << f;
+        }
+    }
+}
+
+// The animator keeps the span of the keys it sampled last; as time moves across the keys of
+// a looping clip (and back to its start), every pose must still be the track's own sample.
+TEST_F(AnimatorTest, PosesAreTheTracksOwnSamplesAcrossEveryPairOfKeys) {
+    engine::AnimationTrack track;
+    track.path = "Arm";
+    track.keys = {{0.0f, turnX(0.0f), {}},
+                  {0.3f, turnX(50.0f), {}},
+                  {0.6f, turnX(-20.0f), {}},
+                  {1.0f, turnX(0.0f), {}}};
+    body.setActive(false);
+    animator.m_clips = {{"Swing", 1.0f, true, {track}}};
+    animator.m_baseClip = "Swing";
+    animator.m_blends.clear();
+    body.setActive(true);
+    float time = 0.0f;
+    for (int frame = 0; frame < 25; ++frame) {  // 2.5 s at 0.1 s a frame: two loops and more
+        const glm::quat expected = engine::sampleTrack(track, std::fmod(time, 1.0f)).rotation;
+        EXPECT_NEAR(std::abs(glm::dot(arm.transform().localRotation(), glm::normalize(expected))),
+                    1.0f, 1e-5f)
+            << "at " << time << " s";
+        runtime->runFrame();
+        time += 0.1f;
+    }
+}
+
+// The bound tracks are kept from frame to frame; clips replaced while the animator runs are
+// bound anew, never played from the tracks of the clips they replaced.
+TEST_F(AnimatorTest, ClipsReplacedWhileRunningTakeEffectAtTheNextFrame) {
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 0.0f, 0.01f);
+    // As many clips as before, in the same storage, the clip of each name elsewhere.
+    animator.m_clips = {pose("Hit", 40.0f), pose("Idle", 60.0f), pose("Aim", 90.0f)};
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 60.0f, 0.01f);
+    animator.m_clips[1].tracks[0].keys[0].rotation = turnX(70.0f);  // a key changed in place
+    animator.m_clips[1].tracks[0].keys[1].rotation = turnX(70.0f);
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 70.0f, 0.01f);
+    animator.m_clips.push_back(pose("Wave", 10.0f));  // the clips move in memory
+    animator.setBool("IsAiming", true);
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 90.0f, 0.01f);
 }
 
 }  // namespace

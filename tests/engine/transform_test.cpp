@@ -1,5 +1,6 @@
-// Transforms: world poses through parents, re-parenting with and without the world pose, and
-// the cached world pose going stale with every change above it.
+// Transforms: world poses through parents, re-parenting with and without the world pose, the
+// cached world pose going stale with every change above it, and the list of moved transforms
+// a system watches.
 #include "engine/scene/transform.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -170,6 +171,174 @@ TEST(TransformCache, MoveCountGrowsOnlyForChangesAtOrAbove) {
     root.transform().setLocalPosition({0, 1, 0});
     readAll();
     EXPECT_GT(child.transform().moveCount(), childMoves) << "the parent moved";
+}
+
+// A write of the value a transform already holds changes nothing, so it marks nothing: the
+// move count stays, and the world pose is still the chain's.
+TEST(TransformCache, WritingTheSameValueMarksNothing) {
+    const struct {
+        const char* write;
+        std::function<void(engine::Transform&)> apply;
+    } cases[] = {
+        {"position",
+         [](engine::Transform& t) {
+             t.setLocalPosition({1, 2, 3});
+         }},
+        {"rotation",
+         [](engine::Transform& t) {
+             t.setLocalEulerAngles({0, 30, 0});
+         }},
+        {"scale",
+         [](engine::Transform& t) {
+             t.setLocalScale({2, 2, 2});
+         }},
+    };
+    for (const auto& c : cases) {
+        auto runtime = testing_support::makeRuntime();
+        engine::SceneObject& parent = runtime->createObject("Parent");
+        engine::SceneObject& child = runtime->createObject("Child", &parent);
+        engine::Transform& t = parent.transform();
+        t.setLocalPosition({1, 2, 3});
+        t.setLocalEulerAngles({0, 30, 0});
+        t.setLocalScale({2, 2, 2});
+        (void)child.transform().position();
+        const std::uint64_t parentMoves = t.moveCount();
+        const std::uint64_t childMoves = child.transform().moveCount();
+        c.apply(t);
+        (void)child.transform().position();
+        EXPECT_EQ(t.moveCount(), parentMoves) << c.write;
+        EXPECT_EQ(child.transform().moveCount(), childMoves) << c.write;
+        expectMatchesChain(child, c.write);
+    }
+}
+
+// Takes a moved list as a watcher does (reading each pose it is handed), answering the notes
+// handed out in their order.
+std::vector<const engine::WatchNote*> takeAll(engine::MovedTransforms& moved) {
+    std::vector<const engine::WatchNote*> handed;
+    moved.take(
+        [&](engine::Transform& transform, engine::WatchNote& note) {
+            (void)transform.position();
+            handed.push_back(&note);
+        },
+        [](engine::WatchNote&) {});
+    return handed;
+}
+
+// The moved list: every change that makes a watched transform stale lists it, once, until it
+// is taken; a transform watched while stale is listed at once; one no longer watched is never
+// handed out, whether it left before or while it was listed.
+TEST(MovedTransforms, EveryChangeThatMakesAWatchedTransformStaleListsItOnce) {
+    struct Objects {
+        engine::SceneObject& root;
+        engine::SceneObject& middle;
+        engine::SceneObject& leaf;
+        engine::SceneObject& other;
+    };
+    const struct {
+        const char* change;
+        std::function<void(Objects&, engine::MovedTransforms&)> apply;
+        bool listed;  // whether the leaf is handed out at the next take
+    } cases[] = {
+        {"nothing", [](Objects&, engine::MovedTransforms&) {}, false},
+        {"the leaf moved",
+         [](Objects& o, engine::MovedTransforms&) {
+             o.leaf.transform().setLocalPosition({0, 0, 5});
+         },
+         true},
+        {"the leaf set to where it is",
+         [](Objects& o, engine::MovedTransforms&) {
+             o.leaf.transform().setLocalPosition(o.leaf.transform().localPosition());
+         },
+         false},
+        {"the grandparent turned",
+         [](Objects& o, engine::MovedTransforms&) {
+             o.root.transform().setLocalEulerAngles({0, 45, 0});
+         },
+         true},
+        {"a sibling of the parent moved",
+         [](Objects& o, engine::MovedTransforms&) {
+             o.other.transform().setLocalPosition({9, 0, 0});
+         },
+         false},
+        {"the parent moved twice, the leaf read in between",
+         [](Objects& o, engine::MovedTransforms&) {
+             o.middle.transform().setLocalPosition({0, 3, 0});
+             (void)o.leaf.transform().position();
+             o.middle.transform().setLocalPosition({0, 4, 0});
+         },
+         true},
+        {"the parent moved under another object",
+         [](Objects& o, engine::MovedTransforms&) { o.middle.setParent(&o.other, false); }, true},
+        {"the leaf moved under another object, which then moves",
+         [](Objects& o, engine::MovedTransforms& moved) {
+             o.leaf.setParent(&o.other, true);
+             EXPECT_EQ(takeAll(moved).size(), 1u) << "the move under another object";
+             o.other.transform().setLocalPosition({0, 0, -2});
+         },
+         true},
+        {"moved, then no longer watched",
+         [](Objects& o, engine::MovedTransforms& moved) {
+             o.leaf.transform().setLocalPosition({0, 0, 5});
+             moved.unwatch(o.leaf.transform());
+         },
+         false},
+        {"no longer watched, then moved",
+         [](Objects& o, engine::MovedTransforms& moved) {
+             moved.unwatch(o.leaf.transform());
+             o.leaf.transform().setLocalPosition({0, 0, 5});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        auto runtime = testing_support::makeRuntime();
+        Objects o{runtime->createObject("Root"), runtime->createObject("Middle"),
+                  runtime->createObject("Leaf"), runtime->createObject("Other")};
+        o.middle.setParent(&o.root);
+        o.leaf.setParent(&o.middle);
+        o.other.setParent(&o.root);
+        engine::MovedTransforms moved;
+        engine::WatchNote note;
+        moved.watch(o.leaf.transform(), note);
+        const std::vector<const engine::WatchNote*> once = {&note};
+        EXPECT_EQ(takeAll(moved), once) << c.change << ": watched while stale";
+        for (const engine::SceneObject* each : {&o.root, &o.middle, &o.other}) {
+            (void)each->transform().position();
+        }
+        c.apply(o, moved);
+        EXPECT_EQ(takeAll(moved), c.listed ? once : std::vector<const engine::WatchNote*>{})
+            << c.change;
+        expectMatchesChain(o.leaf, c.change);
+        EXPECT_TRUE(takeAll(moved).empty()) << c.change << ": handed out once";
+        moved.unwatch(o.leaf.transform());
+    }
+}
+
+// Many watched transforms under one parent: a move of the parent lists each child once, in
+// the order they went stale, and one that stops being watched while listed leaves a gap that
+// is never handed out.
+TEST(MovedTransforms, AParentsMoveListsEveryWatchedChildOnce) {
+    auto runtime = testing_support::makeRuntime();
+    engine::SceneObject& parent = runtime->createObject("Parent");
+    std::vector<engine::SceneObject*> children;
+    engine::MovedTransforms moved;
+    std::vector<engine::WatchNote> notes(6);
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(&runtime->createObject("Child" + std::to_string(i), &parent));
+        moved.watch(children.back()->transform(), notes[static_cast<std::size_t>(i)]);
+    }
+    ASSERT_EQ(takeAll(moved).size(), 6u);
+    parent.transform().setLocalPosition({1, 0, 0});
+    children[0]->transform().setLocalPosition({0, 1, 0});  // already stale: listed once
+    moved.unwatch(children[2]->transform());
+    const std::vector<const engine::WatchNote*> expected = {&notes[0], &notes[1], &notes[3],
+                                                            &notes[4], &notes[5]};
+    EXPECT_EQ(takeAll(moved), expected);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i != 2) {
+            moved.unwatch(children[i]->transform());
+        }
+    }
 }
 
 }  // namespace

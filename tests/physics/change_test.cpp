@@ -172,6 +172,20 @@ TEST(PhysicsChanges, AnUnchangedWorldRebuildsNothing) {
     testing_support::tearDownAndExpectNoHandlers(scene.runtime);
 }
 
+// A half-unit box below `parent`, static or on a kinematic body.
+SceneObject& addBox(engine::Runtime& runtime, SceneObject& parent, bool kinematic) {
+    SceneObject& box = runtime.createObject("Box", &parent);
+    box.addComponent<engine::BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+    if (kinematic) {
+        box.addComponent<engine::RigidBody>().setIsKinematic(true);
+    }
+    return box;
+}
+
+std::string boxCase(const char* name, bool kinematic) {
+    return std::string(name) + (kinematic ? " (kinematic body)" : " (static box)");
+}
+
 // A record takes its object's pose again only when the object's transform moved, which
 // includes every change above it: a parent moved, turned or scaled, or the object moved
 // under another parent. Each case moves a box only through its parents, and a ray straight
@@ -203,20 +217,14 @@ TEST(PhysicsChanges, PosesFollowEveryMoveAboveTheObject) {
     };
     for (const bool kinematic : {false, true}) {
         for (const auto& c : cases) {
-            const std::string what =
-                std::string(c.name) + (kinematic ? " (kinematic body)" : " (static box)");
+            const std::string what = boxCase(c.name, kinematic);
             auto runtime = testing_support::makeRuntime(kStep);
             auto& world = runtime->system<engine::PhysicsWorld>();
             SceneObject& grandparent = runtime->createObject("Grandparent");
             SceneObject& holder = runtime->createObject("Holder", &grandparent);
             SceneObject& other = runtime->createObject("Other");
             other.transform().setLocalPosition({-6, 0, 0});
-            SceneObject& box = runtime->createObject("Box", &holder);
-            box.transform().setLocalPosition({0, 0, 1});
-            box.addComponent<engine::BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
-            if (kinematic) {
-                box.addComponent<engine::RigidBody>().setIsKinematic(true);
-            }
+            addBox(*runtime, holder, kinematic).transform().setLocalPosition({0, 0, 1});
             runtime->runFrames(2);
             ASSERT_TRUE(world.raycast({0, 5, 1}, {0, -1, 0}, 10).has_value()) << what;
             c.move(holder, other);
@@ -227,6 +235,74 @@ TEST(PhysicsChanges, PosesFollowEveryMoveAboveTheObject) {
             EXPECT_NEAR(hit->point.y, 0.25f, 1e-3f) << what;
             EXPECT_FALSE(world.raycast({0, 5, 1}, {0, -1, 0}, 10).has_value())
                 << what << ": nothing left where it was";
+            testing_support::tearDownAndExpectNoHandlers(runtime);
+        }
+    }
+}
+
+// What moved since the last step waits on a list for it; an object that leaves the world
+// while it is on that list (disabled, deactivated, destroyed, alone or with its parent) is
+// never looked at again, and one that comes back is seen where it is then.
+TEST(PhysicsChanges, AnObjectThatLeavesTheWorldWhileItWaitsToBeTakenIsForgotten) {
+    const struct {
+        const char* name;
+        std::function<void(engine::Runtime&, SceneObject& holder, SceneObject& box)> leave;
+        // Brings it back, moved (none: it is gone for good).
+        std::function<void(SceneObject& holder, SceneObject& box)> comeBack;
+    } cases[] = {
+        {"deactivated",
+         [](engine::Runtime&, SceneObject&, SceneObject& box) { box.setActive(false); },
+         [](SceneObject& holder, SceneObject& box) {
+             box.setActive(true);
+             holder.transform().setLocalPosition({0, 0, 3});
+         }},
+        {"its components disabled",
+         [](engine::Runtime&, SceneObject&, SceneObject& box) {
+             for (const auto& component : box.components()) {
+                 component->setEnabled(false);
+             }
+         },
+         [](SceneObject& holder, SceneObject& box) {
+             holder.transform().setLocalPosition({0, 0, 3});
+             for (const auto& component : box.components()) {
+                 component->setEnabled(true);
+             }
+         }},
+        {"destroyed",
+         [](engine::Runtime& runtime, SceneObject&, SceneObject& box) {
+             box.destroy();
+             runtime.processDestruction();
+         },
+         nullptr},
+        {"destroyed with its parent",
+         [](engine::Runtime& runtime, SceneObject& holder, SceneObject&) {
+             holder.destroy();
+             runtime.processDestruction();
+         },
+         nullptr},
+    };
+    for (const bool kinematic : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what = boxCase(c.name, kinematic);
+            auto runtime = testing_support::makeRuntime(kStep);
+            auto& world = runtime->system<engine::PhysicsWorld>();
+            SceneObject& holder = runtime->createObject("Holder");
+            SceneObject& box = addBox(*runtime, holder, kinematic);
+            runtime->runFrames(2);
+            holder.transform().setLocalPosition({2, 0, 0});  // waits for the next step
+            c.leave(*runtime, holder, box);
+            runtime->runFrames(2);
+            for (const glm::vec3& at : {glm::vec3(0), glm::vec3(2, 0, 0)}) {
+                EXPECT_FALSE(world.raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, 10).has_value())
+                    << what << ": found at x = " << at.x;
+            }
+            if (c.comeBack) {
+                c.comeBack(holder, box);
+                runtime->runFrame();
+                const auto hit = world.raycast({0, 5, 3}, {0, -1, 0}, 10);
+                ASSERT_TRUE(hit.has_value()) << what << ": back where it is now";
+                EXPECT_NEAR(hit->point.y, 0.25f, 1e-3f) << what;
+            }
             testing_support::tearDownAndExpectNoHandlers(runtime);
         }
     }
