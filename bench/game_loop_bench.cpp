@@ -8,6 +8,7 @@
 // creation on is in it (content read and parsed, scenes built, the hub and its services
 // started, every frame drawn in the window). The clock is a fixed 1/60 s step, so no frame
 // waits for time to pass. The window is opened once, outside the figures.
+#include "bench/bench_window.h"
 #include "core/autoplay/autoplay.h"
 #include "engine/content/font_file.h"
 #include "engine/content/manifest.h"
@@ -144,17 +145,7 @@ std::unique_ptr<engine::Window> windowFor(benchmark::State& state) {
     if (state.range(0) == 0) {
         return nullptr;
     }
-    engine::WindowSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.vsync = false;
-    settings.visible = false;
-    engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
-    if (!opened) {
-        state.SkipWithError(opened.reason().c_str());
-        return nullptr;
-    }
-    return std::move(*opened);
+    return stravo::bench::openBenchWindow(state, kWidth, kHeight);
 }
 
 double secondsSince(Clock::time_point start) {

@@ -1,6 +1,7 @@
 // Level play: one drag move of the path chooser, a bullet flying a long route, and the
 // frame of a level with characters, ragdolls and bullets, headless and drawn in a window
 // (run under xvfb-run where there is no display).
+#include "bench/bench_window.h"
 #include "core/bullets/player_bullet.h"
 #include "core/characters/npc.h"
 #include "core/path/path_chooser.h"
@@ -11,7 +12,6 @@
 #include "engine/physics/camera.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "engine/scene/runtime.h"
 #include "engine/ui/ui_system.h"
 
@@ -295,17 +295,10 @@ BENCHMARK(BM_LevelFrame)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecon
 // The same level frame drawn in a 540x960 window with the renderer's defaults and the
 // interface over it; each iteration waits for the driver to finish the frame.
 void BM_LevelFrameInWindow(benchmark::State& state) {
-    engine::WindowSettings settings;
-    settings.width = 540;
-    settings.height = 960;
-    settings.vsync = false;
-    settings.visible = false;
-    engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
-    if (!opened) {
-        state.SkipWithError(opened.reason().c_str());
+    const std::unique_ptr<engine::Window> window = stravo::bench::openBenchWindow(state);
+    if (!window) {
         return;
     }
-    const std::unique_ptr<engine::Window> window = std::move(*opened);
     SteadyLevel level(static_cast<int>(state.range(0)), window.get());
     if (!level.ready()) {
         state.SkipWithError("the driver refused to draw");

@@ -1,12 +1,12 @@
 // Frame time of the renderer: 300 meshes at 540x960, in a window (run under xvfb-run where
 // there is no display). Each iteration runs one frame and waits for the driver to finish it.
+#include "bench/bench_window.h"
 #include "engine/physics/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/trail_renderer.h"
-#include "engine/render/window.h"
 #include "engine/scene/runtime.h"
 
 #include <benchmark/benchmark.h>
@@ -21,17 +21,10 @@ namespace {
 // transparent), one trail, a light. Arguments: samples per pixel, the shadow map's side in
 // texels (0: no shadows), the number of primitives.
 void BM_Frame(benchmark::State& state) {
-    engine::WindowSettings settings;
-    settings.width = 540;
-    settings.height = 960;
-    settings.vsync = false;
-    settings.visible = false;
-    engine::Result<std::unique_ptr<engine::Window>> opened = engine::Window::open(settings);
-    if (!opened) {
-        state.SkipWithError(opened.reason().c_str());
+    const std::unique_ptr<engine::Window> window = stravo::bench::openBenchWindow(state);
+    if (!window) {
         return;
     }
-    const std::unique_ptr<engine::Window> window = std::move(*opened);
     engine::RuntimeOptions options;
     options.timeSource = std::make_unique<engine::ManualTimeSource>(1.0 / 60.0);
     options.headless = false;
