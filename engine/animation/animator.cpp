@@ -191,10 +191,7 @@ void Animator::prefetchAhead(const std::vector<Bound>& bound, std::size_t i) {
         const Bound& next = bound[i + 1];
         __builtin_prefetch(next.track->keys.data());
         if (const SceneObject* target = next.target.get()) {
-            const char* at = reinterpret_cast<const char*>(&target->transform());
-            for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
-                __builtin_prefetch(at + offset);
-            }
+            prefetchTransform(target->transform());
         }
     }
 }

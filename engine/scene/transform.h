@@ -129,6 +129,15 @@ private:
     mutable World world_;
 };
 
+// Asks for the memory lines of `transform` that reading or writing its pose touches, for
+// loops that visit transforms scattered over the heap.
+inline void prefetchTransform(const Transform& transform) {
+    const char* at = reinterpret_cast<const char*>(&transform);
+    for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
+        __builtin_prefetch(at + offset);
+    }
+}
+
 // The transforms a system watches that moved since it last took them, so that the system
 // visits what moved instead of asking everything it watches. The guarantee: a watched
 // transform that is stale is on the list (it listed itself when it went stale, or when it
@@ -181,13 +190,6 @@ private:
     static constexpr std::size_t kFetchTransform = 8;
     static constexpr std::size_t kFetchNote = 4;
     static constexpr std::size_t kTellAhead = 2;
-    // The lines of a transform that reading its world pose touches.
-    static void prefetchTransform(const Transform& transform) {
-        const char* at = reinterpret_cast<const char*>(&transform);
-        for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
-            __builtin_prefetch(at + offset);
-        }
-    }
     void list(Transform& transform) {
         transform.listedAt_ = static_cast<std::uint32_t>(listed_.size());
         listed_.push_back(&transform);
