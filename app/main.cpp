@@ -12,11 +12,13 @@
 #include "engine/log/log.h"
 #include "engine/platform/data_directory.h"
 #include "engine/platform/desktop_activity.h"
+#include "engine/platform/web_service.h"
 #include "engine/render/screen.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/type_registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -116,9 +118,16 @@ int runHeadless(const app::Options& options, const stravo::core::LevelProofs* au
         frames = std::max(frames, *scripted);
         outcome.emplace();
     }
+    // A headless frame stands for 1/60 s to the network too: while a transfer is under way, each
+    // frame waits up to that long for news of it. N frames give the servers the time N frames
+    // of play would, however fast the frames themselves run; without transfers nothing waits.
+    auto& web = runtime.system<engine::WebService>();
     std::size_t frame = 0;
     for (; frame < frames && !app::stopRequested(); ++frame) {
         runtime.runFrame();
+        if (web.underWayCount() > 0) {
+            web.waitForActivity(std::chrono::milliseconds(16));
+        }
     }
     if (app::stopRequested()) {
         engine::log::info("stopping after {} frames: {}", frame, app::stopSignalName());
