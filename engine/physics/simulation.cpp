@@ -367,7 +367,9 @@ void Simulation::takePoses(PosesFor purpose) {
             // its centre of mass, and of its part (the object's collider) those of its frames.
             const ObjectRecords& own = static_cast<const ObjectRecords&>(note);
             prefetchLines(own.firstBody, 0, 4);
-            prefetchLines(own.firstCollider, 1, 4);
+            if (own.standalones > 0) {
+                prefetchLines(own.firstCollider, 1, 4);
+            }
         });
 }
 
@@ -415,10 +417,7 @@ void Simulation::writeBack() {
             continue;
         }
         const btTransform& world = record->rigid->getWorldTransform();
-        for (ColliderRecord* part : record->parts) {
-            part->world = world * part->inBody;
-        }
-        const btTransform pose = world * record->centerOfMass.inverse();
+        const btTransform pose = world * offsetFrame(record->centerOfMass).inverse();
         Transform& transform = record->body->transform();
         setWorldPose(transform, toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
         if (sweeping && record->rigid->isActive()) {
@@ -493,7 +492,7 @@ void Simulation::takeBodyPose(BodyRecord& record, Transform& transform, PosesFor
     }
     btRigidBody& rigid = *record.rigid;
     const btTransform target =
-        toBt(transform.position(), transform.rotation()) * record.centerOfMass;
+        shiftedBy(toBt(transform.position(), transform.rotation()), record.centerOfMass);
     if (record.kinematic) {
         if (!(target == record.motion.pose)) {
             record.motion.pose = target;
@@ -512,9 +511,6 @@ void Simulation::takeBodyPose(BodyRecord& record, Transform& transform, PosesFor
         world_->updateSingleAabb(&rigid);
         record.writtenPosition = transform.localPosition();
         record.writtenRotation = transform.localRotation();
-    }
-    for (ColliderRecord* part : record.parts) {
-        part->world = target * part->inBody;
     }
 }
 
@@ -713,10 +709,10 @@ Simulation::LayerBits Simulation::gatherParts(BodyRecord& record) {
     if (!record.parts.empty()) {
         center /= static_cast<float>(record.parts.size());
     }
-    record.centerOfMass = btTransform(btQuaternion::getIdentity(), toBt(center));
+    record.centerOfMass = toBt(center);
     for (ColliderRecord* part : record.parts) {
         part->body = &record;
-        part->inBody = btTransform(btQuaternion::getIdentity(), toBt(part->shape.center - center));
+        part->inBody = toBt(part->shape.center - center);
     }
     return bits;
 }
@@ -731,7 +727,7 @@ btCollisionShape& Simulation::makeBodyShape(BodyRecord& record) {
     record.compound =
         std::make_unique<btCompoundShape>(true, static_cast<int>(record.parts.size()));
     for (ColliderRecord* part : record.parts) {
-        record.compound->addChildShape(part->inBody, part->bulletShape.get());
+        record.compound->addChildShape(offsetFrame(part->inBody), part->bulletShape.get());
     }
     return *record.compound;
 }
@@ -744,7 +740,7 @@ void Simulation::makeRigidBody(BodyRecord& record, btCollisionShape& shape, cons
     record.linearDamping = glm::clamp(component.linearDamping(), 0.0f, 1.0f);
     record.angularDamping = glm::clamp(component.angularDamping(), 0.0f, 1.0f);
 
-    const btTransform start = toBt(pose.position, pose.rotation) * record.centerOfMass;
+    const btTransform start = shiftedBy(toBt(pose.position, pose.rotation), record.centerOfMass);
     const btScalar mass = record.kinematic ? btScalar(0) : btScalar(record.mass);
     btVector3 inertia(0, 0, 0);
     if (!record.kinematic) {
@@ -925,10 +921,10 @@ void Simulation::makeConstraint(JointRecord& record, const JointEnds& ends) {
     const Joint& joint = *record.joint;
     const JointLimits limits = joint.limits();
     const btTransform frameInOwn =
-        ends.own->centerOfMass.inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
+        offsetFrame(ends.own->centerOfMass).inverse() * toBt(joint.ownOrigin_, joint.ownBasis_);
     btTransform frameInConnected = toBt(joint.connectedOrigin_, joint.connectedBasis_);
     if (ends.connected) {
-        frameInConnected = ends.connected->centerOfMass.inverse() * frameInConnected;
+        frameInConnected = offsetFrame(ends.connected->centerOfMass).inverse() * frameInConnected;
     }
     btRigidBody& a = ends.connected ? *ends.connected->rigid : btTypedConstraint::getFixedBody();
     btRigidBody& b = *ends.own->rigid;

@@ -111,6 +111,15 @@ Pose worldPose(const Transform& transform);
 inline btTransform shapeWorld(const Pose& pose, const ColliderShape& shape) {
     return toBt(pose.position + pose.rotation * shape.center, pose.rotation);
 }
+// `frame` times a frame moved by `offset` and not turned, without the product with the
+// identity: the same basis, the origin where `frame` takes `offset`.
+inline btTransform shiftedBy(const btTransform& frame, const btVector3& offset) {
+    return btTransform(frame.getBasis(), frame(offset));
+}
+// The frame moved by `offset` and not turned.
+inline btTransform offsetFrame(const btVector3& offset) {
+    return btTransform(btQuaternion::getIdentity(), offset);
+}
 // Sets an object's world position and rotation.
 void setWorldPose(Transform& transform, const glm::vec3& position, const glm::quat& rotation);
 
@@ -138,10 +147,12 @@ struct ColliderRecord {
     bool trigger = false;
     int layer = 0;
     std::unique_ptr<btConvexShape> bulletShape;
-    std::unique_ptr<btCollisionObject> standalone;    // static solids and triggers
-    BodyRecord* body = nullptr;                       // solids on an object with a body
-    btTransform inBody = btTransform::getIdentity();  // the shape in its body's frame
-    // The shape's world transform as of the last sync (body parts: as of the last step).
+    std::unique_ptr<btCollisionObject> standalone;  // static solids and triggers
+    BodyRecord* body = nullptr;                     // solids on an object with a body
+    // The shape's centre in its body's frame (which is not turned from its object's).
+    btVector3 inBody{0, 0, 0};
+    // The shape's world transform as of the last sync. A body part's own follows its body
+    // and is worked out when asked (`shapeWorldOf`); this one is kept from its build.
     btTransform world = btTransform::getIdentity();
     // Triggers: the world transform at the last contact pass, or when enabled.
     btTransform previous = btTransform::getIdentity();
@@ -164,15 +175,16 @@ struct BodyRecord {
     bool needsBuild = true;    // marked for a rebuild
     bool needsUpdate = false;  // marked for new gravity or damping
     // What taking a pose reads comes first, together: the move count below, the kinematic
-    // flag and scale as built, the parts, the motion and the centre of mass.
+    // flag and scale as built, the centre of mass and the motion.
     bool kinematic = false;
     // The object transform's move count when this record last took its pose.
     std::uint64_t takenMoves = ~std::uint64_t(0);
     std::unique_ptr<btRigidBody> rigid;
     glm::vec3 scale{1.0f};  // the object's world scale its parts were shaped at, as built
-    std::vector<ColliderRecord*> parts;
+    // The origin of the body's frame in its object's frame; the body's frame is not turned.
+    btVector3 centerOfMass{0, 0, 0};
     KinematicMotion motion;
-    btTransform centerOfMass = btTransform::getIdentity();  // the body's frame in its object's
+    std::vector<ColliderRecord*> parts;
     std::unique_ptr<btCompoundShape> compound;
     float smallestExtent = 0.0f;
     // As built.
@@ -192,6 +204,18 @@ struct BodyRecord {
     btVector3 keptLinear{0, 0, 0};
     btVector3 keptAngular{0, 0, 0};
 };
+
+// Where a collider's shape is now. A body part's is worked out from its body, where the last
+// step left it (a kinematic one: where the last pose taken put it), so that moving a body
+// costs nothing per part; any other collider's is the one kept.
+inline btTransform shapeWorldOf(const ColliderRecord& record) {
+    const BodyRecord* body = record.body;
+    if (!body || !body->rigid) {
+        return record.world;
+    }
+    return shiftedBy(body->kinematic ? body->motion.pose : body->rigid->getWorldTransform(),
+                     record.inBody);
+}
 
 struct JointRecord {
     Joint* joint = nullptr;

@@ -48,7 +48,9 @@ namespace {
 class PairTests {
 public:
     PairTests(const ColliderRecord& trigger, const ColliderRecord& other)
-        : trigger_(*trigger.bulletShape), other_(*other.bulletShape), otherAt_(other.world) {
+        : trigger_(*trigger.bulletShape),
+          other_(*other.bulletShape),
+          otherAt_(shapeWorldOf(other)) {
         if (trigger_.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             core_ = roundCore(other_, otherAt_);
         }
@@ -73,7 +75,7 @@ public:
 private:
     const btConvexShape& trigger_;
     const btConvexShape& other_;
-    const btTransform& otherAt_;
+    const btTransform otherAt_;
     std::optional<RoundCore> core_;
 };
 
@@ -172,7 +174,9 @@ void Simulation::findContacts(std::vector<TriggerEvent>& events) {
     ContactBuffers& buffers = contactBuffers_;
     sweepingColliders(buffers.sweeping);
     for (ColliderRecord* record : buffers.sweeping) {
-        TriggerPath path{record->world, record->world};
+        // A former trigger may be a part of a body now.
+        const btTransform now = shapeWorldOf(*record);
+        TriggerPath path{now, now};
         path.start.setOrigin(record->previous.getOrigin());
         candidatesOf(*record, path, buffers.candidates);
         changesOf(*record, path, buffers.candidates, buffers.changes);
