@@ -471,4 +471,67 @@ TEST(TriggerContacts, ABulletThroughABodyTouchesItsLimbsInOrderAndDealsOneHit) {
     }
 }
 
+// A trigger meets a body's parts where the body is now, each at its place in the body: two
+// parts one above the other (the body's centre between them), the body moved, turned or left
+// to fall, then the bullet put on the upper part's new place and back on its old one.
+TEST(TriggerContacts, ABodysPartsAreMetWhereTheBodyIsNow) {
+    const struct {
+        const char* name;
+        bool kinematic;
+        std::function<void(SceneObject&, engine::Runtime&)> act;
+    } cases[] = {
+        {"a kinematic body moved", true,
+         [](SceneObject& target, engine::Runtime& runtime) {
+             target.transform().setPosition({6, 0, 0});
+             runtime.runFrame();
+         }},
+        {"a kinematic body turned", true,
+         [](SceneObject& target, engine::Runtime& runtime) {
+             target.transform().setRotation(
+                 glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+             runtime.runFrame();
+         }},
+        {"a dynamic body moved by code", false,
+         [](SceneObject& target, engine::Runtime& runtime) {
+             target.transform().setPosition({0, 0, 6});
+             runtime.runFrame();
+         }},
+        {"a dynamic body falling", false,
+         [](SceneObject& target, engine::Runtime& runtime) {
+             target.component<engine::RigidBody>()->setUseGravity(true);
+             runtime.runFor(1.0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        auto runtime = testing_support::makeRuntime(1.0 / 60.0);
+        SceneObject& target = runtime->createObject("Target");
+        for (const float height : {0.0f, 3.0f}) {
+            auto& part = target.addComponent<engine::BoxCollider>();
+            part.setSize({0.5f, 0.5f, 0.5f});
+            part.setCenter({0, height, 0});
+        }
+        auto& body = target.addComponent<engine::RigidBody>();
+        body.setIsKinematic(c.kinematic);
+        body.setUseGravity(false);
+        SceneObject& bullet = makeBullet(*runtime, journal, {20, 20, 20});
+        runtime->runFrames(3);  // built, and stepped where it stands
+        const glm::vec3 before = target.transform().transformPoint({0, 3, 0});
+        c.act(target, *runtime);
+        const glm::vec3 now = target.transform().transformPoint({0, 3, 0});
+        ASSERT_GT(glm::length(now - before), 1.0f);
+        bullet.transform().setPosition(now);
+        runtime->runFrame();
+        EXPECT_THAT(journal, ElementsAre("Bullet: begin Target"));
+        // Away on the far side of the old place (never across the new one), then onto it.
+        bullet.transform().setPosition(before + 20.0f * glm::normalize(before - now));
+        runtime->runFrame();
+        bullet.transform().setPosition(before);
+        runtime->runFrame();
+        EXPECT_THAT(journal, ElementsAre("Bullet: begin Target", "Bullet: end Target"));
+        testing_support::tearDownAndExpectNoHandlers(runtime);
+    }
+}
+
 }  // namespace
