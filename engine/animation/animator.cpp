@@ -151,7 +151,8 @@ Animator::Binding& Animator::bind(const AnimationClip& clip) {
     for (const AnimationTrack& track : clip.tracks) {
         SceneObject* target = track.path.empty() ? &object() : object().find(track.path);
         if (target) {
-            binding.bound.push_back({Handle<SceneObject>(target), &track});
+            binding.bound.push_back(
+                {Handle<SceneObject>(target), &track, &target->transform(), track.keys.data()});
         }
     }
     return binding;
@@ -181,18 +182,13 @@ void Animator::onLateFrame() {
     evaluate();
 }
 
-// The limbs lie anywhere in memory: the targets' liveness two limbs ahead, and the poses and
-// keys of the next limb, are asked for early.
-void Animator::prefetchAhead(const std::vector<Bound>& bound, std::size_t i) {
-    if (i + 2 < bound.size()) {
-        __builtin_prefetch(bound[i + 2].target.anchorPtr().get());
-    }
-    if (i + 1 < bound.size()) {
-        const Bound& next = bound[i + 1];
-        __builtin_prefetch(next.track->keys.data());
-        if (const SceneObject* target = next.target.get()) {
-            prefetchTransform(target->transform());
-        }
+// The limbs lie anywhere in memory, each visit's reads independent of the others': every
+// limb's liveness, transform and keys are asked for at once, before the first is posed.
+void Animator::prefetchAll(const std::vector<Bound>& bound) {
+    for (const Bound& each : bound) {
+        __builtin_prefetch(each.target.anchorPtr().get());
+        __builtin_prefetch(each.keyLines);
+        prefetchTransformAt(each.poseLines);
     }
 }
 
@@ -216,8 +212,8 @@ AnimationKey Animator::sample(Bound& bound, float time) {
 }
 
 void Animator::pose(std::vector<Bound>& bound, float time, std::optional<float> blendWeight) {
+    prefetchAll(bound);
     for (std::size_t i = 0; i < bound.size(); ++i) {
-        prefetchAhead(bound, i);
         Bound& each = bound[i];
         SceneObject* target = each.target.get();
         if (!target) {

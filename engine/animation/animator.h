@@ -103,6 +103,10 @@ private:
     struct Bound {
         Handle<SceneObject> target;
         const AnimationTrack* track = nullptr;
+        // Where the target's transform and the track's keys were at the binding: addresses
+        // only ever asked for ahead of a visit, never read through (either may be gone).
+        const void* poseLines = nullptr;
+        const void* keyLines = nullptr;
         // The keys sampled last (between `spanAt` and the next) and their rotation span, kept
         // while those two keys' rotations are the ones it was made from.
         std::size_t spanAt = kNoSpan;
@@ -126,7 +130,7 @@ private:
     // memory, or another count).
     void checkClips();
     static AnimationKey sample(Bound& bound, float time);
-    static void prefetchAhead(const std::vector<Bound>& bound, std::size_t i);
+    static void prefetchAll(const std::vector<Bound>& bound);
     // Poses the bound limbs from a clip at `time`: the clip's pose itself, or blended over
     // their pose by `blendWeight` (0 to 1).
     static void pose(std::vector<Bound>& bound, float time, std::optional<float> blendWeight);

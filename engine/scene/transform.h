@@ -130,12 +130,16 @@ private:
 };
 
 // Asks for the memory lines of `transform` that reading or writing its pose touches, for
-// loops that visit transforms scattered over the heap.
-inline void prefetchTransform(const Transform& transform) {
-    const char* at = reinterpret_cast<const char*>(&transform);
+// loops that visit transforms scattered over the heap. The address alone will do: asking for
+// one whose transform is gone reads nothing.
+inline void prefetchTransformAt(const void* transform) {
+    const char* at = static_cast<const char*>(transform);
     for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) {
         __builtin_prefetch(at + offset);
     }
+}
+inline void prefetchTransform(const Transform& transform) {
+    prefetchTransformAt(&transform);
 }
 
 // The transforms a system watches that moved since it last took them, so that the system
