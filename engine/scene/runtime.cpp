@@ -494,8 +494,12 @@ void Runtime::freeTrees(const std::vector<SceneObject*>& tops) {
     // once per object. The trees are then freed in the order their destruction was asked.
     const std::unordered_set<const SceneObject*> leaving(tops.begin(), tops.end());
     std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    std::unordered_set<SceneObject*> parents;
     for (SceneObject* top : tops) {
         lists.insert(top->parent_ ? &top->parent_->children_ : &top->scene_->roots_);
+        if (top->parent_) {
+            parents.insert(top->parent_);
+        }
     }
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> taken;
     for (auto* list : lists) {
@@ -511,6 +515,9 @@ void Runtime::freeTrees(const std::vector<SceneObject*>& tops) {
             }
         }
         list->erase(kept, list->end());
+    }
+    for (SceneObject* parent : parents) {
+        parent->relinkChildren();
     }
     if (!taken.empty()) {
         noteStructureChange();

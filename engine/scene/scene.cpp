@@ -30,7 +30,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
         created.parent_ = parent;
         created.transform_.parent_ = &parent->transform_;
         created.activeInTree_ = parent->activeInTree_;
-        parent->children_.push_back(std::move(object));
+        parent->appendChild(std::move(object));
     } else {
         roots_.push_back(std::move(object));
     }
@@ -72,6 +72,7 @@ void Scene::adoptRoot(std::unique_ptr<SceneObject> root) {
     moveScene(*root);
     root->parent_ = nullptr;
     root->transform_.parent_ = nullptr;
+    root->transform_.nextSibling_ = nullptr;
     root->transform_.markMoved();
     roots_.push_back(std::move(root));
 }

@@ -92,6 +92,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
                                      [&](const auto& each) { return each.get() == this; });
         owned = std::move(*it);
         siblings.erase(it);
+        parent_->relinkChildren();
     } else {
         owned = scene_->takeRoot(*this);
     }
@@ -107,7 +108,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
             }
         };
         moveScene(*this);
-        newParent->children_.push_back(std::move(owned));
+        newParent->appendChild(std::move(owned));
     } else {
         scene_->adoptRoot(std::move(owned));
     }
@@ -119,6 +120,26 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
                                  glm::sign(parentScale + glm::vec3(1e-12f)));
     }
     runtime_->onActivityChanged(*this);
+}
+
+void SceneObject::appendChild(std::unique_ptr<SceneObject> child) {
+    Transform& added = child->transform_;
+    added.nextSibling_ = nullptr;
+    if (children_.empty()) {
+        transform_.firstChild_ = &added;
+    } else {
+        children_.back()->transform_.nextSibling_ = &added;
+    }
+    children_.push_back(std::move(child));
+}
+
+void SceneObject::relinkChildren() {
+    Transform** link = &transform_.firstChild_;
+    for (const auto& child : children_) {
+        *link = &child->transform_;
+        link = &child->transform_.nextSibling_;
+    }
+    *link = nullptr;
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> component) {

@@ -129,6 +129,10 @@ private:
     friend class Scene;
 
     Component& attach(std::unique_ptr<Component> component);
+    // Every change of `children_` goes through these two, which keep the transforms' links
+    // to their first child and next sibling in the children's order.
+    void appendChild(std::unique_ptr<SceneObject> child);
+    void relinkChildren();
 
     template <class T>
     void collect(std::vector<T*>& found, bool includeInactive, bool selfOnly,

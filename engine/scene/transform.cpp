@@ -55,15 +55,14 @@ void Transform::markSubtree() {
     if (watcher_ && listedAt_ == kNotListed) {
         watcher_->list(*this);
     }
-    const auto& children = owner_->children();
-    if (children.size() > 1) {
-        // Children lie anywhere in memory: ask for all their marks before reading the first.
-        for (const auto& child : children) {
-            __builtin_prefetch(&child->transform().stale_);
+    for (Transform* child = firstChild_; child;) {
+        // Siblings lie anywhere in memory: the next one is asked for before this one's subtree.
+        Transform* next = child->nextSibling_;
+        if (next) {
+            __builtin_prefetch(next);
         }
-    }
-    for (const auto& child : children) {
-        child->transform().markMoved();
+        child->markMoved();
+        child = next;
     }
 }
 

@@ -118,6 +118,10 @@ private:
     // What marking and refreshing read first, together.
     SceneObject* owner_;
     Transform* parent_ = nullptr;  // the parent object's transform, kept by SceneObject
+    // The transforms of the first child and of the next sibling (none: the last, or a root),
+    // kept by SceneObject in the order of its children.
+    Transform* firstChild_ = nullptr;
+    Transform* nextSibling_ = nullptr;
     std::uint64_t moves_ = 0;
     MovedTransforms* watcher_ = nullptr;  // see MovedTransforms below
     WatchNote* note_ = nullptr;

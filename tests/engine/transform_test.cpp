@@ -9,6 +9,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,80 @@ TEST(TransformCache, EveryChangeAboveReachesTheWorldPoseBelow) {
             expectMatchesChain(*each, c.change);
         }
         EXPECT_GT(leaf.transform().moveCount(), leafMoves) << c.change;
+    }
+}
+
+// Seeded random edits of a forest (objects made, moved, turned, re-parented, made roots,
+// destroyed and freed), every pose read after each one: the cached world poses must stay the
+// chain's, so every change reaches every transform below it however the tree was reshaped.
+TEST(TransformCache, RandomTreeEditsKeepEveryWorldPoseTheChains) {
+    auto runtime = testing_support::makeRuntime();
+    std::mt19937 random(20261224);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto anyFloat = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    std::vector<engine::Handle<engine::SceneObject>> objects;
+    const auto alive = [&] {
+        std::vector<engine::SceneObject*> now;
+        for (const auto& each : objects) {
+            if (engine::SceneObject* object = each.get()) {
+                now.push_back(object);
+            }
+        }
+        return now;
+    };
+    for (int i = 0; i < 4; ++i) {
+        objects.emplace_back(&runtime->createObject("Root" + std::to_string(i)));
+    }
+    for (int edit = 0; edit < 600; ++edit) {
+        std::vector<engine::SceneObject*> now = alive();
+        if (now.empty()) {
+            objects.emplace_back(&runtime->createObject("Root" + std::to_string(edit)));
+            continue;
+        }
+        engine::SceneObject& some = *now[pick(now.size())];
+        std::string what;
+        switch (now.size() < 6 ? 0 : pick(6)) {
+            case 0:
+                what = "made under " + some.path();
+                objects.emplace_back(&runtime->createObject("O" + std::to_string(edit), &some));
+                break;
+            case 1:
+                what = "moved " + some.path();
+                some.transform().setLocalPosition({anyFloat(), anyFloat(), anyFloat()});
+                break;
+            case 2:
+                what = "turned " + some.path();
+                some.transform().setLocalEulerAngles({30 * anyFloat(), 30 * anyFloat(), 0});
+                break;
+            case 3: {
+                engine::SceneObject& other = *now[pick(now.size())];
+                if (&other == &some || other.isDescendantOf(some)) {
+                    what = "made a root: " + some.path();
+                    some.setParent(nullptr, pick(2) == 0);
+                } else {
+                    what = "moved under " + other.path() + ": " + some.path();
+                    some.setParent(&other, pick(2) == 0);
+                }
+                break;
+            }
+            case 4:
+                what = "destroyed " + some.path();
+                runtime->destroy(some);
+                runtime->runFrame();
+                break;
+            default:
+                what = "scaled " + some.path();
+                some.transform().setLocalScale(glm::vec3(0.5f + std::abs(anyFloat())));
+                break;
+        }
+        for (const engine::SceneObject* each : alive()) {
+            expectMatchesChain(*each, "after edit " + std::to_string(edit) + ", " + what);
+        }
+        if (testing::Test::HasFailure()) {
+            return;
+        }
     }
 }
 
