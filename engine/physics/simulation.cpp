@@ -184,7 +184,7 @@ ColliderRecord& Simulation::add(Collider& collider) {
     record.previous = shapeWorld(pose, collider.shape(pose.scale));
     record.own = &recordsFor(collider.object());
     record.own->colliders.push_back(&record);
-    record.own->noteFronts();
+    noteRecords(*record.own);
     markObject(collider.object());
     return record;
 }
@@ -207,7 +207,7 @@ BodyRecord& Simulation::add(RigidBody& body) {
     record.body = &body;
     ObjectRecords& own = recordsFor(body.object());
     own.bodies.push_back(&record);
-    own.noteFronts();
+    noteRecords(own);
     markObject(body.object());
     return record;
 }
@@ -285,6 +285,14 @@ ObjectRecords& Simulation::recordsFor(SceneObject& object) {
     return own;
 }
 
+void Simulation::noteRecords(ObjectRecords& own) {
+    own.noteFronts();
+    PoseNote& note = own.bodies.size() == 1 && own.standalones == 0
+                         ? static_cast<PoseNote&>(*own.bodies.front())
+                         : static_cast<PoseNote&>(own);
+    moved_.watch(*own.transform, note);
+}
+
 template <class Record>
 void Simulation::forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,
                         const Record& record) {
@@ -293,7 +301,7 @@ void Simulation::forget(const SceneObject& object, std::vector<Record*> ObjectRe
         return;
     }
     eraseFrom(found->second.*list, record);
-    found->second.noteFronts();
+    noteRecords(found->second);
     if (found->second.colliders.empty() && found->second.bodies.empty()) {
         moved_.unwatch(*found->second.transform);
         objects_.erase(found);
@@ -359,12 +367,24 @@ void Simulation::prepareQueries() {
 // step or query goes on, so a transform handed out here is read either way).
 void Simulation::takePoses(PosesFor purpose) {
     moved_.take(
-        [&](Transform&, WatchNote& note) {
-            takePoses(static_cast<const ObjectRecords&>(note), purpose);
+        [&](Transform& transform, WatchNote& note) {
+            if (static_cast<const PoseNote&>(note).kind == PoseNote::Kind::Body) {
+                auto& record = static_cast<BodyRecord&>(note);
+                if (record.rigid && !record.needsBuild) {
+                    takeBodyPose(record, transform, purpose);
+                }
+            } else {
+                takePoses(static_cast<const ObjectRecords&>(note), purpose);
+            }
         },
         [](WatchNote& note) {
             // What taking the pose of a body reads: the lines of its record from its start to
-            // its centre of mass, and of its part (the object's collider) those of its frames.
+            // its centre of mass; of a collider on its own (a static one, a trigger) the lines
+            // of its frames.
+            if (static_cast<const PoseNote&>(note).kind == PoseNote::Kind::Body) {
+                prefetchLines(&note, 1, 4);
+                return;
+            }
             const ObjectRecords& own = static_cast<const ObjectRecords&>(note);
             prefetchLines(own.firstBody, 0, 4);
             if (own.standalones > 0) {
@@ -658,6 +678,7 @@ void Simulation::buildStandalone(ColliderRecord& record) {
     world_->addCollisionObject(object.get(), group, mask);
     record.standalone = std::move(object);
     ++record.own->standalones;
+    noteRecords(*record.own);
 }
 
 void Simulation::unbuildStandalone(ColliderRecord& record) {
@@ -665,6 +686,7 @@ void Simulation::unbuildStandalone(ColliderRecord& record) {
         world_->removeCollisionObject(record.standalone.get());
         record.standalone.reset();
         --record.own->standalones;
+        noteRecords(*record.own);
     }
     record.built = false;
 }

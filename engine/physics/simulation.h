@@ -133,6 +133,15 @@ glm::mat3 jointBasis(const JointLimits& limits);
 enum RecordKind : int { kColliderRecord = 1, kBodyRecord = 2 };
 
 struct BodyRecord;
+
+// What a watched transform that moved hands back (`takePoses`): the records of its object
+// (`ObjectRecords`), or, for an object with one body and no collider on its own (a limb),
+// that body's record straight away.
+struct PoseNote : WatchNote {
+    enum class Kind : std::uint8_t { Object, Body };
+    explicit PoseNote(Kind kind) : kind(kind) {}
+    Kind kind;
+};
 struct ObjectRecords;
 
 struct ColliderRecord {
@@ -169,7 +178,8 @@ struct KinematicMotion : btMotionState {
 
 struct JointRecord;
 
-struct BodyRecord {
+struct BodyRecord : PoseNote {
+    BodyRecord() : PoseNote(Kind::Body) {}
     RigidBody* body = nullptr;
     std::uint32_t id = 0;
     bool needsBuild = true;    // marked for a rebuild
@@ -261,8 +271,10 @@ private:
 
 // The records of one scene object's colliders and bodies, each in id order. The object's
 // transform is watched while it has records: what moved since the last step is on the
-// simulation's list of moved transforms, with these records as its note.
-struct ObjectRecords : WatchNote {
+// simulation's list of moved transforms, with these records or its only body's as its note
+// (`Simulation::noteRecords`).
+struct ObjectRecords : PoseNote {
+    ObjectRecords() : PoseNote(Kind::Object) {}
     Transform* transform = nullptr;
     // The fronts of the lists, for what asks for a step's memory ahead (`takePoses`).
     ColliderRecord* firstCollider = nullptr;
@@ -376,6 +388,9 @@ private:
     const ObjectRecords* recordsOf(const SceneObject& object) const;
     // The object's entry, made (and its transform watched) when it has none.
     ObjectRecords& recordsFor(SceneObject& object);
+    // After a change of an object's records: the fronts of its lists, and the note its
+    // transform hands back when it moved.
+    void noteRecords(ObjectRecords& own);
     // Takes a record out of its object's list (`list`), and the object's entry once empty.
     template <class Record>
     void forget(const SceneObject& object, std::vector<Record*> ObjectRecords::*list,

@@ -240,6 +240,53 @@ TEST(PhysicsChanges, PosesFollowEveryMoveAboveTheObject) {
     }
 }
 
+// A box's records change under it (a trigger joins the body and leaves, the body goes and
+// comes back); after each change the box is moved and a ray straight down must find it
+// there, and nothing where it was, at once and after the step.
+TEST(PhysicsChanges, PosesFollowTheObjectWhateverItsRecordsBecome) {
+    auto runtime = testing_support::makeRuntime(kStep);
+    auto& world = runtime->system<engine::PhysicsWorld>();
+    SceneObject& holder = runtime->createObject("Holder");
+    SceneObject& box = addBox(*runtime, holder, /*kinematic=*/true);
+    engine::SphereCollider* trigger = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"on its body", [] {}},
+        {"with a trigger beside its body",
+         [&] {
+             trigger = &box.addComponent<engine::SphereCollider>();
+             trigger->setIsTrigger(true);
+             trigger->setRadius(0.1f);  // inside the box: the ray meets the box first
+         }},
+        {"the trigger gone", [&] { runtime->destroy(*trigger); }},
+        {"the body gone", [&] { runtime->destroy(*box.component<engine::RigidBody>()); }},
+        {"a body again", [&] { box.addComponent<engine::RigidBody>().setIsKinematic(true); }},
+    };
+    glm::vec3 was(0.0f);
+    float x = 0.0f;
+    runtime->runFrames(2);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        runtime->runFrame();
+        x += 2.0f;
+        box.transform().setPosition({x, 0, 0});
+        // A query right after the move sees it, and so does the step.
+        for (const char* when : {"at once", "after the step"}) {
+            const auto hit = world.raycast({x, 5, 0}, {0, -1, 0}, 10);
+            ASSERT_TRUE(hit.has_value()) << when;
+            EXPECT_NEAR(hit->point.y, 0.25f, 1e-3f) << when;
+            EXPECT_FALSE(world.raycast(was + glm::vec3(0, 5, 0), {0, -1, 0}, 10).has_value())
+                << when << ": nothing left where it was";
+            runtime->runFrame();
+        }
+        was = {x, 0, 0};
+    }
+    testing_support::tearDownAndExpectNoHandlers(runtime);
+}
+
 // What moved since the last step waits on a list for it; an object that leaves the world
 // while it is on that list (disabled, deactivated, destroyed, alone or with its parent) is
 // never looked at again, and one that comes back is seen where it is then.
