@@ -115,7 +115,7 @@ private:
 
     static constexpr std::uint32_t kNotListed = ~std::uint32_t(0);
 
-    // What marking and refreshing read first, together.
+    // What marking and refreshing read, together (the owner only beside them).
     SceneObject* owner_;
     Transform* parent_ = nullptr;  // the parent object's transform, kept by SceneObject
     // The transforms of the first child and of the next sibling (none: the last, or a root),
