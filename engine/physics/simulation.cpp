@@ -369,10 +369,7 @@ void Simulation::takePoses(PosesFor purpose) {
     moved_.take(
         [&](Transform& transform, WatchNote& note) {
             if (static_cast<const PoseNote&>(note).kind == PoseNote::Kind::Body) {
-                auto& record = static_cast<BodyRecord&>(note);
-                if (record.rigid && !record.needsBuild) {
-                    takeBodyPose(record, transform, purpose);
-                }
+                takeBodyPose(static_cast<BodyRecord&>(note), transform, purpose);
             } else {
                 takePoses(static_cast<const ObjectRecords&>(note), purpose);
             }
@@ -402,9 +399,7 @@ void Simulation::takePoses(const ObjectRecords& own, PosesFor purpose) {
         }
     }
     for (BodyRecord* record : own.bodies) {
-        if (record->rigid && !record->needsBuild) {
-            takeBodyPose(*record, *own.transform, purpose);
-        }
+        takeBodyPose(*record, *own.transform, purpose);
     }
 }
 
@@ -487,6 +482,9 @@ void Simulation::moveStandalone(ColliderRecord& record, const btTransform& world
 }
 
 void Simulation::takeBodyPose(BodyRecord& record, Transform& transform, PosesFor purpose) {
+    if (!record.rigid || record.needsBuild) {
+        return;  // its rebuild places it
+    }
     if (transform.moveCount() == record.takenMoves) {
         return;  // nothing moved it since it last took its pose
     }
