@@ -186,11 +186,15 @@ public:
     }
 
     // One frame; every two seconds the fallers are made again, and bullets that ended their
-    // route are fired again (both outside the timing when `state` is given).
-    void frame(benchmark::State* state) {
+    // route are fired again (both outside the timing when `state` is given). Returns the
+    // seconds Bullet's step took in the timed frame alone.
+    double frame(benchmark::State* state) {
+        const auto& physics = runtime_->system<engine::PhysicsWorld>();
+        const double before = physics.steppingSeconds();
         runtime_->runFrame();
+        const double stepping = physics.steppingSeconds() - before;
         if (++frame_ % kRemakeFrames != 0) {
-            return;
+            return stepping;
         }
         if (state) {
             state->PauseTiming();
@@ -200,6 +204,7 @@ public:
         if (state) {
             state->ResumeTiming();
         }
+        return stepping;
     }
 
     // False when the window's driver refused to draw.
@@ -272,12 +277,9 @@ private:
 void BM_LevelFrame(benchmark::State& state) {
     SteadyLevel level(static_cast<int>(state.range(0)));
     engine::Runtime& runtime = level.runtime();
-    const auto& physics = runtime.system<engine::PhysicsWorld>();
     double stepping = 0.0;
     for (auto _ : state) {
-        const double before = physics.steppingSeconds();
-        level.frame(&state);
-        stepping += physics.steppingSeconds() - before;
+        stepping += level.frame(&state);
     }
     // Bullet's own step, per frame; the engine's share is the frame's time less this.
     state.counters["bullet_step_us"] =
@@ -305,13 +307,10 @@ void BM_LevelFrameInWindow(benchmark::State& state) {
         return;
     }
     auto& render = level.runtime().system<engine::RenderSystem>();
-    const auto& physics = level.runtime().system<engine::PhysicsWorld>();
     double stepping = 0.0;
     for (auto _ : state) {
-        const double before = physics.steppingSeconds();
-        level.frame(&state);
+        stepping += level.frame(&state);
         render.finish();
-        stepping += physics.steppingSeconds() - before;
     }
     state.counters["bullet_step_us"] =
         benchmark::Counter(stepping * 1e6, benchmark::Counter::kAvgIterations);

@@ -1,11 +1,16 @@
 #include "engine/animation/animator.h"
 
+#include "engine/content/field_codec.h"
 #include "engine/content/registration.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -38,6 +43,90 @@ const auto registered = registerComponent<Animator>("Animator")
                             .field("blends", &Animator::m_blends)
                             .field("speed", &Animator::m_speed);
 
+// The clips content read that are still in use, by a hash of their values.
+class SharedClipTable {
+public:
+    using List = std::vector<AnimationClip>;
+
+    std::shared_ptr<List> share(List clips) {
+        const std::size_t hash = hashOf(clips);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto [first, last] = entries_.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            if (std::shared_ptr<List> kept = it->second.lock(); kept && *kept == clips) {
+                return kept;
+            }
+        }
+        auto made = std::make_shared<List>(std::move(clips));
+        entries_.emplace(hash, made);
+        if (entries_.size() >= sweepAt_) {
+            std::erase_if(entries_, [](const auto& entry) { return entry.second.expired(); });
+            sweepAt_ = std::max<std::size_t>(64, 2 * entries_.size());
+        }
+        return made;
+    }
+
+private:
+    static void mix(std::size_t& hash, std::size_t value) {
+        hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    }
+    static void mix(std::size_t& hash, float value) {
+        mix(hash, static_cast<std::size_t>(std::bit_cast<std::uint32_t>(value)));
+    }
+    static std::size_t hashOf(const List& clips) {
+        std::size_t hash = clips.size();
+        for (const AnimationClip& clip : clips) {
+            mix(hash, std::hash<std::string>{}(clip.name));
+            mix(hash, clip.duration);
+            mix(hash, std::size_t(clip.loop));
+            for (const AnimationTrack& track : clip.tracks) {
+                mix(hash, std::hash<std::string>{}(track.path));
+                mix(hash, std::size_t(track.animatePosition) * 2 + std::size_t(track.animateScale));
+                for (const AnimationKey& key : track.keys) {
+                    mix(hash, key.time);
+                    for (int i = 0; i < 4; ++i) {
+                        mix(hash, key.rotation[i]);
+                    }
+                    for (int i = 0; i < 3; ++i) {
+                        mix(hash, key.position[i]);
+                        mix(hash, key.scale[i]);
+                    }
+                }
+            }
+        }
+        return hash;
+    }
+
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, std::weak_ptr<List>> entries_;
+    std::size_t sweepAt_ = 64;
+};
+
+SharedClipTable& sharedClips() {
+    static SharedClipTable table;
+    return table;
+}
+
+// Reads a list of clips as content writes it, and shares it.
+class ClipsCodec : public FieldCodec {
+public:
+    std::string typeName() const override { return list().typeName(); }
+    bool read(const Json& value, void* target, FieldReadContext& context) const override {
+        std::vector<AnimationClip> clips;
+        if (!list().read(value, &clips, context)) {
+            return false;
+        }
+        *static_cast<AnimationClips*>(target) = AnimationClips::shared(std::move(clips));
+        return true;
+    }
+    Json write(const void* source, FieldWriteContext& context) const override {
+        return list().write(&static_cast<const AnimationClips*>(source)->list(), context);
+    }
+
+private:
+    static const FieldCodec& list() { return codecFor<std::vector<AnimationClip>>(); }
+};
+
 float clipTime(const AnimationClip& clip, float time) {
     if (clip.duration <= 0.0f) {
         return 0.0f;
@@ -47,11 +136,48 @@ float clipTime(const AnimationClip& clip, float time) {
 
 }  // namespace
 
+AnimationClips::AnimationClips(std::vector<AnimationClip> clips)
+    : clips_(std::make_shared<std::vector<AnimationClip>>(std::move(clips))) {}
+
+AnimationClips& AnimationClips::operator=(std::vector<AnimationClip> clips) {
+    clips_ = std::make_shared<std::vector<AnimationClip>>(std::move(clips));
+    shared_ = false;
+    return *this;
+}
+
+AnimationClips AnimationClips::shared(std::vector<AnimationClip> clips) {
+    AnimationClips made;
+    made.clips_ = sharedClips().share(std::move(clips));
+    made.shared_ = true;
+    return made;
+}
+
+const std::vector<AnimationClip>& AnimationClips::list() const {
+    static const std::vector<AnimationClip> none;
+    return clips_ ? *clips_ : none;
+}
+
+std::vector<AnimationClip>& AnimationClips::edit() {
+    if (!clips_) {
+        clips_ = std::make_shared<std::vector<AnimationClip>>();
+    } else if (shared_ || clips_.use_count() > 1) {
+        clips_ = std::make_shared<std::vector<AnimationClip>>(*clips_);
+    }
+    shared_ = false;
+    return *clips_;
+}
+
+const FieldCodec& AnimationClips::contentCodec() {
+    static const ClipsCodec codec;
+    return codec;
+}
+
 RotationSpan::RotationSpan(const glm::quat& a, const glm::quat& b) : from(a), to(b) {
     // The steps of glm::slerp that do not depend on the fraction, in its order.
     float cosTheta = glm::dot(a, b);
     if (cosTheta < 0.0f) {
         to = -b;
+        negated = true;
         cosTheta = -cosTheta;
     }
     linear = cosTheta > 1.0f - glm::epsilon<float>();
@@ -151,8 +277,10 @@ Animator::Binding& Animator::bind(const AnimationClip& clip) {
     for (const AnimationTrack& track : clip.tracks) {
         SceneObject* target = track.path.empty() ? &object() : object().find(track.path);
         if (target) {
-            binding.bound.push_back(
-                {Handle<SceneObject>(target), &track, &target->transform(), track.keys.data()});
+            Bound& bound = binding.bound.emplace_back();
+            bound.target = Handle<SceneObject>(target);
+            bound.pose = &target->transform();
+            bound.track = &track;
         }
     }
     return binding;
@@ -183,12 +311,24 @@ void Animator::onLateFrame() {
 }
 
 // The limbs lie anywhere in memory, each visit's reads independent of the others': every
-// limb's liveness, transform and keys are asked for at once, before the first is posed.
+// limb's liveness and transform are asked for at once, before the first is posed. (Not the
+// keys: animators made from one template share them.)
 void Animator::prefetchAll(const std::vector<Bound>& bound) {
     for (const Bound& each : bound) {
         __builtin_prefetch(each.target.anchorPtr().get());
-        __builtin_prefetch(each.keyLines);
-        prefetchTransformAt(each.poseLines);
+        prefetchTransformAt(each.pose);
+    }
+}
+
+void Animator::onComingUp() const {
+    if (!baseBound_) {
+        return;
+    }
+    __builtin_prefetch(base_);
+    __builtin_prefetch(baseBound_);
+    const char* at = static_cast<const char*>(baseLines_);
+    for (std::size_t offset = 0; offset < baseBytes_; offset += 64) {
+        __builtin_prefetch(at + offset);
     }
 }
 
@@ -203,10 +343,9 @@ AnimationKey Animator::sample(Bound& bound, float time) {
     }
     const glm::quat& from = keys[spot.index].rotation;
     const glm::quat& to = keys[spot.index + 1].rotation;
-    if (bound.spanAt != spot.index || bound.span.from != from || bound.spanEnd != to) {
+    if (bound.spanAt != spot.index || !bound.span.spans(from, to)) {
         bound.span = RotationSpan(from, to);
-        bound.spanAt = spot.index;
-        bound.spanEnd = to;
+        bound.spanAt = static_cast<std::uint32_t>(spot.index);
     }
     return interpolateKeys(keys[spot.index], keys[spot.index + 1], spot.f, bound.span, time);
 }
@@ -215,12 +354,11 @@ void Animator::pose(std::vector<Bound>& bound, float time, std::optional<float> 
     prefetchAll(bound);
     for (std::size_t i = 0; i < bound.size(); ++i) {
         Bound& each = bound[i];
-        SceneObject* target = each.target.get();
-        if (!target) {
+        if (!each.target.get()) {
             continue;
         }
         const AnimationKey key = sample(each, time);
-        Transform& pose = target->transform();
+        Transform& pose = *each.pose;
         const AnimationTrack& track = *each.track;
         if (!blendWeight) {
             pose.setLocalRotation(key.rotation);
@@ -262,6 +400,8 @@ void Animator::evaluate() {
         base_ = findClip(currentClip_);
         baseBound_ = base_ ? &bind(*base_) : nullptr;
         baseFound_ = true;
+        baseLines_ = baseBound_ ? baseBound_->bound.data() : nullptr;
+        baseBytes_ = baseBound_ ? baseBound_->bound.size() * sizeof(Bound) : 0;
     }
     if (baseBound_) {
         pose(baseBound_->bound, clipTime(*base_, baseTime_), std::nullopt);

@@ -19,7 +19,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,7 @@ struct AnimationKey {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 position{0.0f};
     glm::vec3 scale{1.0f};
+    bool operator==(const AnimationKey&) const = default;
 };
 
 struct AnimationTrack {
@@ -41,6 +44,7 @@ struct AnimationTrack {
     bool animatePosition = false;
     bool animateScale = false;       // interface elements pop in and out this way
     std::vector<AnimationKey> keys;  // in time order
+    bool operator==(const AnimationTrack&) const = default;
 };
 
 // Spherical interpolation between two rotations with what depends only on the two worked out
@@ -52,11 +56,17 @@ struct RotationSpan {
     RotationSpan(const glm::quat& from, const glm::quat& to);
     glm::quat at(float f) const;
 
+    // Whether this is the span from `a` to `b`.
+    bool spans(const glm::quat& a, const glm::quat& b) const {
+        return from == a && to == (negated ? -b : b);
+    }
+
     glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
     float angle = 0.0f;
     float sinAngle = 0.0f;
-    bool linear = true;  // too close for the sine: interpolated linearly
+    bool linear = true;    // too close for the sine: interpolated linearly
+    bool negated = false;  // `to` is the opposite of the rotation it was made to
 };
 
 struct AnimationClip {
@@ -64,6 +74,44 @@ struct AnimationClip {
     float duration = 1.0f;
     bool loop = true;
     std::vector<AnimationTrack> tracks;
+    bool operator==(const AnimationClip&) const = default;
+};
+
+class FieldCodec;
+
+// An animator's clips. Every animator read from content with the same clips shares one copy
+// of them (a level's hundred enemies copy one template, and their animators all read the
+// same keys each frame instead of a hundred copies of them); clips set from code are the
+// animator's own. `edit()` hands out clips to change in place, copying shared ones first,
+// so a change never reaches another animator.
+class AnimationClips {
+public:
+    AnimationClips() = default;
+    explicit AnimationClips(std::vector<AnimationClip> clips);
+    // `animator.m_clips = {clip, ...}`: clips of the animator's own.
+    AnimationClips& operator=(std::vector<AnimationClip> clips);
+
+    // Clips equal to `clips` that content read before, if any are still in use; otherwise
+    // these, to be shared from now on.
+    static AnimationClips shared(std::vector<AnimationClip> clips);
+
+    const AnimationClip* data() const { return clips_ ? clips_->data() : nullptr; }
+    std::size_t size() const { return clips_ ? clips_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const AnimationClip& operator[](std::size_t index) const { return (*clips_)[index]; }
+    const AnimationClip* begin() const { return data(); }
+    const AnimationClip* end() const { return data() + size(); }
+    const std::vector<AnimationClip>& list() const;
+
+    // This animator's own clips, to change (a shared list is copied first).
+    std::vector<AnimationClip>& edit();
+
+    // How content reads and writes a field of this type (see codecFor).
+    static const FieldCodec& contentCodec();
+
+private:
+    std::shared_ptr<std::vector<AnimationClip>> clips_;
+    bool shared_ = false;  // in the table of shared clips: never changed in place
 };
 
 // A state of the base layer: its clip plays while its bool parameter is true.
@@ -80,7 +128,7 @@ struct AnimatorBlend {
 
 class Animator : public Component {
 public:
-    std::vector<AnimationClip> m_clips;
+    AnimationClips m_clips;
     std::string m_baseClip;
     std::vector<AnimatorState> m_states;
     std::vector<AnimatorBlend> m_blends;
@@ -98,22 +146,20 @@ public:
 
     void onEnabled() override;
     void onLateFrame() override;
+    void onComingUp() const override;
 
 private:
     struct Bound {
         Handle<SceneObject> target;
+        // The target's transform: read only while the target lives.
+        Transform* pose = nullptr;
         const AnimationTrack* track = nullptr;
-        // Where the target's transform and the track's keys were at the binding: addresses
-        // only ever asked for ahead of a visit, never read through (either may be gone).
-        const void* poseLines = nullptr;
-        const void* keyLines = nullptr;
         // The keys sampled last (between `spanAt` and the next) and their rotation span, kept
         // while those two keys' rotations are the ones it was made from.
-        std::size_t spanAt = kNoSpan;
+        std::uint32_t spanAt = kNoSpan;
         RotationSpan span;
-        glm::quat spanEnd{1.0f, 0.0f, 0.0f, 0.0f};
     };
-    static constexpr std::size_t kNoSpan = ~std::size_t(0);
+    static constexpr std::uint32_t kNoSpan = ~std::uint32_t(0);
     // A clip's tracks bound to their objects, with the tracks they were bound from (their
     // storage and count: other ones are bound anew).
     struct Binding {
@@ -135,19 +181,22 @@ private:
     // their pose by `blendWeight` (0 to 1).
     static void pose(std::vector<Bound>& bound, float time, std::optional<float> blendWeight);
 
-    std::map<std::string, bool, std::less<>> bools_;
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<const AnimationClip*, Binding> bindings_;
-    // The clips the bindings were made for (their storage and count), and the current
-    // clip's bound limbs once looked up (none: no clip of that name).
+    // Read every frame, together after the fields: the clips the bindings were made for
+    // (their storage and count), the current clip's bound limbs once looked up (none: no
+    // clip of that name), and where those lie (only ever asked for ahead, see onComingUp).
     const AnimationClip* boundClips_ = nullptr;
     std::size_t boundClipCount_ = 0;
     bool baseFound_ = false;
     const AnimationClip* base_ = nullptr;
     Binding* baseBound_ = nullptr;
+    const void* baseLines_ = nullptr;
+    std::size_t baseBytes_ = 0;
     std::string currentClip_;
     float baseTime_ = 0.0f;
     std::map<std::string, float, std::less<>> blendTimes_;
+    std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<const AnimationClip*, Binding> bindings_;
 };
 
 // Samples one track at a time (clamped to its keys).

@@ -58,6 +58,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/dense_pool.h"
 #include "engine/scene/transform.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -178,7 +179,7 @@ struct KinematicMotion : btMotionState {
 
 struct JointRecord;
 
-struct BodyRecord : PoseNote {
+struct BodyRecord : PoseNote, DensePooled<BodyRecord> {
     BodyRecord() : PoseNote(Kind::Body) {}
     RigidBody* body = nullptr;
     std::uint32_t id = 0;

@@ -82,6 +82,10 @@ public:
     virtual void onLateFrame() { quiet_[kLateStage] = true; }
     virtual void onDisabled() {}
     virtual void onDestroyed() {}
+    // Told a couple of components before this one's hook at a frame stage: a component whose
+    // hook reads memory that lies elsewhere (an animator's bound limbs) asks for it here, so
+    // that it arrives while the components before it run. It reads its own fields only.
+    virtual void onComingUp() const {}
 
     // ---- physics and input, called by those layers on the object's components ----
     // A trigger contact between a collider of this object and `other` began or ended.

@@ -339,6 +339,21 @@ void Runtime::runStage(int stage, void (Component::*hook)()) {
     // freed before the end of the frame, so a component stays valid after its hook.
     const std::size_t count = stages_[stage].members.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // The components lie anywhere in memory: the one a few ahead is asked for, and the
+        // one nearer is told it is coming up (see Component::onComingUp).
+        if (i + kFetchComponent < count) {
+            if (const Component* ahead = stages_[stage].members[i + kFetchComponent]) {
+                const char* at = reinterpret_cast<const char*>(ahead);
+                for (std::size_t line = 0; line < kFetchComponentLines; ++line) {
+                    __builtin_prefetch(at + 64 * line);
+                }
+            }
+        }
+        if (i + kTellComponent < count) {
+            if (const Component* ahead = stages_[stage].members[i + kTellComponent]) {
+                ahead->onComingUp();
+            }
+        }
         Component* component = stages_[stage].members[i];
         if (component && component->live_ && component->isAlive()) {
             (component->*hook)();

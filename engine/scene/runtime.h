@@ -319,6 +319,9 @@ private:
     // Calls `hook` on the stage's components in their order; one joining meanwhile waits
     // for the next frame.
     void runStage(int stage, void (Component::*hook)());
+    static constexpr std::size_t kFetchComponent = 4;
+    static constexpr std::size_t kTellComponent = 2;
+    static constexpr std::size_t kFetchComponentLines = 6;
     void compactFrameList();
     void markDestroyed(SceneObject& object);
     void runDisableSteps(SceneObject& object);

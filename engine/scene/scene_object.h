@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/dense_pool.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/transform.h"
 
@@ -22,7 +23,7 @@ class Runtime;
 class Scene;
 struct OperationArgument;
 
-class SceneObject : public Trackable {
+class SceneObject : public Trackable, public DensePooled<SceneObject> {
 public:
     SceneObject(Runtime& runtime, Scene& scene, std::string name);
     ~SceneObject() override;

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
@@ -13,18 +17,44 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
 namespace {
 
 // Both matrices are affine (their bottom row is 0, 0, 0, 1), so the product skips that row:
-// the same sums, term for term, as the full product, without the terms that are zero.
-void composeAffine(const glm::mat4& above, const glm::mat4& local, glm::mat4& out) {
-    const glm::vec3 x(above[0]);
-    const glm::vec3 y(above[1]);
-    const glm::vec3 z(above[2]);
+// the same sums, term for term and in the same order, as the full product, without the terms
+// that are zero. Where SSE is there, the three rows go at once (each lane adds what the
+// scalar code adds, in its order: the result is the same to the bit).
+#if defined(__SSE2__)
+void composeAffine(const glm::mat4x3& above, const glm::mat4& local, glm::mat4x3& out) {
+    const auto column = [&above](int c) {
+        return _mm_setr_ps(above[c].x, above[c].y, above[c].z, 0.0f);
+    };
+    const __m128 x = column(0);
+    const __m128 y = column(1);
+    const __m128 z = column(2);
+    __m128 rows[4];
+    for (int c = 0; c < 4; ++c) {
+        const glm::vec4& l = local[c];
+        rows[c] =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(l.x)), _mm_mul_ps(y, _mm_set1_ps(l.y))),
+                       _mm_mul_ps(z, _mm_set1_ps(l.z)));
+    }
+    rows[3] = _mm_add_ps(rows[3], column(3));
+    for (int c = 0; c < 4; ++c) {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, rows[c]);
+        out[c] = glm::vec3(lanes[0], lanes[1], lanes[2]);
+    }
+}
+#else
+void composeAffine(const glm::mat4x3& above, const glm::mat4& local, glm::mat4x3& out) {
+    const glm::vec3& x = above[0];
+    const glm::vec3& y = above[1];
+    const glm::vec3& z = above[2];
     for (int column = 0; column < 3; ++column) {
         const glm::vec4& c = local[column];
-        out[column] = glm::vec4(x * c.x + y * c.y + z * c.z, 0.0f);
+        out[column] = x * c.x + y * c.y + z * c.z;
     }
     const glm::vec4& t = local[3];
-    out[3] = glm::vec4(x * t.x + y * t.y + z * t.z + glm::vec3(above[3]), 1.0f);
+    out[3] = x * t.x + y * t.y + z * t.z + above[3];
 }
+#endif
 
 }  // namespace
 
@@ -42,7 +72,7 @@ void Transform::refresh() const {
         world_.rotation = glm::normalize(above.rotation * localRotation_);
         world_.scale = above.scale * localScale_;
     } else {
-        world_.matrix = localMatrix();
+        world_.matrix = glm::mat4x3(localMatrix());
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }

@@ -34,7 +34,10 @@ class MovedTransforms;
 // back with it: a base of the system's own record.
 struct WatchNote {};
 
-class Transform {
+// One transform is three lines of memory: its links and marks, its local values with the
+// world rotation, and the rest of its world pose (the world matrix is kept without the
+// bottom row of an affine matrix, always 0, 0, 0, 1).
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
@@ -78,7 +81,7 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
     glm::mat4 localMatrix() const;
-    const glm::mat4& localToWorld() const { return world().matrix; }
+    glm::mat4 localToWorld() const { return glm::mat4(world().matrix); }
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
@@ -93,7 +96,7 @@ private:
     friend class MovedTransforms;
 
     struct World {
-        glm::mat4 matrix{1.0f};  // local to world
+        glm::mat4x3 matrix{1.0f};  // local to world, its bottom row left out
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
     };
@@ -132,6 +135,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable World world_;
 };
+static_assert(sizeof(Transform) == 192, "a transform is three lines of memory");
 
 // Asks for the memory lines of `transform` that reading or writing its pose touches, for
 // loops that visit transforms scattered over the heap. The address alone will do: asking for

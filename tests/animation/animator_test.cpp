@@ -1,6 +1,9 @@
 // The animator: states chosen by bool parameters, a layer blended by a float parameter,
 // and limbs left alone while it is disabled.
 #include "engine/animation/animator.h"
+#include "engine/content/asset_cache.h"
+#include "engine/content/template.h"
+#include "tests/content/content_fixture.h"
 #include "tests/support/runtime_fixture.h"
 
 #include <gtest/gtest.h>
@@ -149,18 +152,82 @@ TEST_F(AnimatorTest, PosesAreTheTracksOwnSamplesAcrossEveryPairOfKeys) {
 TEST_F(AnimatorTest, ClipsReplacedWhileRunningTakeEffectAtTheNextFrame) {
     runtime->runFrame();
     EXPECT_NEAR(armAngle(arm), 0.0f, 0.01f);
-    // As many clips as before, in the same storage, the clip of each name elsewhere.
+    // As many clips as before, the clip of each name elsewhere.
     animator.m_clips = {pose("Hit", 40.0f), pose("Idle", 60.0f), pose("Aim", 90.0f)};
     runtime->runFrame();
     EXPECT_NEAR(armAngle(arm), 60.0f, 0.01f);
-    animator.m_clips[1].tracks[0].keys[0].rotation = turnX(70.0f);  // a key changed in place
-    animator.m_clips[1].tracks[0].keys[1].rotation = turnX(70.0f);
+    animator.m_clips.edit()[1].tracks[0].keys[0].rotation = turnX(70.0f);  // changed in place
+    animator.m_clips.edit()[1].tracks[0].keys[1].rotation = turnX(70.0f);
     runtime->runFrame();
     EXPECT_NEAR(armAngle(arm), 70.0f, 0.01f);
-    animator.m_clips.push_back(pose("Wave", 10.0f));  // the clips move in memory
+    animator.m_clips.edit().push_back(pose("Wave", 10.0f));  // the clips move in memory
     animator.setBool("IsAiming", true);
     runtime->runFrame();
     EXPECT_NEAR(armAngle(arm), 90.0f, 0.01f);
+}
+
+// A limb destroyed while the animator runs is left alone from then on (its memory goes at
+// the end of the frame); the other limbs go on being posed.
+TEST_F(AnimatorTest, ALimbDestroyedWhileRunningIsLeftAndTheOthersStillMove) {
+    engine::SceneObject& leg = runtime->createObject("Leg", &body);
+    engine::AnimationClip walk = pose("Walk", 30.0f);
+    engine::AnimationTrack legTrack;
+    legTrack.path = "Leg";
+    legTrack.keys = {{0.0f, turnX(0.0f), {}}, {1.0f, turnX(90.0f), {}}};
+    walk.tracks.push_back(legTrack);
+    body.setActive(false);
+    animator.m_clips = {walk};
+    animator.m_baseClip = "Walk";
+    animator.m_blends.clear();
+    body.setActive(true);
+    runtime->runFrame();
+    EXPECT_NEAR(armAngle(arm), 30.0f, 0.01f);
+    arm.destroy();
+    for (int frame = 0; frame < 3; ++frame) {
+        runtime->runFrame();  // the arm is freed at the end of the first
+    }
+    // 0.4 s into the clip: 36 degrees of the leg's 90.
+    EXPECT_NEAR(armAngle(leg), 36.0f, 0.01f);
+}
+
+// Animators copied from one template read one copy of its clips; changing the clips of one
+// copies them for it alone.
+TEST(AnimationClips, CopiesOfATemplateShareTheirClipsUntilOneIsChanged) {
+    content_test::TempContent content;
+    content.write("swinger.json", R"({"object": {"name": "Swinger",
+      "components": [{"type": "Animator", "fields": {"baseClip": "Swing", "clips": [
+        {"name": "Swing", "duration": 1, "tracks": [{"path": "Arm", "keys": [
+          {"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [90, 0, 0]}]}]}]}}],
+      "children": [{"name": "Arm"}]}})");
+    content.write("other.json", R"({"object": {"name": "Other",
+      "components": [{"type": "Animator", "fields": {"baseClip": "Swing", "clips": [
+        {"name": "Swing", "duration": 1, "tracks": [{"path": "Arm", "keys": [
+          {"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [45, 0, 0]}]}]}]}}],
+      "children": [{"name": "Arm"}]}})");
+    auto runtime = content.runtime();
+    auto& cache = runtime->system<engine::AssetCache>();
+    const auto swinger = cache.load<engine::Template>("swinger.json");
+    const auto other = cache.load<engine::Template>("other.json");
+    ASSERT_TRUE(swinger && other);
+    auto* first = swinger->makeCopy<engine::Animator>(*runtime);
+    auto* second = swinger->makeCopy<engine::Animator>(*runtime);
+    auto* third = other->makeCopy<engine::Animator>(*runtime);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->m_clips.data(), second->m_clips.data());
+    EXPECT_NE(first->m_clips.data(), third->m_clips.data());  // other keys: clips of its own
+
+    runtime->runFrames(6);  // 0.1 s into the clip
+    first->m_clips.edit()[0].tracks[0].keys[1].rotation = turnX(-90.0f);
+    EXPECT_NE(first->m_clips.data(), second->m_clips.data());
+    EXPECT_NEAR(glm::dot(second->m_clips[0].tracks[0].keys[1].rotation, turnX(90.0f)), 1.0f, 1e-6f);
+    runtime->runFrames(6);  // 0.2 s
+    const auto angleOf = [](engine::Animator* animator) {
+        const glm::quat turn = animator->object().find("Arm")->transform().localRotation();
+        return glm::degrees(glm::angle(turn)) * (turn.x * turn.w < 0.0f ? -1.0f : 1.0f);
+    };
+    EXPECT_NEAR(angleOf(first), -18.0f, 0.05f);
+    EXPECT_NEAR(angleOf(second), 18.0f, 0.05f);
+    EXPECT_NEAR(angleOf(third), 9.0f, 0.05f);
 }
 
 }  // namespace
