@@ -96,6 +96,9 @@ void AudioSource::play() {
     AudioBackend& backend = system_->backend();
     backend.stop(voice_);
     voice_ = backend.play(m_clip, settingsFor(1.0f, m_loop));
+    if (voice_ != 0) {
+        system_->sounding(*this);
+    }
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const SoundClip> clip, float volumeScale) {
@@ -105,6 +108,7 @@ void AudioSource::playOneShot(std::shared_ptr<const SoundClip> clip, float volum
     const float scale = std::isnan(volumeScale) ? 0.0f : std::max(volumeScale, 0.0f);
     if (const VoiceId voice = system_->backend().play(std::move(clip), settingsFor(scale, false))) {
         oneShots_.push_back({voice, scale});
+        system_->sounding(*this);
     }
 }
 

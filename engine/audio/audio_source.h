@@ -78,6 +78,7 @@ private:
     AudioSystem* system_ = nullptr;
     VoiceId voice_ = 0;
     std::vector<OneShot> oneShots_;
+    bool sounding_ = false;  // on the system's list of sources with voices
     mutable bool reportedGroup_ = false;
 };
 

@@ -34,21 +34,38 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::onInput() {
     // Fields changed since the last frame first, so time passes at the current pitch.
-    for (AudioSource* source : sources_) {
-        source->follow(*backend_);
-    }
+    followSounding();
     backend_->advance(runtime_.clock().realFrameSeconds());
 }
 
 void AudioSystem::onLateWork() {
-    for (AudioSource* source : sources_) {
+    followSounding();
+}
+
+void AudioSystem::followSounding() {
+    std::size_t kept = 0;
+    for (AudioSource* source : sounding_) {
         source->follow(*backend_);
+        if (source->voice_ != 0 || !source->oneShots_.empty()) {
+            sounding_[kept++] = source;
+        } else {
+            source->sounding_ = false;
+        }
+    }
+    sounding_.resize(kept);
+}
+
+void AudioSystem::sounding(AudioSource& source) {
+    if (!source.sounding_) {
+        source.sounding_ = true;
+        sounding_.push_back(&source);
     }
 }
 
 void AudioSystem::onTeardown() {
     // Every object is gone by now, so no source is left; the backend goes with the device.
     sources_.clear();
+    sounding_.clear();
     backend_->release();
 }
 
@@ -60,6 +77,10 @@ void AudioSystem::attach(AudioSource& source) {
 
 void AudioSystem::detach(AudioSource& source) {
     std::erase(sources_, &source);
+    if (source.sounding_) {
+        std::erase(sounding_, &source);
+        source.sounding_ = false;
+    }
 }
 
 }  // namespace engine

@@ -47,11 +47,17 @@ private:
     friend class AudioSource;
     void attach(AudioSource& source);
     void detach(AudioSource& source);
+    // A source started a voice: it is followed until its voices have ended.
+    void sounding(AudioSource& source);
+    // Hands each sounding source's fields to its voices; a source whose voices all ended
+    // leaves the list (a level's hundred silent sources cost nothing a frame).
+    void followSounding();
 
     Runtime& runtime_;
     std::unique_ptr<AudioBackend> backend_;
     bool silent_ = true;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sounding_;
 };
 
 }  // namespace engine

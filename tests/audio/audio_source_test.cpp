@@ -232,6 +232,37 @@ TEST_F(AudioSourceTest, PlayingSoundsFollowTheVolumeAndTheMixerGroupWithinTheFra
     EXPECT_NEAR(gains()[1], 0.5f, 1e-4f);
 }
 
+// Only sources with voices are followed each frame; one whose sounds ended and that plays
+// again (a clip, then a one-shot) follows its fields again, and so does the one that kept
+// playing beside it.
+TEST_F(AudioSourceTest, ASourceThatPlaysAgainAfterFallingSilentFollowsItsFieldsAgain) {
+    AudioSource& first = source("First");
+    AudioSource& second = source("Second");
+    second.m_loop = true;
+    first.play();
+    second.play();
+    EXPECT_EQ(framesUntilQuiet(first), 8);  // 1 s at 1/8 s a frame
+    runtime->runFrames(2);
+    const auto gainOf = [&](std::size_t index) { return backend().playing().at(index).gain; };
+    ASSERT_EQ(backend().playing().size(), 1u);
+    second.m_volume = 0.5f;
+    runtime->runFrame();
+    EXPECT_FLOAT_EQ(gainOf(0), 0.5f);
+
+    first.play();
+    first.m_volume = 0.25f;
+    runtime->runFrame();
+    ASSERT_EQ(backend().playing().size(), 2u);
+    EXPECT_FLOAT_EQ(gainOf(1), 0.25f);
+    EXPECT_EQ(framesUntilQuiet(first), 7);
+
+    first.playOneShot(clipOf(1.0), 1.0f);
+    first.m_volume = 0.75f;
+    runtime->runFrame();
+    ASSERT_EQ(backend().playing().size(), 2u);
+    EXPECT_FLOAT_EQ(gainOf(1), 0.75f);
+}
+
 TEST_F(AudioSourceTest, AnUnknownOutputGroupIsLoggedOnceAndPlaysThroughTheRoot) {
     engine::ScopedLogCapture log;
     const auto mixer = testing_support::gameMixer();
