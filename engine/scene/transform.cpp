@@ -18,8 +18,8 @@ namespace {
 
 // Both matrices are affine (their bottom row is 0, 0, 0, 1), so the product skips that row:
 // the same sums, term for term and in the same order, as the full product, without the terms
-// that are zero. Where SSE is there, the three rows go at once (each lane adds what the
-// scalar code adds, in its order: the result is the same to the bit).
+// that are zero. With SSE2 the three rows go at once (each lane adds what the scalar code
+// adds, in its order: the result is the same to the bit).
 #if defined(__SSE2__)
 void composeAffine(const glm::mat4x3& above, const glm::mat4& local, glm::mat4x3& out) {
     const auto column = [&above](int c) {

@@ -34,9 +34,9 @@ class MovedTransforms;
 // back with it: a base of the system's own record.
 struct WatchNote {};
 
-// One transform is three lines of memory: its links and marks, its local values with the
-// world rotation, and the rest of its world pose (the world matrix is kept without the
-// bottom row of an affine matrix, always 0, 0, 0, 1).
+// One transform is three lines of memory: a line of links and marks, then its local values
+// and its world pose (the world matrix is kept without the bottom row of an affine matrix,
+// always 0, 0, 0, 1).
 class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
