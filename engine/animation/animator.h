@@ -97,7 +97,6 @@ public:
 
     const AnimationClip* data() const { return clips_ ? clips_->data() : nullptr; }
     std::size_t size() const { return clips_ ? clips_->size() : 0; }
-    bool empty() const { return size() == 0; }
     const AnimationClip& operator[](std::size_t index) const { return (*clips_)[index]; }
     const AnimationClip* begin() const { return data(); }
     const AnimationClip* end() const { return data() + size(); }
